@@ -1,0 +1,61 @@
+#include "DemoOptions.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+
+DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Opens the equipment-parameters dialog on an emulated model-106 fiscal printer."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption readOnly(QStringLiteral("read-only"),
+                                      QStringLiteral("Open the dialog in view-only mode."));
+    const QCommandLineOption state(QStringLiteral("state"),
+                                   QStringLiteral("The emulated device's state file (default: %1).")
+                                       .arg(DefaultStateFile()),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption baud(QStringLiteral("link-baud"),
+                                  QStringLiteral("Emulate the serial link's delay at N baud (0: none)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Render the dialog offscreen to a PNG file and exit."),
+                                        QStringLiteral("FILE"));
+    parser.addOptions({help, readOnly, state, baud, screenshot});
+    *helpText = parser.helpText();
+
+    DemoOptions options;
+    if (!parser.parse(arguments)) {
+        options.error = parser.errorText();
+        return options;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        options.error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+        return options;
+    }
+    options.helpShown = parser.isSet(help);
+    options.readOnly = parser.isSet(readOnly);
+    options.stateFile = parser.isSet(state) ? parser.value(state) : DefaultStateFile();
+    options.screenshotFile = parser.value(screenshot);
+    if (parser.isSet(baud)) {
+        bool ok = false;
+        options.linkBaud = parser.value(baud).toInt(&ok);
+        if (!ok || options.linkBaud < 0)
+            options.error = QStringLiteral("--link-baud needs a baud rate such as 9600 or 115200, not \"%1\".")
+                                .arg(parser.value(baud));
+    }
+    return options;
+}
+
+QString DemoOptions::DefaultStateFile()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+#ifdef Q_OS_WIN
+    base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
+    return base + QStringLiteral("/wizard-demo/emulated-device.json");
+}

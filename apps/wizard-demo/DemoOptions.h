@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the demo host was asked to do.
+struct DemoOptions
+{
+    bool readOnly = false;
+    QString stateFile;      // the emulated device's state; empty = the default place
+    int linkBaud = 0;       // 0 = no emulated link delay
+    QString screenshotFile; // render the dialog to this PNG and exit
+    QString error;          // set when the arguments are wrong
+    bool helpShown = false;
+
+    static DemoOptions Parse(const QStringList &arguments, QString *helpText);
+    static QString DefaultStateFile();
+};

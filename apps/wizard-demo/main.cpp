@@ -1,0 +1,147 @@
+// A small host program: it loads the dialog library at run time, as a cash-register
+// program would, and opens the dialog on the emulated fiscal printer.
+#include "DemoOptions.h"
+#include "FpEmulator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLibrary>
+#include <QPixmap>
+#include <QTimer>
+#include <QVariant>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+using WizardShowFunction = void (*)(bool, const QFont *, const QVariant *);
+
+void PrintLine(FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+bool HasDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+QStringList LibraryCandidates()
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    return {appDir + QStringLiteral("/../lib/libecrwizard.so"), appDir + QStringLiteral("/libecrwizard.so"),
+            QStringLiteral(ECRWIZARD_LIBRARY_DIR "/libecrwizard.so")};
+}
+
+// Renders the dialog once it shows its first tab, read, then closes it.
+void ScheduleScreenshot(const QString &file, int *result)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, file, result] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QLatin1String("frmWizardPilotfr"))
+            return;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->inherits("TQalProgressForm"))
+                return; // still reading
+        }
+        timer->stop();
+        if (!dialog->grab().save(file, "PNG")) {
+            PrintLine(stderr, QStringLiteral("wizard-demo: cannot write the screenshot to %1").arg(file));
+            *result = 1;
+        } else {
+            PrintLine(stdout, QStringLiteral("wizard-demo: screenshot written to %1").arg(file));
+        }
+        dialog->close();
+        timer->deleteLater();
+    });
+    timer->start(50);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QString helpText;
+    const DemoOptions options = DemoOptions::Parse(arguments, &helpText);
+    if (!options.error.isEmpty()) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: %1 (see --help)").arg(options.error));
+        return 2;
+    }
+    if (options.helpShown) {
+        PrintLine(stdout, helpText);
+        return 0;
+    }
+    if (!options.screenshotFile.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!HasDisplay()) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: there is no display here; use --screenshot FILE "
+                                         "to render the dialog to a PNG instead."));
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("wizard-demo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Драйвер ККМ"));
+
+    FpEmulator device;
+    device.setLinkBaud(options.linkBaud);
+    bool saveOnExit = true;
+    if (QFileInfo::exists(options.stateFile)) {
+        QString error;
+        if (!device.loadState(options.stateFile, &error)) {
+            PrintLine(stderr, QStringLiteral("wizard-demo: %1; using the default device, %2 is left as it is.")
+                                  .arg(error, options.stateFile));
+            device.resetToDefaults();
+            saveOnExit = false;
+        }
+    }
+
+    QLibrary library;
+    for (const QString &candidate : LibraryCandidates()) {
+        if (QFileInfo::exists(candidate)) {
+            library.setFileName(candidate);
+            break;
+        }
+    }
+    const auto wizardShow = reinterpret_cast<WizardShowFunction>(library.resolve("WizardShow"));
+    if (!wizardShow) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: cannot load WizardShow from the dialog library: %1")
+                              .arg(library.errorString()));
+        return 1;
+    }
+
+    int result = 0;
+    if (!options.screenshotFile.isEmpty())
+        ScheduleScreenshot(options.screenshotFile, &result);
+
+    const QFont font = QApplication::font();
+    const QVariant driver = QVariant::fromValue<QObject *>(&device);
+    try {
+        wizardShow(options.readOnly, &font, &driver);
+    } catch (const std::exception &error) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(QString::fromUtf8(error.what())));
+        result = 1;
+    }
+
+    if (saveOnExit && options.screenshotFile.isEmpty()) {
+        QDir().mkpath(QFileInfo(options.stateFile).absolutePath());
+        QString error;
+        if (!device.saveState(options.stateFile, &error)) {
+            PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(error));
+            result = 1;
+        }
+    }
+    return result;
+}

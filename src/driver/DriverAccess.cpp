@@ -1,0 +1,157 @@
+#include "driver/DriverAccess.h"
+
+#include "platform/Exception.h"
+
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QMetaProperty>
+#include <QObject>
+
+namespace DriverAccess {
+
+namespace {
+
+QString MemberName(const char *Member)
+{
+    return QString::fromLatin1(Member);
+}
+
+[[noreturn]] void RaiseMissing(const char *Member)
+{
+    throw Exception(QStringLiteral("Объект драйвера не имеет члена «%1».").arg(MemberName(Member)));
+}
+
+[[noreturn]] void RaiseWrongType(const char *Member, const QVariant &Result)
+{
+    const char *typeName = Result.isValid() ? Result.metaType().name() : "void";
+    throw Exception(QStringLiteral("Член драйвера «%1» вернул значение неожиданного типа (%2).")
+                        .arg(MemberName(Member), QString::fromLatin1(typeName)));
+}
+
+bool IsNumber(const QVariant &Value)
+{
+    switch (Value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A method callable with no arguments, searched by name among the object's methods.
+QMetaMethod FindMethod(const QMetaObject *MetaObject, const char *Member)
+{
+    const QByteArray signature = QByteArray(Member) + "()";
+    const int index = MetaObject->indexOfMethod(signature.constData());
+    return index >= 0 ? MetaObject->method(index) : QMetaMethod();
+}
+
+QVariant InvokeMethod(QObject *Object, const QMetaMethod &Method, const char *Member)
+{
+    const QMetaType returnType = Method.returnMetaType();
+    if (!returnType.isValid() || returnType.id() == QMetaType::Void) {
+        if (!Method.invoke(Object, Qt::DirectConnection))
+            throw Exception(QStringLiteral("Не удалось вызвать метод драйвера «%1».").arg(MemberName(Member)));
+        return QVariant();
+    }
+    QVariant result(returnType, nullptr);
+    if (!Method.invoke(Object, Qt::DirectConnection,
+                       QGenericReturnArgument(returnType.name(), result.data())))
+        throw Exception(QStringLiteral("Не удалось вызвать метод драйвера «%1».").arg(MemberName(Member)));
+    return result;
+}
+
+} // namespace
+
+QObject *DriverObject(const QVariant &Driver)
+{
+    if (!Driver.isValid() || Driver.isNull())
+        throw Exception(QStringLiteral("Объект драйвера не задан."));
+    if (!(Driver.metaType().flags() & QMetaType::PointerToQObject))
+        throw Exception(QStringLiteral("Объект драйвера имеет неподходящий тип (%1).")
+                            .arg(QString::fromLatin1(Driver.metaType().name())));
+    QObject *object = *static_cast<QObject *const *>(Driver.constData());
+    if (!object)
+        throw Exception(QStringLiteral("Объект драйвера не задан."));
+    return object;
+}
+
+void Put(const QVariant &Driver, const char *Member, const QVariant &Value)
+{
+    QObject *object = DriverObject(Driver);
+    const QMetaObject *metaObject = object->metaObject();
+    const int index = metaObject->indexOfProperty(Member);
+    if (index < 0)
+        RaiseMissing(Member);
+    const QMetaProperty property = metaObject->property(index);
+    if (!property.isWritable())
+        throw Exception(QStringLiteral("Свойство драйвера «%1» не допускает записи.").arg(MemberName(Member)));
+    if (!property.write(object, Value))
+        throw Exception(QStringLiteral("Не удалось записать свойство драйвера «%1».").arg(MemberName(Member)));
+}
+
+QVariant Get(const QVariant &Driver, const char *Member)
+{
+    QObject *object = DriverObject(Driver);
+    const QMetaObject *metaObject = object->metaObject();
+    const QMetaMethod method = FindMethod(metaObject, Member);
+    if (method.isValid())
+        return InvokeMethod(object, method, Member);
+    const int index = metaObject->indexOfProperty(Member);
+    if (index < 0 || !metaObject->property(index).isReadable())
+        RaiseMissing(Member);
+    return metaObject->property(index).read(object);
+}
+
+int GetInt(const QVariant &Driver, const char *Member)
+{
+    const QVariant result = Get(Driver, Member);
+    if (!IsNumber(result))
+        RaiseWrongType(Member, result);
+    bool ok = false;
+    const double number = result.toDouble(&ok);
+    if (!ok || number < -2147483648.0 || number > 2147483647.0)
+        RaiseWrongType(Member, result);
+    return qRound(number);
+}
+
+double GetDouble(const QVariant &Driver, const char *Member)
+{
+    const QVariant result = Get(Driver, Member);
+    if (!IsNumber(result))
+        RaiseWrongType(Member, result);
+    return result.toDouble();
+}
+
+bool GetBool(const QVariant &Driver, const char *Member)
+{
+    const QVariant result = Get(Driver, Member);
+    if (!IsNumber(result))
+        RaiseWrongType(Member, result);
+    return result.toDouble() != 0.0;
+}
+
+QString GetText(const QVariant &Driver, const char *Member)
+{
+    const QVariant result = Get(Driver, Member);
+    if (result.metaType().id() == QMetaType::QString)
+        return result.toString();
+    if (IsNumber(result) || result.metaType().id() == QMetaType::QByteArray)
+        return result.toString();
+    RaiseWrongType(Member, result);
+}
+
+} // namespace DriverAccess

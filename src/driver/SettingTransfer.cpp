@@ -1,0 +1,141 @@
+#include "driver/SettingTransfer.h"
+
+#include "driver/DriverAccess.h"
+#include "driver/QalDispatch.h"
+#include "platform/Edit.h"
+#include "platform/Exception.h"
+#include "platform/StringGrid.h"
+
+#include <QWidget>
+
+namespace {
+
+void DisableControls(const ControlList &Controls)
+{
+    for (QWidget *control : Controls)
+        control->setEnabled(false);
+}
+
+QWidget *FirstControl(const ControlList &Controls)
+{
+    if (Controls.isEmpty() || !Controls.first())
+        throw Exception(QStringLiteral("Не задан элемент управления для настройки."));
+    return Controls.first();
+}
+
+QString ReadCaptionDirect(const QVariant &Driver)
+{
+    QObject *dispatch = DriverAccess::DriverObject(Driver);
+    QString text;
+    GetDispPropertyText(dispatch, GetDispID(dispatch, "Caption"), text);
+    return text;
+}
+
+void CheckWriteResult(int Code, const QVariant &Driver)
+{
+    if (Code != ResultCodes::Success && !IsNotSupportedCode(Code))
+        RaiseDriverError(Driver);
+}
+
+} // namespace
+
+bool IsNotSupportedCode(int Code)
+{
+    switch (Code) {
+    case ResultCodes::NoField:
+    case ResultCodes::NoRow:
+    case ResultCodes::NoTable:
+    case ResultCodes::ShiftOpen:
+    case ResultCodes::NotSupported:
+    case ResultCodes::InvalidValue:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsWrongFormatTolerated(int CaptionPurpose)
+{
+    const auto in = [CaptionPurpose](int from, int to) {
+        return CaptionPurpose >= from && CaptionPurpose <= to;
+    };
+    return in(39, 65) || in(69, 88) || in(122, 190) || in(229, 248);
+}
+
+void RaiseDriverError(const QVariant &Driver)
+{
+    throw Exception(DriverAccess::GetText(Driver, "ResultDescription"));
+}
+
+double ReadValue(int Purpose, const QVariant &Driver, const ControlList &Controls, int Column)
+{
+    QWidget *first = FirstControl(Controls);
+    DriverAccess::Put(Driver, "ValuePurpose", Purpose);
+    const int code = DriverAccess::GetInt(Driver, "GetValue");
+    if (code == ResultCodes::Success) {
+        ApplyCaptionLength(first, Driver, Column);
+        return DriverAccess::GetDouble(Driver, "Value");
+    }
+    if (IsNotSupportedCode(code)) {
+        if (HasNoGridRows(first))
+            DisableControls(Controls);
+        return 0.0;
+    }
+    RaiseDriverError(Driver);
+}
+
+bool ReadCaption(int Purpose, const QVariant &Driver, const ControlList &Controls, int Column,
+                 QString &Text)
+{
+    QWidget *first = FirstControl(Controls);
+    DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
+    const int code = DriverAccess::GetInt(Driver, "GetCaption");
+    if (code == ResultCodes::Success) {
+        ApplyCaptionLength(first, Driver, Column);
+        Text = ReadCaptionDirect(Driver);
+        return true;
+    }
+    if (IsNotSupportedCode(code)
+        || (code == ResultCodes::WrongFormat && IsWrongFormatTolerated(Purpose))) {
+        if (HasNoGridRows(first))
+            DisableControls(Controls);
+        Text.clear();
+        return false;
+    }
+    RaiseDriverError(Driver);
+}
+
+void WriteValue(int Purpose, const QVariant &Driver, double Value)
+{
+    DriverAccess::Put(Driver, "ValuePurpose", Purpose);
+    DriverAccess::Put(Driver, "Value", Value);
+    CheckWriteResult(DriverAccess::GetInt(Driver, "SetValue"), Driver);
+}
+
+void WriteCaption(int Purpose, const QString &Text, const QVariant &Driver)
+{
+    DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
+    DriverAccess::Put(Driver, "Caption", Text);
+    CheckWriteResult(DriverAccess::GetInt(Driver, "SetCaption"), Driver);
+}
+
+void ApplyCaptionLength(QWidget *Control, const QVariant &Driver, int Column)
+{
+    if (auto *grid = qobject_cast<TStringGrid *>(Control)) {
+        if (Column == grid->FixedCols()) {
+            grid->SetTag(grid->Tag() + 1);
+            grid->SetRowCount(grid->Tag() + grid->FixedRows());
+        }
+        grid->SetObject(Column, 0, DriverAccess::GetInt(Driver, "MaxCaptionLength"));
+        return;
+    }
+    if (auto *edit = qobject_cast<TEdit *>(Control))
+        edit->SetMaxLength(DriverAccess::GetInt(Driver, "MaxCaptionLength"));
+}
+
+bool HasNoGridRows(const QWidget *Control)
+{
+    if (const auto *grid = qobject_cast<const TStringGrid *>(Control))
+        return grid->Tag() == 0;
+    return true;
+}

@@ -1,0 +1,151 @@
+#include "wizard/Wizard_Models_FR106.h"
+
+#include "driver/DriverAccess.h"
+#include "platform/Exception.h"
+#include "platform/ExceptionDisplay.h"
+#include "platform/Panel.h"
+#include "wizard/QalControlUtils.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+const QString DialogCaption = QStringLiteral("Параметры оборудования");
+const QString ReadOnlySuffix = QStringLiteral(" !!! ТОЛЬКО ПРОСМОТР !!!");
+} // namespace
+
+void WizardShow(bool ReadOnly, const QFont *Font, const QVariant *Driver)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw Exception(QStringLiteral("Диалог параметров оборудования требует объекта QApplication."));
+    if (!Driver)
+        throw Exception(QStringLiteral("Объект драйвера не задан."));
+    DriverAccess::DriverObject(*Driver); // a clear error before any window appears
+
+    const auto dialog = std::make_unique<TfrmWizardPilotfr>();
+    dialog->Prepare(ReadOnly, Font ? *Font : QApplication::font(), *Driver);
+    dialog->ShowModalOrRaise();
+}
+
+TfrmWizardPilotfr::TfrmWizardPilotfr(QWidget *Owner)
+    : TCustomWizardMainForm(Owner)
+{
+    CreateLayout();
+    LayoutCreated();
+}
+
+TfrmWizardPilotfr::~TfrmWizardPilotfr() = default;
+
+void TfrmWizardPilotfr::CreateLayout()
+{
+    setObjectName(QStringLiteral("frmWizardPilotfr"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(412, 434);
+
+    // The page control must be the form's first child: the page protocol and the
+    // saved active tab find it there.
+    pagesInfo = new QTabWidget(this);
+    pagesInfo->setObjectName(QStringLiteral("pagesInfo"));
+    pagesInfo->setGeometry(0, 0, 412, 393);
+    pagesInfo->setUsesScrollButtons(false);
+
+    const auto addSheet = [this](const QString &name, const QString &caption) {
+        auto *sheet = new QWidget;
+        sheet->setObjectName(name);
+        pagesInfo->addTab(sheet, caption);
+        return sheet;
+    };
+    TSCommon = addSheet(QStringLiteral("TSCommon"), QStringLiteral("Основные"));
+    TSRasresh = addSheet(QStringLiteral("TSRasresh"), QStringLiteral("Оплата"));
+    TSCaptions = addSheet(QStringLiteral("TSCaptions"), QStringLiteral("Клише/реклама"));
+
+    const auto addHostPanel = [](QWidget *sheet, const QString &name) {
+        auto *panel = new TPanel(sheet);
+        panel->setObjectName(name);
+        auto *layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(panel);
+        return panel;
+    };
+    PCCommon = addHostPanel(TSCommon, QStringLiteral("PCCommon"));
+    PCClishe = addHostPanel(TSCaptions, QStringLiteral("PCClishe"));
+    pagesInfo->setCurrentWidget(TSRasresh);
+
+    const auto addButton = [this](const QString &name, const QString &caption, int left) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setGeometry(left, 402, 68, 25);
+        return button;
+    };
+    btnOK = addButton(QStringLiteral("btnOK"), QStringLiteral("OK"), 196);
+    btnCancel = addButton(QStringLiteral("btnCancel"), QStringLiteral("Отмена"), 268);
+    btnApply = addButton(QStringLiteral("btnApply"), QStringLiteral("Применить"), 340);
+    btnExport = addButton(QStringLiteral("btnExport"), QStringLiteral("Экспорт"), 4);
+    btnImport = addButton(QStringLiteral("btnImport"), QStringLiteral("Импорт"), 76);
+    btnApply->setEnabled(false);
+
+    setTabOrder(btnExport, btnImport);
+    setTabOrder(btnImport, btnOK);
+    setTabOrder(btnOK, btnCancel);
+    setTabOrder(btnCancel, btnApply);
+    setTabOrder(btnApply, pagesInfo);
+
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnApply, &QPushButton::clicked, this,
+            [this] { HandleExceptions(this, [this] { btnApplyClick(btnApply); }); });
+    connect(btnOK, &QPushButton::clicked, this,
+            [this] { HandleExceptions(this, [this] { btnOKClick(btnOK); }); });
+}
+
+void TfrmWizardPilotfr::Prepare(bool ReadOnlyMode, const QFont &Font, const QVariant &DriverObject)
+{
+    setWindowTitle(DialogCaption);
+    if (ReadOnlyMode) {
+        ReadOnly = true;
+        setWindowTitle(DialogCaption + ReadOnlySuffix);
+        EnableControls(this, {btnCancel}, false);
+        pagesInfo->setEnabled(true);
+    }
+    setFont(Font);
+    Driver = DriverObject;
+}
+
+void TfrmWizardPilotfr::ShowModalOrRaise()
+{
+    exec();
+    if (std::exception_ptr error = TakeShowError())
+        std::rethrow_exception(error);
+}
+
+void TfrmWizardPilotfr::PageModified(QObject *Page)
+{
+    TCustomWizardMainForm::PageModified(Page);
+    if (!ReadOnly)
+        btnApply->setEnabled(true);
+}
+
+void TfrmWizardPilotfr::btnApplyClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    if (!ApplyEnabled())
+        return;
+    WritePages();
+    btnApply->setEnabled(false);
+}
+
+void TfrmWizardPilotfr::btnOKClick(QObject *Sender)
+{
+    btnApplyClick(Sender);
+    if (!ApplyEnabled())
+        accept();
+}
+
+bool TfrmWizardPilotfr::ApplyEnabled() const
+{
+    // The button's own state: a progress dialog disables the whole form for a while.
+    return btnApply->isEnabledTo(this);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "wizard/Wizard_Routines.h"
+
+#include <QFont>
+
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TPanel;
+
+extern "C" Q_DECL_EXPORT void WizardShow(bool ReadOnly, const QFont *Font, const QVariant *Driver);
+
+// The equipment-parameters dialog of the model-106 fiscal printer.
+class TfrmWizardPilotfr : public TCustomWizardMainForm
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmWizardPilotfr(QWidget *Owner = nullptr);
+    ~TfrmWizardPilotfr() override;
+
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnApply = nullptr;
+    QPushButton *btnExport = nullptr;
+    QPushButton *btnImport = nullptr;
+    QTabWidget *pagesInfo = nullptr;
+    QWidget *TSCommon = nullptr;
+    QWidget *TSRasresh = nullptr;
+    QWidget *TSCaptions = nullptr;
+    TPanel *PCClishe = nullptr;
+    TPanel *PCCommon = nullptr;
+
+    bool ReadOnly = false;
+
+    // Caption, read-only mode, font and driver, as the host asks for them.
+    void Prepare(bool ReadOnlyMode, const QFont &Font, const QVariant &DriverObject);
+    // Shows the dialog modally; an error of its first reading is raised from here.
+    void ShowModalOrRaise();
+
+    void PageModified(QObject *Page) override;
+    void btnApplyClick(QObject *Sender);
+    void btnOKClick(QObject *Sender);
+
+private:
+    void CreateLayout();
+    bool ApplyEnabled() const;
+};

@@ -1,0 +1,224 @@
+#include "wizard/Wizard_Routines.h"
+
+#include "driver/DriverAccess.h"
+#include "platform/Exception.h"
+#include "platform/ExceptionDisplay.h"
+#include "wizard/QalProgressForm.h"
+#include "wizard/QalRegistry.h"
+
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace {
+
+// Shows a hidden widget again when the scope ends, however it ends.
+class ShowAgain
+{
+public:
+    explicit ShowAgain(QWidget *widget)
+        : m_widget(widget)
+    {
+    }
+    ~ShowAgain()
+    {
+        if (m_widget)
+            m_widget->show();
+    }
+    ShowAgain(const ShowAgain &) = delete;
+    ShowAgain &operator=(const ShowAgain &) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+} // namespace
+
+// ---- TCustomWizardMainForm ------------------------------------------------------------
+
+TCustomWizardMainForm::TCustomWizardMainForm(QWidget *Owner)
+    : QDialog(Owner)
+{
+}
+
+TCustomWizardMainForm::~TCustomWizardMainForm()
+{
+    if (QTabWidget *pageControl = PageControl()) {
+        TQalRegistry registry;
+        registry.SaveActivePage(pageControl);
+        registry.sync();
+    }
+}
+
+void TCustomWizardMainForm::LayoutCreated()
+{
+    QTabWidget *pageControl = PageControl();
+    if (!pageControl)
+        return;
+    const TQalRegistry registry;
+    if (registry.KeyExists())
+        registry.RestoreActivePage(pageControl);
+}
+
+QTabWidget *TCustomWizardMainForm::PageControl() const
+{
+    const QObjectList &owned = children();
+    return owned.isEmpty() ? nullptr : qobject_cast<QTabWidget *>(owned.first());
+}
+
+QList<TCustomWizardForm *> TCustomWizardMainForm::Pages() const
+{
+    QList<TCustomWizardForm *> pages;
+    for (const QPointer<TCustomWizardForm> &page : FPages) {
+        if (page)
+            pages.append(page);
+    }
+    return pages;
+}
+
+void TCustomWizardMainForm::AddPage(TCustomWizardForm *Page)
+{
+    FPages.append(Page);
+}
+
+void TCustomWizardMainForm::PageModified(QObject *Page)
+{
+    if (auto *page = qobject_cast<TCustomWizardForm *>(Page))
+        page->Modified = true;
+}
+
+void TCustomWizardMainForm::ReadPages(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    QTabWidget *pageControl = PageControl();
+    QWidget *activeSheet = pageControl ? pageControl->currentWidget() : nullptr;
+    if (!activeSheet)
+        return;
+
+    const auto counts = [activeSheet](const TCustomWizardForm *page) {
+        return page->NeedsRead && IsInsideControl(page, activeSheet);
+    };
+    int total = 0;
+    for (const TCustomWizardForm *page : Pages()) {
+        if (counts(page))
+            total += page->SettingsCount();
+    }
+    if (total == 0)
+        return;
+
+    const auto progress = TQalProgressForm::CreateShown(0, total);
+    progress->SetStatus(QStringLiteral("Чтение настроек"));
+    activeSheet->hide();
+    const ShowAgain showSheet(activeSheet);
+    for (TCustomWizardForm *page : Pages()) {
+        if (!counts(page))
+            continue;
+        page->ReadSettings(progress.get());
+        page->NeedsRead = false;
+    }
+}
+
+void TCustomWizardMainForm::WritePages()
+{
+    int total = 0;
+    for (const TCustomWizardForm *page : Pages()) {
+        if (page->Modified)
+            total += page->SettingsCount();
+    }
+    if (total == 0)
+        return;
+
+    const auto progress = TQalProgressForm::CreateShown(0, total);
+    progress->SetStatus(QStringLiteral("Запись настроек"));
+    for (TCustomWizardForm *page : Pages()) {
+        if (!page->Modified)
+            continue;
+        page->WriteSettings(progress.get());
+        page->Modified = false;
+    }
+    // Back to the device's working mode; the answers do not matter here.
+    DriverAccess::Get(Driver, "ResetMode");
+    DriverAccess::Put(Driver, "Mode", 4);
+    DriverAccess::Get(Driver, "SetMode");
+    DriverAccess::Put(Driver, "CaptionTable", 0);
+}
+
+void TCustomWizardMainForm::InvalidatePages(bool Reread)
+{
+    for (TCustomWizardForm *page : Pages()) {
+        page->NeedsRead = true;
+        page->Modified = false;
+    }
+    if (Reread)
+        ReadPages(this);
+}
+
+std::exception_ptr TCustomWizardMainForm::TakeShowError()
+{
+    return std::exchange(FShowError, nullptr);
+}
+
+void TCustomWizardMainForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || !isVisible())
+        return;
+    QTabWidget *pageControl = PageControl();
+    if (pageControl && !FReadsOnTabChange) {
+        FReadsOnTabChange = true;
+        connect(pageControl, &QTabWidget::currentChanged, this,
+                &TCustomWizardMainForm::OnPageControlChange);
+    }
+    try {
+        ReadPages(this);
+    } catch (...) {
+        // The modal loop has not started yet: end it as soon as it does.
+        FShowError = std::current_exception();
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
+}
+
+void TCustomWizardMainForm::OnPageControlChange()
+{
+    HandleExceptions(this, [this] { ReadPages(PageControl()); });
+}
+
+// ---- TCustomWizardForm ----------------------------------------------------------------
+
+TCustomWizardForm::TCustomWizardForm(QWidget *Host)
+    : QWidget(Host)
+    , FOwner(Host ? Host->window() : nullptr)
+{
+    if (auto *mainForm = qobject_cast<TCustomWizardMainForm *>(FOwner.data()))
+        mainForm->AddPage(this);
+}
+
+TCustomWizardForm::~TCustomWizardForm() = default;
+
+TCustomWizardMainForm *TCustomWizardForm::OwnerMainForm() const
+{
+    auto *mainForm = qobject_cast<TCustomWizardMainForm *>(FOwner.data());
+    if (!mainForm)
+        throw Exception(QStringLiteral("Недопустимое приведение типа: владелец страницы настроек не является главной формой."));
+    return mainForm;
+}
+
+void TCustomWizardForm::Embed(QWidget *Host, TAlign Align)
+{
+    Modified = false;
+    NeedsRead = true;
+    move(x(), Host->height());
+    AlignInHost(Host, this, Align);
+    show();
+}
+
+// ---- helpers -------------------------------------------------------------------------
+
+bool IsInsideControl(const QWidget *Control, const QWidget *Container)
+{
+    for (const QWidget *parent = Control ? Control->parentWidget() : nullptr; parent;
+         parent = parent->parentWidget()) {
+        if (parent == Container)
+            return true;
+    }
+    return false;
+}

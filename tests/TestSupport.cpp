@@ -1,0 +1,101 @@
+#include "TestSupport.h"
+
+#include "FpEmulator.h"
+#include "driver/SettingTransfer.h"
+#include "wizard/QalProgressForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+TTestPage::TTestPage(QWidget *Host, const QList<int> &Purposes)
+    : TCustomWizardForm(Host)
+    , FPurposes(Purposes)
+{
+    setObjectName(QStringLiteral("TestPage"));
+    resize(200, 20 * int(Purposes.size()) + 4);
+    for (int i = 0; i < Purposes.size(); ++i) {
+        auto *label = new QLabel(this);
+        label->setGeometry(2, 2 + 20 * i, 190, 18);
+        FLabels.append(label);
+        FValues.append(0.0);
+    }
+    for (QWidget *w = Host; w; w = w->parentWidget()) {
+        if (w->parentWidget() && w->parentWidget()->inherits("QStackedWidget"))
+            Sheet = w;
+    }
+}
+
+void TTestPage::ReadSettings(TQalProgressForm *Progress)
+{
+    ++ReadCount;
+    SheetVisibleWhileRead = Sheet ? Sheet->isVisible() : true;
+    OwnerEnabledWhileRead = window()->isEnabled();
+    ProgressStatus = Progress->lblStatus->text();
+    ProgressMax = Progress->Gauge->MaxValue();
+    for (int i = 0; i < FPurposes.size(); ++i) {
+        FValues[i] = ReadValue(FPurposes[i], OwnerMainForm()->Driver, {FLabels[i]}, 0);
+        FLabels[i]->setText(QString::number(FValues[i]));
+        Progress->StepBy(1);
+    }
+}
+
+void TTestPage::WriteSettings(TQalProgressForm *Progress)
+{
+    ++WriteCount;
+    for (int i = 0; i < FPurposes.size(); ++i) {
+        WriteValue(FPurposes[i], OwnerMainForm()->Driver, FValues[i]);
+        Progress->StepBy(1);
+    }
+}
+
+void WhenModal(std::function<void(QWidget *)> Action, QWidget *Except)
+{
+    auto *timer = new QTimer(qApp);
+    QPointer<QWidget> except(Except);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, Action, except, Except] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || (Except && modal == except))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Action(modal);
+    });
+    timer->start(5);
+}
+
+void WhenModalNamed(const QString &Name, std::function<void(QWidget *)> Action)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, Action, Name] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != Name || ProgressShown())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Action(modal);
+    });
+    timer->start(5);
+}
+
+QStringList DriverCalls(const FpEmulator &Device)
+{
+    QStringList calls = Device.traceMembers();
+    calls.removeAll(QStringLiteral("ResultDescription"));
+    calls.removeAll(QStringLiteral("ResultCode"));
+    return calls;
+}
+
+bool ProgressShown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits("TQalProgressForm"))
+            return true;
+    }
+    return false;
+}
+
+QVariant DriverOf(FpEmulator &Device)
+{
+    return QVariant::fromValue<QObject *>(&Device);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "wizard/Wizard_Routines.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class FpEmulator;
+class QLabel;
+class QTabWidget;
+class TPanel;
+
+// A settings page that reads and writes a list of value purposes, one label each,
+// and notes what it saw of its surroundings while it was read.
+class TTestPage : public TCustomWizardForm
+{
+    Q_OBJECT
+
+public:
+    TTestPage(QWidget *Host, const QList<int> &Purposes);
+
+    void ReadSettings(TQalProgressForm *Progress) override;
+    void WriteSettings(TQalProgressForm *Progress) override;
+    int SettingsCount() const override { return int(FPurposes.size()); }
+
+    QList<int> FPurposes;
+    QList<QLabel *> FLabels;
+    QList<double> FValues;      // what the last read delivered, what a write sends
+    int ReadCount = 0;
+    int WriteCount = 0;
+    // Seen during the last read: the host tab sheet's visibility, the owner's enabled
+    // state and the progress dialog's status text and range.
+    bool SheetVisibleWhileRead = true;
+    bool OwnerEnabledWhileRead = true;
+    QString ProgressStatus;
+    int ProgressMax = -1;
+    QWidget *Sheet = nullptr;
+};
+
+// Runs Action on the next modal widget that is not Except, as soon as it shows,
+// from inside whatever modal loop is running. Use it before the call that blocks.
+void WhenModal(std::function<void(QWidget *)> Action, QWidget *Except = nullptr);
+// Same, for a widget whose objectName is Name.
+void WhenModalNamed(const QString &Name, std::function<void(QWidget *)> Action);
+
+// The driver members the emulator saw, without the reads of result texts.
+QStringList DriverCalls(const FpEmulator &Device);
+
+// Whether a progress dialog is among the visible top-level windows.
+bool ProgressShown();
+
+QVariant DriverOf(FpEmulator &Device);

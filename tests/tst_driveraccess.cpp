@@ -1,0 +1,329 @@
+#include "FpEmulator.h"
+#include "TestSupport.h"
+#include "driver/DriverAccess.h"
+#include "driver/SettingTransfer.h"
+#include "platform/Edit.h"
+#include "platform/Exception.h"
+#include "platform/StringGrid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+// A driver whose members answer with the wrong kinds of value.
+class OddDriver : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int ValuePurpose READ valuePurpose WRITE setValuePurpose)
+    Q_PROPERTY(QString ResultDescription READ resultDescription)
+    Q_PROPERTY(int Both READ bothProperty)
+
+public:
+    Q_INVOKABLE QString GetValue() { return QStringLiteral("zero"); }
+    Q_INVOKABLE int Both() { return 7; }
+    Q_INVOKABLE void ResetMode() {}
+    int valuePurpose() const { return m_purpose; }
+    void setValuePurpose(int p) { m_purpose = p; }
+    QString resultDescription() const { return QStringLiteral("описание"); }
+    int bothProperty() const { return 1; }
+
+private:
+    int m_purpose = 0;
+};
+
+class TestDriverAccess : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void badDriverVariants_data();
+    void badDriverVariants();
+    void missingMemberIsNamed();
+    void unexpectedResultTypeIsNamed();
+    void methodWinsOverProperty();
+
+    void readValueResultClasses_data();
+    void readValueResultClasses();
+    void readCaptionWrongFormat_data();
+    void readCaptionWrongFormat();
+    void writeResultClasses_data();
+    void writeResultClasses();
+    void writeSendsPurposeValueThenSets();
+    void plainEditTakesLengthBeforeText();
+    void otherEditsAreNotLimited();
+    void gridCountsRowsAndKeepsEnabled();
+    void gridWithFirstRowUnsupportedIsDisabled();
+    void gridStoresLengthInHeaderCell();
+};
+
+void TestDriverAccess::badDriverVariants_data()
+{
+    QTest::addColumn<QVariant>("driver");
+    QTest::newRow("empty") << QVariant();
+    QTest::newRow("null object") << QVariant::fromValue<QObject *>(nullptr);
+    QTest::newRow("not an object") << QVariant(42);
+    QTest::newRow("text") << QVariant(QStringLiteral("FprnM1C.FprnM45"));
+}
+
+void TestDriverAccess::badDriverVariants()
+{
+    QFETCH(QVariant, driver);
+    QVERIFY_THROWS_EXCEPTION(Exception, DriverAccess::Get(driver, "GetValue"));
+    QVERIFY_THROWS_EXCEPTION(Exception, DriverAccess::Put(driver, "ValuePurpose", 1));
+}
+
+void TestDriverAccess::missingMemberIsNamed()
+{
+    QObject plain;
+    const QVariant driver = QVariant::fromValue(&plain);
+    try {
+        DriverAccess::Put(driver, "CaptionPurpose", 5);
+        QFAIL("a put of a missing property must raise");
+    } catch (const Exception &e) {
+        QVERIFY2(e.message().contains(QLatin1String("CaptionPurpose")), qPrintable(e.message()));
+    }
+    try {
+        DriverAccess::Get(driver, "GetCaption");
+        QFAIL("a call of a missing member must raise");
+    } catch (const Exception &e) {
+        QVERIFY2(e.message().contains(QLatin1String("GetCaption")), qPrintable(e.message()));
+    }
+    // No dynamic property sneaks in.
+    QVERIFY(!plain.property("CaptionPurpose").isValid());
+}
+
+void TestDriverAccess::unexpectedResultTypeIsNamed()
+{
+    OddDriver odd;
+    const QVariant driver = QVariant::fromValue<QObject *>(&odd);
+    try {
+        DriverAccess::GetInt(driver, "GetValue");
+        QFAIL("a text where a number is due must raise");
+    } catch (const Exception &e) {
+        QVERIFY2(e.message().contains(QLatin1String("GetValue")), qPrintable(e.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(Exception, DriverAccess::GetInt(driver, "ResetMode"));
+    // Through the transfer routine: an error, not a crash.
+    QLabel label;
+    QVERIFY_THROWS_EXCEPTION(Exception, ReadValue(1, driver, {&label}, 0));
+}
+
+void TestDriverAccess::methodWinsOverProperty()
+{
+    OddDriver odd;
+    QCOMPARE(DriverAccess::GetInt(QVariant::fromValue<QObject *>(&odd), "Both"), 7);
+    QCOMPARE(DriverAccess::GetText(QVariant::fromValue<QObject *>(&odd), "ResultDescription"),
+             QStringLiteral("описание"));
+}
+
+void TestDriverAccess::readValueResultClasses_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("supportedClass"); // not an error
+    QTest::newRow("no field") << -3841 << true;
+    QTest::newRow("no row") << -3840 << true;
+    QTest::newRow("no table") << -3839 << true;
+    QTest::newRow("shift open") << -3837 << true;
+    QTest::newRow("not supported") << -12 << true;
+    QTest::newRow("invalid value") << -6 << true;
+    QTest::newRow("-3838 is an error") << -3838 << false;
+    QTest::newRow("wrong format") << -3905 << false;
+    QTest::newRow("read-only") << -4056 << false;
+    QTest::newRow("other") << -1 << false;
+}
+
+void TestDriverAccess::readValueResultClasses()
+{
+    QFETCH(int, code);
+    QFETCH(bool, supportedClass);
+    FpEmulator device;
+    device.injectValueFault(34, code, FpEmulator::Access::Read);
+    QLabel label;
+    QCheckBox box;
+    if (supportedClass) {
+        QCOMPARE(ReadValue(34, DriverOf(device), {&label, &box}, 0), 0.0);
+        QVERIFY(!label.isEnabled());
+        QVERIFY(!box.isEnabled());
+    } else {
+        try {
+            ReadValue(34, DriverOf(device), {&label, &box}, 0);
+            QFAIL("an error code must raise");
+        } catch (const Exception &e) {
+            QCOMPARE(e.message(), FpEmulator::describe(code));
+        }
+        QVERIFY(label.isEnabled());
+        QVERIFY(box.isEnabled());
+    }
+    // An untouched purpose reads its value and leaves the controls alone.
+    QLabel other;
+    device.setDeviceValue(60, 5);
+    QCOMPARE(ReadValue(60, DriverOf(device), {&other}, 0), 5.0);
+    QVERIFY(other.isEnabled());
+}
+
+void TestDriverAccess::readCaptionWrongFormat_data()
+{
+    QTest::addColumn<int>("purpose");
+    QTest::addColumn<bool>("tolerated");
+    for (int p : {69, 88, 39, 65, 122, 190, 229, 248})
+        QTest::addRow("%d tolerated", p) << p << true;
+    for (int p : {66, 68, 89, 121, 191, 228, 249})
+        QTest::addRow("%d error", p) << p << false;
+}
+
+void TestDriverAccess::readCaptionWrongFormat()
+{
+    QFETCH(int, purpose);
+    QFETCH(bool, tolerated);
+    FpEmulator device;
+    device.injectCaptionFault(purpose, -3905, FpEmulator::Access::Read);
+    TEdit edit;
+    QString text = QStringLiteral("old");
+    if (tolerated) {
+        QVERIFY(!ReadCaption(purpose, DriverOf(device), {&edit}, 0, text));
+        QVERIFY(text.isEmpty());
+        QVERIFY(!edit.isEnabled());
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Exception, ReadCaption(purpose, DriverOf(device), {&edit}, 0, text));
+        QVERIFY(edit.isEnabled());
+    }
+}
+
+void TestDriverAccess::writeResultClasses_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("raises");
+    QTest::newRow("success") << 0 << false;
+    for (int code : {-3841, -3840, -3839, -3837, -12, -6})
+        QTest::addRow("%d passed over", code) << code << false;
+    QTest::newRow("-3905 is an error when writing") << -3905 << true;
+    QTest::newRow("-3838") << -3838 << true;
+    QTest::newRow("-4056") << -4056 << true;
+}
+
+void TestDriverAccess::writeResultClasses()
+{
+    QFETCH(int, code);
+    QFETCH(bool, raises);
+    FpEmulator device;
+    if (code != 0) {
+        device.injectValueFault(60, code, FpEmulator::Access::Write);
+        device.injectCaptionFault(70, code, FpEmulator::Access::Write);
+    }
+    if (raises) {
+        QVERIFY_THROWS_EXCEPTION(Exception, WriteValue(60, DriverOf(device), 7));
+        QVERIFY_THROWS_EXCEPTION(Exception, WriteCaption(70, QStringLiteral("x"), DriverOf(device)));
+    } else {
+        WriteValue(60, DriverOf(device), 7);
+        WriteCaption(70, QStringLiteral("x"), DriverOf(device));
+    }
+    if (code == 0) {
+        QCOMPARE(device.value(60), 7.0);
+        QCOMPARE(device.caption(70), QStringLiteral("x"));
+    }
+}
+
+void TestDriverAccess::writeSendsPurposeValueThenSets()
+{
+    FpEmulator device;
+    device.clearTrace();
+    WriteValue(34, DriverOf(device), 8);
+    WriteCaption(121, QStringLiteral("1234"), DriverOf(device));
+    QCOMPARE(DriverCalls(device),
+             (QStringList{QStringLiteral("ValuePurpose"), QStringLiteral("Value"), QStringLiteral("SetValue"),
+                          QStringLiteral("CaptionPurpose"), QStringLiteral("Caption"),
+                          QStringLiteral("SetCaption")}));
+    QCOMPARE(device.trace().at(0).argument.toInt(), 34);
+    QCOMPARE(device.trace().at(1).argument.toDouble(), 8.0);
+    QCOMPARE(device.value(34), 8.0);
+    QCOMPARE(device.caption(121), QStringLiteral("1234"));
+}
+
+void TestDriverAccess::plainEditTakesLengthBeforeText()
+{
+    FpEmulator device;
+    device.setDeviceCaption(70, QStringLiteral("СПАСИБО"));
+    device.setMaxCaptionLength(70, 24);
+    device.clearTrace();
+    TEdit edit;
+    QString text;
+    QVERIFY(ReadCaption(70, DriverOf(device), {&edit}, 0, text));
+    QCOMPARE(text, QStringLiteral("СПАСИБО"));
+    QCOMPARE(edit.MaxLength(), 24);
+    QCOMPARE(DriverCalls(device),
+             (QStringList{QStringLiteral("CaptionPurpose"), QStringLiteral("GetCaption"),
+                          QStringLiteral("MaxCaptionLength"), QStringLiteral("Caption")}));
+}
+
+void TestDriverAccess::otherEditsAreNotLimited()
+{
+    FpEmulator device;
+    device.clearTrace();
+    QLineEdit special; // not a plain edit
+    QLabel label;
+    QString text;
+    QVERIFY(ReadCaption(70, DriverOf(device), {&special}, 0, text));
+    QVERIFY(ReadCaption(70, DriverOf(device), {&label}, 0, text));
+    QVERIFY(!DriverCalls(device).contains(QStringLiteral("MaxCaptionLength")));
+    QCOMPARE(special.maxLength(), 32767);
+}
+
+void TestDriverAccess::gridCountsRowsAndKeepsEnabled()
+{
+    FpEmulator device;
+    device.injectCaptionFault(71, -12, FpEmulator::Access::Read);
+    TStringGrid grid;
+    grid.SetColCount(2);
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetTag(0);
+    int supported = 0;
+    for (int i = 0; i < 10; ++i) {
+        QString text = QStringLiteral("old");
+        const bool read = ReadCaption(69 + i, DriverOf(device), {&grid}, 1, text);
+        QCOMPARE(read, i != 2);
+        if (!read)
+            QVERIFY(text.isEmpty());
+        supported += read;
+    }
+    QCOMPARE(supported, 9);
+    QCOMPARE(grid.Tag(), 9);
+    QCOMPARE(grid.RowCount(), 10);
+    QVERIFY(grid.isEnabled());
+}
+
+void TestDriverAccess::gridWithFirstRowUnsupportedIsDisabled()
+{
+    FpEmulator device;
+    device.injectCaptionFault(69, -3840, FpEmulator::Access::Read);
+    TStringGrid grid;
+    grid.SetColCount(2);
+    grid.SetTag(0);
+    QString text;
+    for (int i = 0; i < 3; ++i)
+        ReadCaption(69 + i, DriverOf(device), {&grid}, 1, text);
+    QVERIFY(!grid.isEnabled());
+    QCOMPARE(grid.Tag(), 2);
+}
+
+void TestDriverAccess::gridStoresLengthInHeaderCell()
+{
+    FpEmulator device;
+    device.setMaxCaptionLength(66, 18);
+    TStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetTag(0);
+    QString text;
+    // A column other than the first non-fixed one takes the length but adds no row.
+    QVERIFY(ReadCaption(66, DriverOf(device), {&grid}, 2, text));
+    QCOMPARE(grid.Object(2, 0), 18);
+    QCOMPARE(grid.Tag(), 0);
+    QVERIFY(ReadCaption(66, DriverOf(device), {&grid}, 1, text));
+    QCOMPARE(grid.Object(1, 0), 18);
+    QCOMPARE(grid.Tag(), 1);
+    QCOMPARE(grid.RowCount(), 2);
+}
+
+QTEST_MAIN(TestDriverAccess)
+#include "tst_driveraccess.moc"

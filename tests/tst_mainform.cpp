@@ -1,0 +1,306 @@
+#include "FpEmulator.h"
+#include "TestSupport.h"
+#include "platform/Exception.h"
+#include "platform/Panel.h"
+#include "wizard/QalRegistry.h"
+#include "wizard/Wizard_Models_FR106.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// The model's dialog with a small test page on each tab.
+struct Dialog
+{
+    std::unique_ptr<TfrmWizardPilotfr> form;
+    TTestPage *common = nullptr;
+    TTestPage *payments = nullptr;
+    TTestPage *captions = nullptr;
+};
+
+Dialog MakeDialog(FpEmulator &device, bool readOnly = false)
+{
+    Dialog d;
+    d.form = std::make_unique<TfrmWizardPilotfr>();
+    d.form->Prepare(readOnly, QApplication::font(), DriverOf(device));
+    d.common = TCustomWizardForm::CreateEmbedded<TTestPage>(d.form->PCCommon, TAlign::Top, QList<int>{0, 34});
+    d.payments = TCustomWizardForm::CreateEmbedded<TTestPage>(d.form->TSRasresh, TAlign::Client, QList<int>{2, 3});
+    d.captions = TCustomWizardForm::CreateEmbedded<TTestPage>(d.form->PCClishe, TAlign::Client, QList<int>{60});
+    return d;
+}
+
+QStringList Writes(const FpEmulator &device)
+{
+    QStringList writes;
+    for (const QString &member : DriverCalls(device)) {
+        if (member.startsWith(QLatin1String("Set")) || member == QLatin1String("ResetMode"))
+            writes << member;
+    }
+    return writes;
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void layout();
+    void wizardShowRejectsBadArguments_data();
+    void wizardShowRejectsBadArguments();
+    void wizardShowOpensTheDialog();
+    void readOnlyLeavesOnlyTabsAndCancel();
+    void readOnlyKeepsApplyDisabled();
+    void okWithoutEditsClosesAtOnce();
+    void okAfterFailedWriteStaysOpen();
+    void applyWritesAndStaysOpen();
+    void escapeDiscardsEdits();
+    void firstReadErrorLeavesShowModal();
+    void tabChangeReadErrorIsShown();
+
+private:
+    std::unique_ptr<FpEmulator> m_device;
+};
+
+void TestMainForm::init()
+{
+    TQalRegistry registry;
+    QFile::remove(registry.fileName());
+    m_device = std::make_unique<FpEmulator>();
+}
+
+void TestMainForm::layout()
+{
+    TfrmWizardPilotfr form;
+    QCOMPARE(form.objectName(), QStringLiteral("frmWizardPilotfr"));
+    QCOMPARE(form.size(), QSize(412, 434));
+    QCOMPARE(form.children().first(), form.pagesInfo);
+    QCOMPARE(form.pagesInfo->geometry(), QRect(0, 0, 412, 393));
+    const QList<std::tuple<QPushButton *, QString, int>> buttons{
+        {form.btnExport, QStringLiteral("Экспорт"), 4}, {form.btnImport, QStringLiteral("Импорт"), 76},
+        {form.btnOK, QStringLiteral("OK"), 196},        {form.btnCancel, QStringLiteral("Отмена"), 268},
+        {form.btnApply, QStringLiteral("Применить"), 340}};
+    for (const auto &[button, caption, left] : buttons) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->geometry(), QRect(left, 402, 68, 25));
+        QVERIFY(!button->isDefault());
+    }
+    for (int i = 0; i + 1 < buttons.size(); ++i)
+        QCOMPARE(std::get<0>(buttons[i])->nextInFocusChain(), std::get<0>(buttons[i + 1]));
+    QCOMPARE(form.btnApply->nextInFocusChain(), form.pagesInfo);
+    QCOMPARE(form.pagesInfo->count(), 3);
+    QCOMPARE(form.pagesInfo->tabText(0), QStringLiteral("Основные"));
+    QCOMPARE(form.pagesInfo->tabText(1), QStringLiteral("Оплата"));
+    QCOMPARE(form.pagesInfo->tabText(2), QStringLiteral("Клише/реклама"));
+    QCOMPARE(form.pagesInfo->currentWidget(), form.TSRasresh);
+    QCOMPARE(form.PCCommon->parentWidget(), form.TSCommon);
+    QCOMPARE(form.PCClishe->parentWidget(), form.TSCaptions);
+    QVERIFY(!form.btnApply->isEnabled());
+    QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
+}
+
+void TestMainForm::wizardShowRejectsBadArguments_data()
+{
+    QTest::addColumn<bool>("nullPointer");
+    QTest::addColumn<QVariant>("driver");
+    QTest::newRow("no variant") << true << QVariant();
+    QTest::newRow("empty variant") << false << QVariant();
+    QTest::newRow("null object") << false << QVariant::fromValue<QObject *>(nullptr);
+    QTest::newRow("number") << false << QVariant(106);
+}
+
+void TestMainForm::wizardShowRejectsBadArguments()
+{
+    QFETCH(bool, nullPointer);
+    QFETCH(QVariant, driver);
+    try {
+        WizardShow(false, nullptr, nullPointer ? nullptr : &driver);
+        QFAIL("a bad driver must raise");
+    } catch (const std::exception &e) {
+        QVERIFY(qstrlen(e.what()) > 0);
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestMainForm::wizardShowOpensTheDialog()
+{
+    const QVariant driver = DriverOf(*m_device);
+    QFont font = QApplication::font();
+    font.setPointSize(13);
+    QString title;
+    QFont seen;
+    WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        seen = dialog->font();
+        dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    WizardShow(false, &font, &driver);
+    QCOMPARE(title, QStringLiteral("Параметры оборудования"));
+    QCOMPARE(seen.pointSize(), 13);
+    // Freeing the dialog saved its tab.
+    QCOMPARE(TQalRegistry().ReadIntegerDef(QStringLiteral("pagesInfo_ActivePage"), -1), 1);
+}
+
+void TestMainForm::readOnlyLeavesOnlyTabsAndCancel()
+{
+    const QVariant driver = DriverOf(*m_device);
+    QString title;
+    QMap<QString, bool> enabled;
+    WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        for (const char *name : {"btnOK", "btnCancel", "btnApply", "btnExport", "btnImport", "pagesInfo",
+                                 "TSCommon", "TSRasresh", "TSCaptions"}) {
+            auto *w = dialog->findChild<QWidget *>(QLatin1String(name));
+            enabled[QLatin1String(name)] = w->isEnabled();
+        }
+        auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("pagesInfo"));
+        tabs->setCurrentIndex(2); // the tabs still switch
+        enabled[QStringLiteral("switched")] = tabs->currentIndex() == 2;
+        dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    WizardShow(true, nullptr, &driver);
+    QCOMPARE(title, QStringLiteral("Параметры оборудования !!! ТОЛЬКО ПРОСМОТР !!!"));
+    for (const char *name : {"btnOK", "btnApply", "btnExport", "btnImport", "TSCommon", "TSRasresh", "TSCaptions"})
+        QVERIFY2(!enabled.value(QLatin1String(name)), name);
+    QVERIFY(enabled.value(QStringLiteral("btnCancel")));
+    QVERIFY(enabled.value(QStringLiteral("pagesInfo")));
+    QVERIFY(enabled.value(QStringLiteral("switched")));
+}
+
+void TestMainForm::readOnlyKeepsApplyDisabled()
+{
+    Dialog d = MakeDialog(*m_device, true);
+    QVERIFY(d.form->ReadOnly);
+    d.form->PageModified(d.payments);
+    QVERIFY(d.payments->Modified);
+    QVERIFY(!d.form->btnApply->isEnabled());
+    // A plain dialog enables it.
+    Dialog plain = MakeDialog(*m_device);
+    plain.form->PageModified(plain.payments);
+    QVERIFY(plain.form->btnApply->isEnabled());
+}
+
+void TestMainForm::okWithoutEditsClosesAtOnce()
+{
+    Dialog d = MakeDialog(*m_device);
+    WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *) {
+        m_device->clearTrace();
+        d.form->btnOK->click();
+    });
+    QCOMPARE(d.form->exec(), int(QDialog::Accepted));
+    QVERIFY(m_device->trace().isEmpty());
+}
+
+void TestMainForm::okAfterFailedWriteStaysOpen()
+{
+    Dialog d = MakeDialog(*m_device);
+    QString shownError;
+    bool openAfterError = false;
+    bool applyEnabledAfterError = false;
+    WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *) {
+        d.payments->FValues = {1, 2};
+        d.form->PageModified(d.payments);
+        m_device->injectValueFault(3, -3838, FpEmulator::Access::Write);
+        WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&](QWidget *box) {
+            shownError = static_cast<QMessageBox *>(box)->text();
+            QCOMPARE(static_cast<QMessageBox *>(box)->icon(), QMessageBox::Critical);
+            static_cast<QMessageBox *>(box)->accept();
+        });
+        d.form->btnOK->click();
+        openAfterError = d.form->isVisible();
+        applyEnabledAfterError = d.form->btnApply->isEnabled();
+        m_device->clearFaults();
+        d.form->btnOK->click();
+    });
+    QCOMPARE(d.form->exec(), int(QDialog::Accepted));
+    QCOMPARE(shownError, FpEmulator::describe(-3838));
+    QVERIFY(openAfterError);
+    QVERIFY(applyEnabledAfterError);
+    QCOMPARE(m_device->value(3), 2.0);
+    QVERIFY(!d.form->btnApply->isEnabled());
+    QVERIFY(!ProgressShown());
+}
+
+void TestMainForm::applyWritesAndStaysOpen()
+{
+    Dialog d = MakeDialog(*m_device);
+    bool openAfterApply = false;
+    QStringList writes;
+    WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
+        d.common->FValues = {77, 8};
+        d.form->PageModified(d.common);
+        QVERIFY(d.form->btnApply->isEnabled());
+        m_device->clearTrace();
+        d.form->btnApply->click();
+        writes = Writes(*m_device);
+        openAfterApply = dialog->isVisible();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(d.form->exec(), int(QDialog::Rejected));
+    QVERIFY(openAfterApply);
+    QCOMPARE(writes, (QStringList{QStringLiteral("SetValue"), QStringLiteral("SetValue"),
+                                  QStringLiteral("ResetMode"), QStringLiteral("SetMode")}));
+    QCOMPARE(m_device->value(0), 77.0);
+    QVERIFY(!d.form->btnApply->isEnabled());
+    QVERIFY(!d.common->Modified);
+}
+
+void TestMainForm::escapeDiscardsEdits()
+{
+    Dialog d = MakeDialog(*m_device);
+    WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
+        d.form->PageModified(d.payments);
+        m_device->clearTrace();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(d.form->exec(), int(QDialog::Rejected));
+    QVERIFY(Writes(*m_device).isEmpty());
+}
+
+void TestMainForm::firstReadErrorLeavesShowModal()
+{
+    Dialog d = MakeDialog(*m_device); // opens on "Оплата"
+    m_device->injectValueFault(3, -3841 - 1, FpEmulator::Access::Read);
+    try {
+        d.form->ShowModalOrRaise();
+        QFAIL("the first reading's error must leave the modal showing");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), FpEmulator::describe(-3842));
+    }
+    QVERIFY(!d.form->isVisible());
+    QVERIFY(!ProgressShown());
+    QVERIFY(d.payments->NeedsRead);
+}
+
+void TestMainForm::tabChangeReadErrorIsShown()
+{
+    Dialog d = MakeDialog(*m_device);
+    QString shownError;
+    bool stillOpen = false;
+    bool sheetVisible = false;
+    WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
+        m_device->injectValueFault(60, -3838, FpEmulator::Access::Read);
+        WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&](QWidget *box) {
+            shownError = static_cast<QMessageBox *>(box)->text();
+            static_cast<QMessageBox *>(box)->accept();
+        });
+        d.form->pagesInfo->setCurrentIndex(2);
+        stillOpen = dialog->isVisible();
+        sheetVisible = d.form->TSCaptions->isVisible();
+        d.form->btnCancel->click();
+    });
+    QCOMPARE(d.form->exec(), int(QDialog::Rejected));
+    QCOMPARE(shownError, FpEmulator::describe(-3838));
+    QVERIFY(stillOpen);
+    QVERIFY(sheetVisible);
+    QVERIFY(d.captions->NeedsRead);
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

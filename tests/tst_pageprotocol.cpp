@@ -1,0 +1,290 @@
+#include "FpEmulator.h"
+#include "TestSupport.h"
+#include "platform/Exception.h"
+#include "platform/Panel.h"
+#include "wizard/QalProgressForm.h"
+#include "wizard/Wizard_Routines.h"
+
+#include <QBoxLayout>
+#include <QTabWidget>
+#include <QtTest>
+
+// A main form with three tabs: A in a panel on tab 0; B and C on tab 1; Z (no settings) on tab 2.
+class TTestMainForm : public TCustomWizardMainForm
+{
+    Q_OBJECT
+
+public:
+    explicit TTestMainForm(FpEmulator &device)
+    {
+        Tabs = new QTabWidget(this);
+        Tabs->setObjectName(QStringLiteral("pagesTest"));
+        Tabs->setGeometry(0, 0, 300, 260);
+        for (int i = 0; i < 3; ++i)
+            Sheets.append(new QWidget);
+        Tabs->addTab(Sheets[0], QStringLiteral("0"));
+        Tabs->addTab(Sheets[1], QStringLiteral("1"));
+        Tabs->addTab(Sheets[2], QStringLiteral("2"));
+        Panel = new TPanel(Sheets[0]);
+        (new QVBoxLayout(Sheets[0]))->addWidget(Panel);
+        resize(300, 260);
+        LayoutCreated();
+        Driver = DriverOf(device);
+        A = TCustomWizardForm::CreateEmbedded<TTestPage>(Panel, TAlign::Top, QList<int>{0, 8});
+        B = TCustomWizardForm::CreateEmbedded<TTestPage>(Sheets[1], TAlign::Top, QList<int>{2, 3, 41});
+        C = TCustomWizardForm::CreateEmbedded<TTestPage>(Sheets[1], TAlign::Client, QList<int>{322});
+        Z = TCustomWizardForm::CreateEmbedded<TTestPage>(Sheets[2], TAlign::Client, QList<int>{});
+    }
+
+    QTabWidget *Tabs;
+    QList<QWidget *> Sheets;
+    TPanel *Panel;
+    TTestPage *A, *B, *C, *Z;
+};
+
+class TestPageProtocol : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void createdPagesStartUnread();
+    void showingReadsOnlyTheActiveTab();
+    void readShowsProgressAndHidesSheet();
+    void switchingTabsReadsOnce();
+    void tabWithoutSettingsIsNeverRead();
+    void readFailureLeavesDialogConsistent();
+    void writeWithoutEditsCallsNothing();
+    void writeWritesModifiedPagesOfEveryTabThenModes();
+    void writeFailureSkipsModeCalls();
+    void invalidatePages();
+    void pageModifiedMarksOnlyPages();
+    void insideControl();
+    void ownerOfAnotherClassIsAnError();
+    void firstReadErrorIsKeptForTheCaller();
+
+private:
+    std::unique_ptr<FpEmulator> m_device;
+};
+
+void TestPageProtocol::init()
+{
+    m_device = std::make_unique<FpEmulator>();
+}
+
+void TestPageProtocol::createdPagesStartUnread()
+{
+    TTestMainForm form(*m_device);
+    QCOMPARE(form.Pages(), (QList<TCustomWizardForm *>{form.A, form.B, form.C, form.Z}));
+    for (TCustomWizardForm *page : form.Pages()) {
+        QVERIFY(page->NeedsRead);
+        QVERIFY(!page->Modified);
+        QCOMPARE(page->OwnerMainForm(), &form);
+    }
+    QCOMPARE(form.A->parentWidget(), form.Panel);
+    QCOMPARE(form.PageControl(), form.Tabs);
+}
+
+void TestPageProtocol::showingReadsOnlyTheActiveTab()
+{
+    TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(1);
+    m_device->clearTrace();
+    form.show();
+    QVERIFY(!form.B->NeedsRead);
+    QVERIFY(!form.C->NeedsRead);
+    QVERIFY(form.A->NeedsRead);
+    QCOMPARE(form.A->ReadCount, 0);
+    QCOMPARE(DriverCalls(*m_device).count(QStringLiteral("GetValue")), 4);
+    QVERIFY(!ProgressShown());
+}
+
+void TestPageProtocol::readShowsProgressAndHidesSheet()
+{
+    TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(1);
+    form.show();
+    QCOMPARE(form.B->ProgressStatus, QStringLiteral("Чтение настроек"));
+    QCOMPARE(form.B->ProgressMax, 4); // B and C together
+    QVERIFY(!form.B->SheetVisibleWhileRead);
+    QVERIFY(!form.B->OwnerEnabledWhileRead);
+    QVERIFY(form.Sheets[1]->isVisible());
+    QVERIFY(form.isEnabled());
+}
+
+void TestPageProtocol::switchingTabsReadsOnce()
+{
+    TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(1);
+    form.show();
+    form.Tabs->setCurrentIndex(0);
+    QCOMPARE(form.A->ReadCount, 1);
+    QCOMPARE(form.A->ProgressMax, 2);
+    m_device->clearTrace();
+    form.Tabs->setCurrentIndex(1);
+    form.Tabs->setCurrentIndex(0);
+    QVERIFY(m_device->trace().isEmpty());
+    QCOMPARE(form.B->ReadCount, 1);
+    QCOMPARE(form.A->ReadCount, 1);
+}
+
+void TestPageProtocol::tabWithoutSettingsIsNeverRead()
+{
+    TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(2);
+    m_device->clearTrace();
+    form.show();
+    QCOMPARE(form.Z->ReadCount, 0);
+    QVERIFY(form.Z->NeedsRead);
+    QVERIFY(m_device->trace().isEmpty());
+}
+
+void TestPageProtocol::readFailureLeavesDialogConsistent()
+{
+    TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(2);
+    form.show();
+    m_device->injectValueFault(322, -3838, FpEmulator::Access::Read); // page C fails
+    try {
+        form.Tabs->blockSignals(true);
+        form.Tabs->setCurrentIndex(1);
+        form.Tabs->blockSignals(false);
+        form.ReadPages(nullptr);
+        QFAIL("the read must raise");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), FpEmulator::describe(-3838));
+    }
+    QVERIFY(!form.B->NeedsRead);
+    QVERIFY(form.C->NeedsRead);
+    QVERIFY(form.Sheets[1]->isVisible());
+    QVERIFY(form.isEnabled());
+    QVERIFY(!ProgressShown());
+
+    // Tried again on the next display.
+    m_device->clearFaults();
+    form.ReadPages(nullptr);
+    QVERIFY(!form.C->NeedsRead);
+    QCOMPARE(form.B->ReadCount, 1);
+}
+
+void TestPageProtocol::writeWithoutEditsCallsNothing()
+{
+    TTestMainForm form(*m_device);
+    m_device->clearTrace();
+    form.WritePages();
+    QVERIFY(m_device->trace().isEmpty());
+}
+
+void TestPageProtocol::writeWritesModifiedPagesOfEveryTabThenModes()
+{
+    TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(0);
+    form.show();
+    form.A->FValues = {12, 2};
+    form.PageModified(form.A);
+    form.Tabs->setCurrentIndex(1); // switching writes nothing
+    form.C->FValues = {5};
+    form.PageModified(form.C);
+    m_device->clearTrace();
+    form.WritePages();
+    QCOMPARE(form.A->WriteCount, 1);
+    QCOMPARE(form.B->WriteCount, 0);
+    QCOMPARE(form.C->WriteCount, 1);
+    QVERIFY(!form.A->Modified);
+    QVERIFY(!form.C->Modified);
+    QVERIFY(!form.C->NeedsRead); // written values are not read back
+    QCOMPARE(m_device->value(0), 12.0);
+    QCOMPARE(m_device->value(322), 5.0);
+    const QList<FpEmulator::Call> &trace = m_device->trace();
+    QStringList tail;
+    for (qsizetype i = trace.size() - 4; i < trace.size(); ++i)
+        tail << trace[i].member;
+    QCOMPARE(tail, (QStringList{QStringLiteral("ResetMode"), QStringLiteral("Mode"), QStringLiteral("SetMode"),
+                                QStringLiteral("CaptionTable")}));
+    QCOMPARE(trace[trace.size() - 3].argument.toInt(), 4);
+    QCOMPARE(trace.last().argument.toInt(), 0);
+    QVERIFY(!ProgressShown());
+}
+
+void TestPageProtocol::writeFailureSkipsModeCalls()
+{
+    TTestMainForm form(*m_device);
+    form.PageModified(form.A);
+    form.PageModified(form.B);
+    form.PageModified(form.C);
+    m_device->injectValueFault(3, -3838, FpEmulator::Access::Write); // inside B
+    m_device->clearTrace();
+    QVERIFY_THROWS_EXCEPTION(Exception, form.WritePages());
+    QVERIFY(!form.A->Modified);
+    QVERIFY(form.B->Modified);
+    QVERIFY(form.C->Modified);
+    QVERIFY(!DriverCalls(*m_device).contains(QStringLiteral("ResetMode")));
+    QVERIFY(!ProgressShown());
+    QVERIFY(form.isEnabled());
+}
+
+void TestPageProtocol::invalidatePages()
+{
+    TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(1);
+    form.show();
+    form.PageModified(form.B);
+    m_device->clearTrace();
+    form.InvalidatePages(false);
+    QVERIFY(m_device->trace().isEmpty());
+    for (TCustomWizardForm *page : form.Pages()) {
+        QVERIFY(page->NeedsRead);
+        QVERIFY(!page->Modified);
+    }
+    form.InvalidatePages(true);
+    QCOMPARE(form.B->ReadCount, 2);
+    QCOMPARE(form.A->ReadCount, 0);
+    QVERIFY(!form.C->NeedsRead);
+    QVERIFY(form.A->NeedsRead);
+}
+
+void TestPageProtocol::pageModifiedMarksOnlyPages()
+{
+    TTestMainForm form(*m_device);
+    form.PageModified(form.Panel); // not a page: nothing happens
+    form.PageModified(nullptr);
+    for (TCustomWizardForm *page : form.Pages())
+        QVERIFY(!page->Modified);
+    form.PageModified(form.B);
+    QVERIFY(form.B->Modified);
+    QVERIFY(form.B->NeedsRead); // unchanged
+}
+
+void TestPageProtocol::insideControl()
+{
+    TTestMainForm form(*m_device);
+    QVERIFY(IsInsideControl(form.A, form.Sheets[0]));
+    QVERIFY(IsInsideControl(form.A, form.Panel));
+    QVERIFY(!IsInsideControl(form.A, form.A));
+    QVERIFY(!IsInsideControl(form.A, form.Sheets[1]));
+    QVERIFY(!IsInsideControl(nullptr, form.Sheets[1]));
+}
+
+void TestPageProtocol::ownerOfAnotherClassIsAnError()
+{
+    QWidget plainWindow;
+    auto *page = TCustomWizardForm::CreateEmbedded<TTestPage>(&plainWindow, TAlign::Client, QList<int>{1});
+    QVERIFY_THROWS_EXCEPTION(Exception, page->OwnerMainForm());
+}
+
+void TestPageProtocol::firstReadErrorIsKeptForTheCaller()
+{
+    TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(0);
+    m_device->injectValueFault(8, -3838, FpEmulator::Access::Read);
+    const int result = form.exec(); // ends by itself: the error closes it
+    QCOMPARE(result, int(QDialog::Rejected));
+    const std::exception_ptr error = form.TakeShowError();
+    QVERIFY(error);
+    QVERIFY_THROWS_EXCEPTION(Exception, std::rethrow_exception(error));
+    QVERIFY(!form.TakeShowError());
+    QVERIFY(!ProgressShown());
+}
+
+QTEST_MAIN(TestPageProtocol)
+#include "tst_pageprotocol.moc"
