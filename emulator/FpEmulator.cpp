@@ -1,0 +1,500 @@
+#include "FpEmulator.h"
+
+#include "FpResultCodes.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A request and its answer on the serial link, in bits.
+constexpr qint64 BitsPerExchange = 20 * 10;
+
+void StorePurposeFault(std::optional<int> *read, std::optional<int> *write, int code,
+                       FpEmulator::Access on)
+{
+    if (on != FpEmulator::Access::Write)
+        *read = code;
+    if (on != FpEmulator::Access::Read)
+        *write = code;
+}
+
+} // namespace
+
+FpEmulator::FpEmulator(QObject *parent)
+    : QObject(parent)
+    , m_resultDescription(FpResult::describe(FpResult::Ok))
+{
+}
+
+FpEmulator::~FpEmulator() = default;
+
+// ---- Driver methods
+
+int FpEmulator::call(const QString &member, const std::function<int()> &action)
+{
+    linkDelay();
+    int code = 0;
+    if (!takeFault(member, &code))
+        code = action();
+    m_resultCode = code;
+    m_resultDescription = FpResult::describe(code);
+    m_trace.append({member, QVariant(), code});
+    return code;
+}
+
+bool FpEmulator::takeFault(const QString &member, int *code)
+{
+    // Every method call counts down every pending n-th call fault, whichever fires.
+    std::optional<int> fault;
+    for (auto it = m_nthFaults.begin(); it != m_nthFaults.end();) {
+        if (--it->remaining <= 0) {
+            if (!fault)
+                fault = it->code;
+            it = m_nthFaults.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!fault) {
+        const auto memberFault = m_memberFaults.constFind(member);
+        if (memberFault != m_memberFaults.constEnd())
+            fault = *memberFault;
+    }
+    if (!fault) {
+        const bool isValue = member == QLatin1String("GetValue") || member == QLatin1String("SetValue");
+        const bool isCaption = member == QLatin1String("GetCaption") || member == QLatin1String("SetCaption");
+        const bool isRead = member.startsWith(QLatin1String("Get"));
+        const QHash<int, PurposeFault> *faults = isValue ? &m_valueFaults : isCaption ? &m_captionFaults : nullptr;
+        if (faults) {
+            const auto it = faults->constFind(isValue ? m_valuePurpose : m_captionPurpose);
+            if (it != faults->constEnd())
+                fault = isRead ? it->read : it->write;
+        }
+    }
+    if (fault)
+        *code = *fault;
+    return fault.has_value();
+}
+
+void FpEmulator::linkDelay() const
+{
+    if (m_linkBaud > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(BitsPerExchange * 1000000 / m_linkBaud));
+}
+
+int FpEmulator::GetValue()
+{
+    return call(QStringLiteral("GetValue"), [this] {
+        m_captionSelected = false;
+        return m_device.getValue(m_valuePurpose, &m_value);
+    });
+}
+
+int FpEmulator::SetValue()
+{
+    return call(QStringLiteral("SetValue"), [this] {
+        m_captionSelected = false;
+        return m_device.setValue(m_valuePurpose, m_value);
+    });
+}
+
+int FpEmulator::GetCaption()
+{
+    return call(QStringLiteral("GetCaption"), [this] {
+        m_captionSelected = true;
+        return m_device.getCaption(m_captionPurpose, &m_caption);
+    });
+}
+
+int FpEmulator::SetCaption()
+{
+    return call(QStringLiteral("SetCaption"), [this] {
+        m_captionSelected = true;
+        return m_device.setCaption(m_captionPurpose, m_caption);
+    });
+}
+
+int FpEmulator::ResetMode()
+{
+    return call(QStringLiteral("ResetMode"), [this] {
+        m_mode = 0;
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::SetMode()
+{
+    return call(QStringLiteral("SetMode"), [this] {
+        m_mode = m_modeRequested;
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::GetStatusPictureArray()
+{
+    return call(QStringLiteral("GetStatusPictureArray"), [this] {
+        if (!m_device.pictureSupport())
+            return int(FpResult::NotSupported);
+        m_pictureNumber = int(m_device.pictures().size());
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::ClearPictureArray()
+{
+    return call(QStringLiteral("ClearPictureArray"), [this] {
+        if (!m_device.pictureSupport())
+            return int(FpResult::NotSupported);
+        // A transfer cannot outlive the pictures it reads or fills.
+        m_transfer = Transfer::None;
+        m_transferPicture = -1;
+        m_device.pictures().clear();
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::BeginReport()
+{
+    return call(QStringLiteral("BeginReport"), [this] {
+        if (!m_device.pictureSupport())
+            return int(FpResult::NotSupported);
+        if (m_reportType != PictureReportType || m_pictureNumber < 1
+            || m_pictureNumber > m_device.pictures().size())
+            return int(FpResult::InvalidValue);
+        endTransfer();
+        m_transfer = Transfer::Report;
+        m_transferPicture = m_pictureNumber - 1;
+        m_nextRecord = 0;
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::GetRecord()
+{
+    return call(QStringLiteral("GetRecord"), [this] {
+        if (!m_device.pictureSupport())
+            return int(FpResult::NotSupported);
+        if (m_transfer != Transfer::Report)
+            return int(FpResult::NoTransfer);
+        const QStringList &records = m_device.pictures().at(m_transferPicture);
+        if (m_nextRecord >= records.size()) {
+            m_inbound.clear();
+            return int(FpResult::NoMoreRecords);
+        }
+        m_inbound = records.at(m_nextRecord++);
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::EndReport()
+{
+    return call(QStringLiteral("EndReport"), [this] {
+        if (!m_device.pictureSupport())
+            return int(FpResult::NotSupported);
+        if (m_transfer == Transfer::Report)
+            endTransfer();
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::BeginAdd()
+{
+    return call(QStringLiteral("BeginAdd"), [this] {
+        if (!m_device.pictureSupport())
+            return int(FpResult::NotSupported);
+        if (m_recordType != PictureRecordType)
+            return int(FpResult::InvalidValue);
+        endTransfer();
+        m_device.pictures().append(QStringList());
+        m_transfer = Transfer::Add;
+        m_transferPicture = int(m_device.pictures().size()) - 1;
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::SetRecord()
+{
+    return call(QStringLiteral("SetRecord"), [this] {
+        if (!m_device.pictureSupport())
+            return int(FpResult::NotSupported);
+        if (m_transfer != Transfer::Add)
+            return int(FpResult::NoTransfer);
+        if (!FpDeviceModel::isValidRecord(m_outbound))
+            return int(FpResult::InvalidValue);
+        m_device.pictures()[m_transferPicture].append(m_outbound);
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::EndAdd()
+{
+    return call(QStringLiteral("EndAdd"), [this] {
+        if (!m_device.pictureSupport())
+            return int(FpResult::NotSupported);
+        if (m_transfer == Transfer::Add)
+            endTransfer();
+        return int(FpResult::Ok);
+    });
+}
+
+int FpEmulator::ClearOutput()
+{
+    // Not a picture call: it resets whatever transfer is under way, on any device.
+    return call(QStringLiteral("ClearOutput"), [this] {
+        endTransfer();
+        return int(FpResult::Ok);
+    });
+}
+
+void FpEmulator::endTransfer()
+{
+    // A picture loaded without a single record would read back as nothing at all.
+    if (m_transfer == Transfer::Add && m_device.pictures().at(m_transferPicture).isEmpty())
+        m_device.pictures().removeAt(m_transferPicture);
+    m_transfer = Transfer::None;
+    m_transferPicture = -1;
+    m_nextRecord = 0;
+}
+
+// ---- Driver properties
+
+template<typename T> T FpEmulator::got(const QString &member, const T &result) const
+{
+    m_trace.append({member, QVariant(), QVariant::fromValue(result)});
+    return result;
+}
+
+void FpEmulator::put(const QString &member, const QVariant &argument)
+{
+    m_trace.append({member, argument, QVariant()});
+}
+
+int FpEmulator::valuePurposeProperty() const { return got(QStringLiteral("ValuePurpose"), m_valuePurpose); }
+void FpEmulator::setValuePurposeProperty(int purpose)
+{
+    put(QStringLiteral("ValuePurpose"), purpose);
+    m_valuePurpose = purpose;
+}
+
+double FpEmulator::valueProperty() const { return got(QStringLiteral("Value"), m_value); }
+void FpEmulator::setValueProperty(double v)
+{
+    put(QStringLiteral("Value"), v);
+    m_value = v;
+}
+
+int FpEmulator::captionPurposeProperty() const { return got(QStringLiteral("CaptionPurpose"), m_captionPurpose); }
+void FpEmulator::setCaptionPurposeProperty(int purpose)
+{
+    put(QStringLiteral("CaptionPurpose"), purpose);
+    m_captionPurpose = purpose;
+}
+
+QString FpEmulator::captionProperty() const { return got(QStringLiteral("Caption"), m_caption); }
+void FpEmulator::setCaptionProperty(const QString &text)
+{
+    put(QStringLiteral("Caption"), text);
+    m_caption = text;
+}
+
+int FpEmulator::maxCaptionLengthProperty() const
+{
+    return got(QStringLiteral("MaxCaptionLength"),
+               m_captionSelected ? m_device.maxCaptionLength(m_captionPurpose) : 0);
+}
+
+int FpEmulator::resultCodeProperty() const { return got(QStringLiteral("ResultCode"), m_resultCode); }
+QString FpEmulator::resultDescriptionProperty() const
+{
+    return got(QStringLiteral("ResultDescription"), m_resultDescription);
+}
+
+int FpEmulator::modeProperty() const { return got(QStringLiteral("Mode"), m_modeRequested); }
+void FpEmulator::setModeProperty(int mode)
+{
+    put(QStringLiteral("Mode"), mode);
+    m_modeRequested = mode;
+}
+
+int FpEmulator::captionTableProperty() const { return got(QStringLiteral("CaptionTable"), m_captionTable); }
+void FpEmulator::setCaptionTableProperty(int table)
+{
+    put(QStringLiteral("CaptionTable"), table);
+    m_captionTable = table;
+}
+
+int FpEmulator::modelProperty() const { return got(QStringLiteral("Model"), m_device.model()); }
+int FpEmulator::uBuildProperty() const { return got(QStringLiteral("UBuild"), m_device.build()); }
+int FpEmulator::uCodePageProperty() const { return got(QStringLiteral("UCodePage"), m_device.codePage()); }
+int FpEmulator::dayProperty() const { return got(QStringLiteral("Day"), QDate::currentDate().day()); }
+int FpEmulator::monthProperty() const { return got(QStringLiteral("Month"), QDate::currentDate().month()); }
+int FpEmulator::yearProperty() const { return got(QStringLiteral("Year"), QDate::currentDate().year()); }
+int FpEmulator::hourProperty() const { return got(QStringLiteral("Hour"), QTime::currentTime().hour()); }
+int FpEmulator::minuteProperty() const { return got(QStringLiteral("Minute"), QTime::currentTime().minute()); }
+int FpEmulator::secondProperty() const { return got(QStringLiteral("Second"), QTime::currentTime().second()); }
+QString FpEmulator::uDescriptionProperty() const { return got(QStringLiteral("UDescription"), m_device.description()); }
+QString FpEmulator::serialNumberProperty() const { return got(QStringLiteral("SerialNumber"), m_device.serialNumber()); }
+QString FpEmulator::romVersionProperty() const { return got(QStringLiteral("ROMVersion"), m_device.romVersion()); }
+bool FpEmulator::fiscalProperty() const { return got(QStringLiteral("Fiscal"), m_device.fiscal()); }
+
+int FpEmulator::pictureNumberProperty() const { return got(QStringLiteral("PictureNumber"), m_pictureNumber); }
+void FpEmulator::setPictureNumberProperty(int number)
+{
+    put(QStringLiteral("PictureNumber"), number);
+    m_pictureNumber = number;
+}
+
+int FpEmulator::reportTypeProperty() const { return got(QStringLiteral("ReportType"), m_reportType); }
+void FpEmulator::setReportTypeProperty(int type)
+{
+    put(QStringLiteral("ReportType"), type);
+    m_reportType = type;
+}
+
+int FpEmulator::recordTypeProperty() const { return got(QStringLiteral("RecordType"), m_recordType); }
+void FpEmulator::setRecordTypeProperty(int type)
+{
+    put(QStringLiteral("RecordType"), type);
+    m_recordType = type;
+}
+
+bool FpEmulator::showProgressProperty() const { return got(QStringLiteral("ShowProgress"), m_showProgress); }
+void FpEmulator::setShowProgressProperty(bool show)
+{
+    put(QStringLiteral("ShowProgress"), show);
+    m_showProgress = show;
+}
+
+QString FpEmulator::inboundStreamProperty() const { return got(QStringLiteral("InboundStream"), m_inbound); }
+QString FpEmulator::outboundStreamProperty() const { return got(QStringLiteral("OutboundStream"), m_outbound); }
+void FpEmulator::setOutboundStreamProperty(const QString &text)
+{
+    put(QStringLiteral("OutboundStream"), text);
+    m_outbound = text;
+}
+
+// ---- Tests and demo
+
+const QList<FpEmulator::Call> &FpEmulator::trace() const { return m_trace; }
+void FpEmulator::clearTrace() { m_trace.clear(); }
+
+QStringList FpEmulator::traceMembers() const
+{
+    QStringList members;
+    members.reserve(m_trace.size());
+    for (const Call &c : m_trace)
+        members.append(c.member);
+    return members;
+}
+
+void FpEmulator::injectMemberFault(const QString &method, int code) { m_memberFaults.insert(method, code); }
+
+void FpEmulator::injectValueFault(int purpose, int code, Access on)
+{
+    PurposeFault &fault = m_valueFaults[purpose];
+    StorePurposeFault(&fault.read, &fault.write, code, on);
+}
+
+void FpEmulator::injectCaptionFault(int purpose, int code, Access on)
+{
+    PurposeFault &fault = m_captionFaults[purpose];
+    StorePurposeFault(&fault.read, &fault.write, code, on);
+}
+
+void FpEmulator::injectNthCallFault(int n, int code) { m_nthFaults.append({qMax(1, n), code}); }
+
+void FpEmulator::clearFaults()
+{
+    m_memberFaults.clear();
+    m_valueFaults.clear();
+    m_captionFaults.clear();
+    m_nthFaults.clear();
+}
+
+void FpEmulator::setLinkBaud(int baud) { m_linkBaud = qMax(0, baud); }
+int FpEmulator::linkBaud() const { return m_linkBaud; }
+
+double FpEmulator::value(int purpose) const { return m_device.value(purpose); }
+void FpEmulator::setDeviceValue(int purpose, double v) { m_device.setDeviceValue(purpose, v); }
+QString FpEmulator::caption(int purpose) const { return m_device.caption(purpose); }
+void FpEmulator::setDeviceCaption(int purpose, const QString &t) { m_device.setDeviceCaption(purpose, t); }
+void FpEmulator::setValueCode(int purpose, int code) { m_device.setValueCode(purpose, code); }
+void FpEmulator::setCaptionCode(int purpose, int code) { m_device.setCaptionCode(purpose, code); }
+void FpEmulator::setMaxCaptionLength(int purpose, int length) { m_device.setMaxCaptionLength(purpose, length); }
+void FpEmulator::setModel(int model) { m_device.setModel(model); }
+void FpEmulator::setShiftOpen(bool open) { m_device.setShiftOpen(open); }
+void FpEmulator::setPictureSupport(bool supported) { m_device.setPictureSupport(supported); }
+QList<QStringList> FpEmulator::pictures() const { return m_device.pictures(); }
+
+void FpEmulator::setPictures(const QList<QStringList> &pictures)
+{
+    m_transfer = Transfer::None;
+    m_transferPicture = -1;
+    m_device.setPictures(pictures);
+}
+
+int FpEmulator::mode() const { return m_mode; }
+
+void FpEmulator::resetToDefaults()
+{
+    m_device = FpDeviceModel();
+    m_transfer = Transfer::None;
+    m_transferPicture = -1;
+    m_nextRecord = 0;
+    m_mode = 0;
+}
+
+bool FpEmulator::loadState(const QString &path, QString *error)
+{
+    const auto fail = [error, &path](const QString &reason) {
+        if (error)
+            *error = QStringLiteral("cannot load the device state from %1: %2").arg(path, reason);
+        return false;
+    };
+    QFile file(path);
+    if (!file.exists())
+        return fail(QStringLiteral("the file does not exist"));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("not a JSON document (%1 at offset %2)")
+                        .arg(parseError.errorString()).arg(parseError.offset));
+    if (!document.isObject())
+        return fail(QStringLiteral("the document is not a JSON object"));
+    QString reason;
+    if (!m_device.applyJson(document.object(), &reason))
+        return fail(reason);
+    // The loaded pictures replace any that a transfer was working on.
+    m_transfer = Transfer::None;
+    m_transferPicture = -1;
+    return true;
+}
+
+bool FpEmulator::saveState(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    const auto fail = [error, &path, &file] {
+        if (error)
+            *error = QStringLiteral("cannot save the device state to %1: %2").arg(path, file.errorString());
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    const QByteArray bytes = QJsonDocument(m_device.toJson()).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size())
+        return fail();
+    if (!file.commit())
+        return fail();
+    return true;
+}
+
+QString FpEmulator::describe(int code) { return FpResult::describe(code); }

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "FpDeviceModel.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+// The emulated model-106 fiscal printer driver. Its Q_PROPERTY and Q_INVOKABLE members
+// carry exactly the driver's names and are meant to be called by name through the
+// meta-object system; the lower-case C++ API is for the demo and the tests and is never
+// reachable that way. Every driver member use is traced, and faults can be injected.
+class FpEmulator : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int ValuePurpose READ valuePurposeProperty WRITE setValuePurposeProperty)
+    Q_PROPERTY(double Value READ valueProperty WRITE setValueProperty)
+    Q_PROPERTY(int CaptionPurpose READ captionPurposeProperty WRITE setCaptionPurposeProperty)
+    Q_PROPERTY(QString Caption READ captionProperty WRITE setCaptionProperty)
+    Q_PROPERTY(int MaxCaptionLength READ maxCaptionLengthProperty)
+    Q_PROPERTY(int ResultCode READ resultCodeProperty)
+    Q_PROPERTY(QString ResultDescription READ resultDescriptionProperty)
+    Q_PROPERTY(int Mode READ modeProperty WRITE setModeProperty)
+    Q_PROPERTY(int CaptionTable READ captionTableProperty WRITE setCaptionTableProperty)
+    Q_PROPERTY(int Model READ modelProperty)
+    Q_PROPERTY(int UBuild READ uBuildProperty)
+    Q_PROPERTY(int UCodePage READ uCodePageProperty)
+    Q_PROPERTY(int Day READ dayProperty)
+    Q_PROPERTY(int Month READ monthProperty)
+    Q_PROPERTY(int Year READ yearProperty)
+    Q_PROPERTY(int Hour READ hourProperty)
+    Q_PROPERTY(int Minute READ minuteProperty)
+    Q_PROPERTY(int Second READ secondProperty)
+    Q_PROPERTY(QString UDescription READ uDescriptionProperty)
+    Q_PROPERTY(QString SerialNumber READ serialNumberProperty)
+    Q_PROPERTY(QString ROMVersion READ romVersionProperty)
+    Q_PROPERTY(bool Fiscal READ fiscalProperty)
+    Q_PROPERTY(int PictureNumber READ pictureNumberProperty WRITE setPictureNumberProperty)
+    Q_PROPERTY(int ReportType READ reportTypeProperty WRITE setReportTypeProperty)
+    Q_PROPERTY(int RecordType READ recordTypeProperty WRITE setRecordTypeProperty)
+    Q_PROPERTY(bool ShowProgress READ showProgressProperty WRITE setShowProgressProperty)
+    Q_PROPERTY(QString InboundStream READ inboundStreamProperty)
+    Q_PROPERTY(QString OutboundStream READ outboundStreamProperty WRITE setOutboundStreamProperty)
+
+public:
+    // The report type that reads a picture, the record type that loads one.
+    static constexpr int PictureReportType = 21;
+    static constexpr int PictureRecordType = 3;
+
+    explicit FpEmulator(QObject *parent = nullptr);
+    ~FpEmulator() override;
+
+    // Driver methods: the result code, also kept in ResultCode/ResultDescription.
+    Q_INVOKABLE int GetValue();
+    Q_INVOKABLE int SetValue();
+    Q_INVOKABLE int GetCaption();
+    Q_INVOKABLE int SetCaption();
+    Q_INVOKABLE int ResetMode();
+    Q_INVOKABLE int SetMode();
+    Q_INVOKABLE int GetStatusPictureArray();
+    Q_INVOKABLE int ClearPictureArray();
+    Q_INVOKABLE int BeginReport();
+    Q_INVOKABLE int GetRecord();
+    Q_INVOKABLE int EndReport();
+    Q_INVOKABLE int BeginAdd();
+    Q_INVOKABLE int SetRecord();
+    Q_INVOKABLE int EndAdd();
+    Q_INVOKABLE int ClearOutput();
+
+    // ---- Not driver members.
+    struct Call {
+        QString member;
+        QVariant argument; // the value put; invalid for a get or a method call
+        QVariant result;   // the value returned or the result code; invalid for a put
+    };
+    const QList<Call> &trace() const;
+    void clearTrace();
+    QStringList traceMembers() const;
+
+    enum class Access { Read, Write, Both };
+    void injectMemberFault(const QString &method, int code);
+    void injectValueFault(int purpose, int code, Access on = Access::Both);
+    void injectCaptionFault(int purpose, int code, Access on = Access::Both);
+    void injectNthCallFault(int n, int code); // the n-th method call from now, once
+    void clearFaults();
+
+    // 0 = no delay; else every method call takes as long as a request and its answer
+    // (about 20 bytes of 10 bits) would on a serial link at that speed.
+    void setLinkBaud(int baud);
+    int linkBaud() const;
+
+    double value(int purpose) const;
+    void setDeviceValue(int purpose, double v);
+    QString caption(int purpose) const;
+    void setDeviceCaption(int purpose, const QString &t);
+    void setValueCode(int purpose, int code);
+    void setCaptionCode(int purpose, int code);
+    void setMaxCaptionLength(int purpose, int length);
+    void setModel(int model);
+    void setShiftOpen(bool open);
+    void setPictureSupport(bool supported);
+    QList<QStringList> pictures() const;
+    void setPictures(const QList<QStringList> &pictures);
+    int mode() const;
+    void resetToDefaults();
+    bool loadState(const QString &path, QString *error);
+    bool saveState(const QString &path, QString *error) const;
+    static QString describe(int code);
+
+private:
+    struct PurposeFault {
+        std::optional<int> read;  // GetValue / GetCaption
+        std::optional<int> write; // SetValue / SetCaption
+    };
+    struct NthFault {
+        int remaining = 0;
+        int code = 0;
+    };
+    enum class Transfer { None, Report, Add };
+
+    int call(const QString &member, const std::function<int()> &action);
+    bool takeFault(const QString &member, int *code);
+    void endTransfer();
+    void linkDelay() const;
+    template<typename T> T got(const QString &member, const T &result) const;
+    void put(const QString &member, const QVariant &argument);
+
+    int valuePurposeProperty() const;
+    void setValuePurposeProperty(int purpose);
+    double valueProperty() const;
+    void setValueProperty(double v);
+    int captionPurposeProperty() const;
+    void setCaptionPurposeProperty(int purpose);
+    QString captionProperty() const;
+    void setCaptionProperty(const QString &text);
+    int maxCaptionLengthProperty() const;
+    int resultCodeProperty() const;
+    QString resultDescriptionProperty() const;
+    int modeProperty() const;
+    void setModeProperty(int mode);
+    int captionTableProperty() const;
+    void setCaptionTableProperty(int table);
+    int modelProperty() const;
+    int uBuildProperty() const;
+    int uCodePageProperty() const;
+    int dayProperty() const;
+    int monthProperty() const;
+    int yearProperty() const;
+    int hourProperty() const;
+    int minuteProperty() const;
+    int secondProperty() const;
+    QString uDescriptionProperty() const;
+    QString serialNumberProperty() const;
+    QString romVersionProperty() const;
+    bool fiscalProperty() const;
+    int pictureNumberProperty() const;
+    void setPictureNumberProperty(int number);
+    int reportTypeProperty() const;
+    void setReportTypeProperty(int type);
+    int recordTypeProperty() const;
+    void setRecordTypeProperty(int type);
+    bool showProgressProperty() const;
+    void setShowProgressProperty(bool show);
+    QString inboundStreamProperty() const;
+    QString outboundStreamProperty() const;
+    void setOutboundStreamProperty(const QString &text);
+
+    FpDeviceModel m_device;
+
+    // What the driver's properties hold.
+    int m_valuePurpose = 0;
+    double m_value = 0;
+    int m_captionPurpose = 0;
+    QString m_caption;
+    bool m_captionSelected = false; // the last setting call was a caption's
+    int m_resultCode = 0;
+    QString m_resultDescription;
+    int m_modeRequested = 0;
+    int m_mode = 0;
+    int m_captionTable = 0;
+    int m_pictureNumber = 0;
+    int m_reportType = 0;
+    int m_recordType = 0;
+    bool m_showProgress = true;
+    QString m_inbound;
+    QString m_outbound;
+
+    Transfer m_transfer = Transfer::None;
+    int m_transferPicture = -1; // index into the picture memory
+    int m_nextRecord = 0;
+
+    mutable QList<Call> m_trace;
+    QHash<QString, int> m_memberFaults;
+    QHash<int, PurposeFault> m_valueFaults;
+    QHash<int, PurposeFault> m_captionFaults;
+    QList<NthFault> m_nthFaults;
+    int m_linkBaud = 0;
+};
