@@ -2,6 +2,7 @@
 
 #include "FpEmulator.h"
 #include "driver/SettingTransfer.h"
+#include "platform/Gauge.h"
 #include "wizard/QalProgressForm.h"
 
 #include <QApplication>

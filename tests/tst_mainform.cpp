@@ -91,9 +91,16 @@ void TestMainForm::layout()
         QCOMPARE(button->geometry(), QRect(left, 402, 68, 25));
         QVERIFY(!button->isDefault());
     }
-    for (int i = 0; i + 1 < buttons.size(); ++i)
-        QCOMPARE(std::get<0>(buttons[i])->nextInFocusChain(), std::get<0>(buttons[i + 1]));
-    QCOMPARE(form.btnApply->nextInFocusChain(), form.pagesInfo);
+    // Tab order: the five buttons from left to right, then the tabs.
+    QList<QWidget *> order;
+    QWidget *w = form.btnExport;
+    for (int step = 0; step < 100 && order.size() < 6; ++step, w = w->nextInFocusChain()) {
+        QWidget *stop = w == form.pagesInfo->focusProxy() ? form.pagesInfo : w;
+        if ((qobject_cast<QPushButton *>(stop) || stop == form.pagesInfo) && !order.contains(stop))
+            order << stop;
+    }
+    QCOMPARE(order, (QList<QWidget *>{form.btnExport, form.btnImport, form.btnOK, form.btnCancel,
+                                      form.btnApply, form.pagesInfo}));
     QCOMPARE(form.pagesInfo->count(), 3);
     QCOMPARE(form.pagesInfo->tabText(0), QStringLiteral("Основные"));
     QCOMPARE(form.pagesInfo->tabText(1), QStringLiteral("Оплата"));

@@ -24,7 +24,7 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
                                         QStringLiteral("Render the dialog offscreen to a PNG file and exit."),
                                         QStringLiteral("FILE"));
     parser.addOptions({help, readOnly, state, baud, screenshot});
-    *helpText = parser.helpText();
+    *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("wizard-demo"));
 
     DemoOptions options;
     if (!parser.parse(arguments)) {

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QVariant>
+#include <QWidget>
 
 #include <cstdio>
 #include <exception>
