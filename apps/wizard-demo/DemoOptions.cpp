@@ -37,7 +37,8 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     }
     options.helpShown = parser.isSet(help);
     options.readOnly = parser.isSet(readOnly);
-    options.stateFile = parser.isSet(state) ? parser.value(state) : DefaultStateFile();
+    options.stateFileGiven = parser.isSet(state);
+    options.stateFile = options.stateFileGiven ? parser.value(state) : DefaultStateFile();
     options.screenshotFile = parser.value(screenshot);
     if (parser.isSet(baud)) {
         bool ok = false;

@@ -7,7 +7,8 @@
 struct DemoOptions
 {
     bool readOnly = false;
-    QString stateFile;      // the emulated device's state; empty = the default place
+    QString stateFile;      // the emulated device's state
+    bool stateFileGiven = false;
     int linkBaud = 0;       // 0 = no emulated link delay
     QString screenshotFile; // render the dialog to this PNG and exit
     QString error;          // set when the arguments are wrong

@@ -107,6 +107,9 @@ int main(int argc, char *argv[])
             device.resetToDefaults();
             saveOnExit = false;
         }
+    } else if (options.stateFileGiven && options.screenshotFile.isEmpty()) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: %1 does not exist yet; the default device is used "
+                                         "and saved there when the dialog closes.").arg(options.stateFile));
     }
 
     QLibrary library;
