@@ -1,0 +1,409 @@
+#include "platform/Gauge.h"
+#include "wizard/QalModalForm.h"
+#include "wizard/QalProgressForm.h"
+#include "wizard/QalWindowUtils.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <cmath>
+
+class TestProgressForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void construction_data();
+    void construction();
+    void repaintsOnlyWhenTheFilledWidthChanges_data();
+    void repaintsOnlyWhenTheFilledWidthChanges();
+    void filledWidth_data();
+    void filledWidth();
+    void stepByPastTheMaximum();
+    void setStatusPaintsAtOnce();
+    void closeRequestLeavesItOpen();
+    void escape_data();
+    void escape();
+    void escapeEndsAModalShowingWithoutHandler();
+    void disablesTheTaskWhileShown();
+    void showAndHideRunOncePerShowing();
+    void fitFormToFont_data();
+    void fitFormToFont();
+    void applyFontToChildrenKeepsOwnSizes();
+};
+
+namespace {
+
+constexpr int TestTimeout = 30000;
+
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// Shown, exposed and with every pending paint done, so that only what follows paints.
+std::unique_ptr<TQalProgressForm> ShownAndSettled(int Min, int Max)
+{
+    auto form = TQalProgressForm::CreateShown(Min, Max);
+    if (!QTest::qWaitForWindowExposed(form.get(), TestTimeout))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return form;
+}
+
+class TCountingForm : public TQalModalForm
+{
+public:
+    int Shows = 0;
+    int Hides = 0;
+
+protected:
+    void DoShow() override
+    {
+        ++Shows;
+        TQalModalForm::DoShow();
+    }
+    void DoHide() override
+    {
+        ++Hides;
+        TQalModalForm::DoHide();
+    }
+};
+
+} // namespace
+
+void TestProgressForm::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Тест прогресса"));
+}
+
+void TestProgressForm::construction_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("buttonShown");
+
+    QTest::newRow("no button") << QString() << false;
+    QTest::newRow("button") << QStringLiteral("Прервать") << true;
+}
+
+void TestProgressForm::construction()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, buttonShown);
+
+    const auto form = TQalProgressForm::CreateShown(0, 10, caption);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Тест прогресса"));
+    QVERIFY(!(form->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
+    QCOMPARE(form->size(), QSize(382, 96));
+    QCOMPARE(form->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form->font().pointSize(), 8);
+    QCOMPARE(form->Gauge->geometry(), QRect(4, 28, 373, 28));
+    QCOMPARE(form->btnButton->isVisible(), buttonShown);
+    if (buttonShown)
+        QCOMPARE(form->btnButton->text(), caption);
+    QCOMPARE(form->ProgressPos(), 0);
+    QCOMPARE(form->FilledWidth(), 0);
+    QCOMPARE(form->Gauge->Progress(), 0);
+}
+
+void TestProgressForm::repaintsOnlyWhenTheFilledWidthChanges_data()
+{
+    QTest::addColumn<int>("max");
+
+    QTest::newRow("more steps than pixels") << 651;
+    QTest::newRow("fewer steps than pixels") << 100;
+    QTest::newRow("minimum equals maximum") << 0;
+}
+
+void TestProgressForm::repaintsOnlyWhenTheFilledWidthChanges()
+{
+    QFETCH(int, max);
+
+    const auto form = ShownAndSettled(0, max);
+    QVERIFY(form);
+    QCOMPARE(form->Gauge->width(), 373);
+    auto *paints = new TPaintCounter(form->Gauge);
+
+    int previousWidth = 0;
+    int expectedPaints = 0;
+    const int steps = max > 0 ? max : 20;
+    for (int step = 1; step <= steps; ++step) {
+        const int before = paints->Count;
+        form->StepBy(1);
+        const int width = max > 0 ? 373 * step / max : 0;
+        QCOMPARE(form->FilledWidth(), width);
+        const int expected = width != previousWidth ? 1 : 0;
+        QVERIFY2(paints->Count - before == expected, qPrintable(QStringLiteral("step %1").arg(step)));
+        expectedPaints += expected;
+        previousWidth = width;
+    }
+    QCOMPARE(paints->Count, expectedPaints);
+    QVERIFY(paints->Count <= 373);
+    QCOMPARE(form->Gauge->Progress(), max > 0 ? max : 0);
+}
+
+void TestProgressForm::filledWidth_data()
+{
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("filledWidth");
+
+    QTest::newRow("truncated") << 0 << 651 << 2 << 1;
+    QTest::newRow("full") << 0 << 651 << 651 << 373;
+    QTest::newRow("position itself, not its distance from the minimum") << 100 << 751 << 100 << 57;
+    QTest::newRow("negative truncates toward zero") << 0 << 651 << -2 << -1;
+    QTest::newRow("empty range") << 5 << 5 << 3 << 0;
+    QTest::newRow("32-bit product") << 0 << 10 << 6000000 << -205696729;
+}
+
+void TestProgressForm::filledWidth()
+{
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(int, position);
+    QFETCH(int, filledWidth);
+
+    TQalProgressForm form(min, max);
+    form.SetPosition(position);
+    QCOMPARE(form.ProgressPos(), position);
+    QCOMPARE(form.FilledWidth(), filledWidth);
+}
+
+void TestProgressForm::stepByPastTheMaximum()
+{
+    const auto form = TQalProgressForm::CreateShown(0, 3);
+    QVERIFY(form->StepBy(1));
+    QVERIFY(form->StepBy(1));
+    QVERIFY(!form->StepBy(1));
+    QVERIFY(!form->StepBy(1));
+    QVERIFY(!form->StepBy(2));
+    QCOMPARE(form->ProgressPos(), 6);
+    QCOMPARE(form->Gauge->Progress(), 3);
+}
+
+void TestProgressForm::setStatusPaintsAtOnce()
+{
+    const auto form = ShownAndSettled(0, 10);
+    QVERIFY(form);
+    auto *paints = new TPaintCounter(form->lblStatus);
+
+    form->SetStatus(QStringLiteral("Чтение настроек"));
+    QCOMPARE(form->lblStatus->text(), QStringLiteral("Чтение настроек"));
+    QCOMPARE(form->lblStatus->pos(), QPoint(4, 8));
+    QCOMPARE(form->lblStatus->size(), form->lblStatus->sizeHint());
+    QCOMPARE(paints->Count, 1);
+
+    form->SetStatus(QStringLiteral("Запись"));
+    QCOMPARE(form->lblStatus->size(), form->lblStatus->sizeHint());
+    QCOMPARE(paints->Count, 2);
+}
+
+void TestProgressForm::closeRequestLeavesItOpen()
+{
+    const auto form = ShownAndSettled(0, 10);
+    QVERIFY(form);
+    QVERIFY(!form->close());
+    QCloseEvent windowManagerClose;
+    QApplication::sendEvent(form.get(), &windowManagerClose);
+    QVERIFY(!windowManagerClose.isAccepted());
+    QCoreApplication::processEvents();
+    QVERIFY(form->isVisible());
+}
+
+void TestProgressForm::escape_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("withHandler");
+    QTest::addColumn<int>("handlerRuns");
+
+    QTest::newRow("no button") << QString() << true << 0;
+    QTest::newRow("button without handler") << QStringLiteral("Отмена") << false << 0;
+    QTest::newRow("button with handler") << QStringLiteral("Стоп") << true << 1;
+}
+
+void TestProgressForm::escape()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, withHandler);
+    QFETCH(int, handlerRuns);
+
+    int runs = 0;
+    std::function<void()> handler;
+    if (withHandler)
+        handler = [&runs] { ++runs; };
+    const auto form = TQalProgressForm::CreateShown(0, 10, caption, handler);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get(), TestTimeout));
+
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QCOMPARE(runs, handlerRuns);
+    // Shown for an operation, the form stays until its caller frees it.
+    QVERIFY(form->isVisible());
+}
+
+void TestProgressForm::escapeEndsAModalShowingWithoutHandler()
+{
+    TQalProgressForm form(0, 10, QStringLiteral("Отмена"));
+    bool pressed = false;
+    QTimer::singleShot(0, &form, [&form, &pressed] {
+        if (QTest::qWaitForWindowExposed(&form, TestTimeout))
+            QTest::keyClick(&form, Qt::Key_Escape);
+        pressed = true;
+        // Still open means the key did nothing: end the showing so the test can fail.
+        if (form.isVisible())
+            form.done(QDialog::Accepted);
+    });
+    QCOMPARE(form.exec(), int(QDialog::Rejected));
+    QVERIFY(pressed);
+}
+
+void TestProgressForm::disablesTheTaskWhileShown()
+{
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main, TestTimeout));
+    main.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &main, TestTimeout);
+
+    QWidget alreadyDisabled;
+    alreadyDisabled.setEnabled(false);
+    alreadyDisabled.show();
+    QWidget hidden;
+    auto *closedMeanwhile = new QWidget;
+    closedMeanwhile->show();
+
+    auto form = TQalProgressForm::CreateShown(0, 10);
+    QVERIFY(!main.isEnabled());
+    QVERIFY(!closedMeanwhile->isEnabled());
+    QVERIFY(form->isEnabled());
+    form->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form.get(), TestTimeout);
+
+    delete closedMeanwhile;
+    form.reset();
+
+    QVERIFY(main.isEnabled());
+    QVERIFY(!alreadyDisabled.isEnabled());
+    QVERIFY(hidden.isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &main, TestTimeout);
+}
+
+void TestProgressForm::showAndHideRunOncePerShowing()
+{
+    QWidget other;
+    other.show();
+    TCountingForm form;
+    form.show();
+    form.show();
+    QVERIFY(!other.isEnabled());
+    // Minimising and restoring reach the form as spontaneous hide and show events.
+    form.setWindowState(Qt::WindowMinimized);
+    QVERIFY(!other.isEnabled());
+    form.setWindowState(Qt::WindowNoState);
+    QVERIFY(!other.isEnabled());
+    QCOMPARE(form.Shows, 1);
+    QCOMPARE(form.Hides, 0);
+    form.hide();
+    form.hide();
+    QVERIFY(other.isEnabled());
+    form.show();
+    QVERIFY(!other.isEnabled());
+    form.hide();
+    QCOMPARE(form.Shows, 2);
+    QCOMPARE(form.Hides, 2);
+    QVERIFY(other.isEnabled());
+}
+
+void TestProgressForm::fitFormToFont_data()
+{
+    QTest::addColumn<QSize>("formSize");
+    QTest::addColumn<double>("fontPoints"); // 0: no font
+    QTest::addColumn<QSize>("reserved");
+    QTest::addColumn<double>("expectedK");
+
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QTest::newRow("no font") << QSize(200, 100) << 0.0 << QSize(0, 0) << 1.0;
+    QTest::newRow("same size") << QSize(200, 100) << 8.0 << QSize(0, 0) << 1.0;
+    QTest::newRow("twice the font") << QSize(200, 100) << 16.0 << QSize(0, 0) << 2.0;
+    QTest::newRow("half the font") << QSize(200, 100) << 4.0 << QSize(0, 0) << 0.5;
+    const int wide = screen.width() * 3 / 4;
+    QTest::newRow("screen width caps")
+        << QSize(wide, 100) << 16.0 << QSize(0, 0) << double(screen.width()) / wide;
+    QTest::newRow("reserved height caps")
+        << QSize(200, 100) << 16.0 << QSize(0, screen.height() - 150) << 1.5;
+}
+
+void TestProgressForm::fitFormToFont()
+{
+    QFETCH(QSize, formSize);
+    QFETCH(double, fontPoints);
+    QFETCH(QSize, reserved);
+    QFETCH(double, expectedK);
+
+    QWidget form;
+    QFont formFont(QStringLiteral("Courier New"), 8);
+    form.setFont(formFont);
+    form.resize(formSize);
+    auto *child = new QWidget(&form);
+    child->setGeometry(10, 10, 50, 21);
+    auto *grandChild = new QWidget(child);
+    grandChild->setGeometry(3, 4, 30, 9);
+
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    if (fontPoints > 0)
+        font.setPointSizeF(fontPoints);
+    const double k = FitFormToFont(&form, fontPoints > 0 ? &font : nullptr, reserved.width(),
+                                   reserved.height());
+    QCOMPARE(k, expectedK);
+
+    const long m = std::abs(k - 1) < 0.0001 ? 1000 : std::lrint(k * 1000);
+    const auto scaled = [m](int v) { return int(std::lround(v * m / 1000.0)); };
+    QCOMPARE(form.size(), QSize(scaled(formSize.width()), scaled(formSize.height())));
+    QCOMPARE(child->geometry(), QRect(scaled(10), scaled(10), scaled(50), scaled(21)));
+    QCOMPARE(grandChild->geometry(), QRect(scaled(3), scaled(4), scaled(30), scaled(9)));
+    QCOMPARE(form.font(), fontPoints > 0 ? font : formFont);
+    QCOMPARE(child->font(), form.font());
+}
+
+void TestProgressForm::applyFontToChildrenKeepsOwnSizes()
+{
+    QWidget form;
+    form.setFont(QFont(QStringLiteral("Courier New"), 8));
+    auto *plain = new QWidget(&form);
+    auto *ownFont = new QLabel(plain);
+    ownFont->setFont(QFont(QStringLiteral("Courier New"), 12));
+
+    QFont font(QStringLiteral("MS Sans Serif"), 10);
+    font.setBold(true);
+    font.setItalic(true);
+    form.setFont(font);
+    ApplyFontToChildren(&form, font);
+
+    QCOMPARE(plain->font(), font);
+    QCOMPARE(ownFont->font().family(), QStringLiteral("MS Sans Serif"));
+    QVERIFY(ownFont->font().bold());
+    QVERIFY(ownFont->font().italic());
+    QCOMPARE(ownFont->font().pointSize(), 12);
+}
+
+QTEST_MAIN(TestProgressForm)
+#include "tst_progressform.moc"

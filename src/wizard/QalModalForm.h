@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QFont;
+
+// The font every in-house dialog is fitted to. Made on first use, since fonts need the
+// application object, and never changed afterwards.
+const QFont &DialogFont();
+
+// A form that acts modal without a modal loop: while it is shown every other window of the task
+// is disabled, so the caller can show it, carry on with its own work and free it when done.
+class TQalModalForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TQalModalForm(QWidget *Owner = nullptr);
+    // Hides first when still shown, so freeing the form gives the task its windows back.
+    ~TQalModalForm() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+    virtual void DoShow();
+    virtual void DoHide();
+
+    QList<QPointer<QWidget>> TaskWindowList;
+    QPointer<QWidget> PrevActiveWindow;
+
+private:
+    // True between a handled show and its hide; minimising and restoring do not count.
+    bool FTaskDisabled = false;
+};

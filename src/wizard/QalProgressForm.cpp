@@ -1,0 +1,129 @@
+#include "wizard/QalProgressForm.h"
+
+#include "platform/ExceptionDisplay.h"
+#include "platform/Gauge.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+constexpr QSize ClientSize(382, 96);
+
+// Sums and products wrap at 32 bits, as the product these positions were designed for did.
+qint32 Wrapped(quint32 Value)
+{
+    return qint32(Value);
+}
+} // namespace
+
+TQalProgressForm::TQalProgressForm(int Min, int Max, const QString &ButtonCaption,
+                                   std::function<void()> OnButton)
+    : TQalModalForm(nullptr)
+    , Gauge(new TGauge(this))
+    , lblStatus(new QLabel(this))
+    , btnButton(new QPushButton(QStringLiteral("Отмена"), this))
+    , Timer(new QTimer(this))
+    , FOnButton(std::move(OnButton))
+{
+    setObjectName(QStringLiteral("QalProgressForm"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setFixedSize(ClientSize);
+
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setGeometry(4, 28, 373, 28);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->move(4, 8);
+    lblStatus->adjustSize();
+    btnButton->setObjectName(QStringLiteral("btnButton"));
+    btnButton->setGeometry(151, 64, 80, 25);
+    btnButton->setDefault(true);
+    Timer->setObjectName(QStringLiteral("Timer"));
+
+    Gauge->SetMinValue(Min);
+    Gauge->SetMaxValue(Max);
+
+    if (ButtonCaption.isEmpty()) {
+        btnButton->hide();
+    } else {
+        btnButton->setText(ButtonCaption);
+        connect(btnButton, &QPushButton::clicked, this, &TQalProgressForm::btnButtonClick);
+    }
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+TQalProgressForm::~TQalProgressForm() = default;
+
+std::unique_ptr<TQalProgressForm> TQalProgressForm::CreateShown(int Min, int Max,
+                                                                const QString &ButtonCaption,
+                                                                std::function<void()> OnButton)
+{
+    auto form = std::make_unique<TQalProgressForm>(Min, Max, ButtonCaption, std::move(OnButton));
+    form->show();
+    form->repaint();
+    return form;
+}
+
+bool TQalProgressForm::StepBy(int N)
+{
+    SetPosition(Wrapped(quint32(FProgressPos) + quint32(N)));
+    return Gauge->MaxValue() > FProgressPos;
+}
+
+void TQalProgressForm::SetPosition(int P)
+{
+    FProgressPos = P;
+    int width = 0;
+    if (Gauge->MaxValue() != Gauge->MinValue()) {
+        const qint32 product = Wrapped(quint32(Gauge->width()) * quint32(P));
+        const qint32 range = Wrapped(quint32(Gauge->MaxValue()) - quint32(Gauge->MinValue()));
+        // The one quotient that does not fit is negated instead of trapping.
+        width = range == -1 ? Wrapped(0U - quint32(product)) : product / range;
+    }
+    // Repainting only when the filled pixels change keeps long runs cheap.
+    if (width != FFilledWidth) {
+        FFilledWidth = width;
+        Gauge->SetProgress(P);
+    }
+}
+
+void TQalProgressForm::SetStatus(const QString &Text)
+{
+    const QRect before = lblStatus->geometry();
+    lblStatus->setText(Text);
+    lblStatus->adjustSize();
+    // The caller's work keeps the event loop busy, so the new text is painted now; the old
+    // text's area is included in case the line got shorter.
+    repaint(before.united(lblStatus->geometry()));
+}
+
+void TQalProgressForm::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void TQalProgressForm::reject()
+{
+    if (btnButton->isVisible() && btnButton->isEnabled())
+        btnButton->click();
+}
+
+void TQalProgressForm::btnButtonClick()
+{
+    if (FOnButton) {
+        HandleExceptions(this, FOnButton);
+        return;
+    }
+    // The cancel result ends a modal showing; a form shown for an operation stays up until
+    // its caller frees it, and the caller sees the result.
+    if (testAttribute(Qt::WA_ShowModal))
+        QDialog::reject();
+    else
+        setResult(QDialog::Rejected);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "wizard/QalModalForm.h"
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class TGauge;
+
+// The progress dialog of a long operation: a status line and a gauge, optionally a button, while
+// every other window of the task is disabled. The caller creates it shown, steps it once per unit
+// of work and frees it when the work ends.
+class TQalProgressForm : public TQalModalForm
+{
+    Q_OBJECT
+
+public:
+    // An empty ButtonCaption hides the button. Without OnButton the button (and Esc) gives the
+    // form the cancel result.
+    TQalProgressForm(int Min, int Max, const QString &ButtonCaption = QString(),
+                     std::function<void()> OnButton = {});
+    ~TQalProgressForm() override;
+
+    // As the constructor, then shown (not modally) and painted before the caller's work starts.
+    static std::unique_ptr<TQalProgressForm> CreateShown(int Min, int Max,
+                                                         const QString &ButtonCaption = QString(),
+                                                         std::function<void()> OnButton = {});
+
+    // Advances by N; true while the gauge's maximum lies beyond the new position.
+    bool StepBy(int N);
+    void SetPosition(int P);
+    void SetStatus(const QString &Text);
+
+    int ProgressPos() const { return FProgressPos; }
+    // The gauge width in pixels that ProgressPos last mapped to.
+    int FilledWidth() const { return FFilledWidth; }
+
+    TGauge *Gauge;
+    QLabel *lblStatus;
+    QPushButton *btnButton;
+    QTimer *Timer;
+
+protected:
+    // The window manager's close command must not end the operation's dialog.
+    void closeEvent(QCloseEvent *event) override;
+    // Esc acts as the button, and only while the button is there to press.
+    void reject() override;
+
+private:
+    void btnButtonClick();
+
+    std::function<void()> FOnButton;
+    int FProgressPos = 0;
+    int FFilledWidth = 0;
+};
