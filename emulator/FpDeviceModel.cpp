@@ -357,36 +357,38 @@ bool FpDeviceModel::applyJson(const QJsonObject &state, QString *error)
         return fail(QStringLiteral("unsupported state format version (expected %1)").arg(StateFormatVersion));
 
     FpDeviceModel next = *this;
-    const QJsonValue values = state.value(ValuesKey);
-    if (!values.isUndefined()) {
-        if (!values.isObject())
-            return fail(QStringLiteral("\"%1\" is not an object").arg(ValuesKey));
-        const QJsonObject object = values.toObject();
+    // Reads one table of settings keyed by purpose; Store takes a purpose and its JSON value
+    // and answers whether the value has the right type.
+    const auto readTable = [&](const QString &key, int count, const QString &kind, const QString &typeName,
+                               const auto &store) {
+        const QJsonValue table = state.value(key);
+        if (table.isUndefined())
+            return true;
+        if (!table.isObject())
+            return fail(QStringLiteral("\"%1\" is not an object").arg(key));
+        const QJsonObject object = table.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
             int p = 0;
-            if (!PurposeKey(it.key(), ValuePurposeCount, &p))
-                return fail(QStringLiteral("value purpose \"%1\" is not one of 0..%2")
-                                .arg(it.key()).arg(ValuePurposeCount - 1));
-            if (!it.value().isDouble())
-                return fail(QStringLiteral("value %1 is not a number").arg(p));
-            next.m_values[p].value = it.value().toDouble();
+            if (!PurposeKey(it.key(), count, &p))
+                return fail(QStringLiteral("%1 purpose \"%2\" is not one of 0..%3").arg(kind, it.key()).arg(count - 1));
+            if (!store(p, it.value()))
+                return fail(QStringLiteral("%1 %2 is not %3").arg(kind).arg(p).arg(typeName));
         }
-    }
-    const QJsonValue captions = state.value(CaptionsKey);
-    if (!captions.isUndefined()) {
-        if (!captions.isObject())
-            return fail(QStringLiteral("\"%1\" is not an object").arg(CaptionsKey));
-        const QJsonObject object = captions.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            int p = 0;
-            if (!PurposeKey(it.key(), CaptionPurposeCount, &p))
-                return fail(QStringLiteral("caption purpose \"%1\" is not one of 0..%2")
-                                .arg(it.key()).arg(CaptionPurposeCount - 1));
-            if (!it.value().isString())
-                return fail(QStringLiteral("caption %1 is not a text").arg(p));
-            next.m_captions[p].text = it.value().toString();
-        }
-    }
+        return true;
+    };
+    const bool tablesRead =
+        readTable(ValuesKey, ValuePurposeCount, QStringLiteral("value"), QStringLiteral("a number"),
+                  [&next](int p, const QJsonValue &v) {
+                      next.m_values[p].value = v.toDouble();
+                      return v.isDouble();
+                  })
+        && readTable(CaptionsKey, CaptionPurposeCount, QStringLiteral("caption"), QStringLiteral("a text"),
+                     [&next](int p, const QJsonValue &v) {
+                         next.m_captions[p].text = v.toString();
+                         return v.isString();
+                     });
+    if (!tablesRead)
+        return false;
     const QJsonValue pictures = state.value(PicturesKey);
     if (!pictures.isUndefined()) {
         if (!pictures.isArray())
