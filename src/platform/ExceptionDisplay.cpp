@@ -30,12 +30,6 @@ void ShowMessage(const QString &text, QWidget *parent)
 
 } // namespace
 
-void ShowException(const std::exception &error, QWidget *parent)
-{
-    const auto *own = dynamic_cast<const Exception *>(&error);
-    ShowMessage(own ? own->message() : QString::fromUtf8(error.what()), parent);
-}
-
 void ShowException(const std::exception_ptr &error, QWidget *parent)
 {
     if (error)

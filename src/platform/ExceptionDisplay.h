@@ -7,7 +7,6 @@ class QWidget;
 
 // The default display of an error that reached an event handler: a stop-icon box
 // titled with the application's title. Nothing propagates past a Qt frame.
-void ShowException(const std::exception &error, QWidget *parent = nullptr);
 void ShowException(const std::exception_ptr &error, QWidget *parent = nullptr);
 
 // Runs an event handler's body and shows whatever it throws.
