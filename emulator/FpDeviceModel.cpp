@@ -303,6 +303,12 @@ void FpDeviceModel::setCaptionCode(int purpose, int code)
         s->code = code;
 }
 
+void FpDeviceModel::setCaptionReadOnly(int purpose, bool readOnly)
+{
+    if (CaptionSetting *s = captionSetting(purpose))
+        s->readOnly = readOnly;
+}
+
 void FpDeviceModel::setMaxCaptionLength(int purpose, int length)
 {
     if (CaptionSetting *s = captionSetting(purpose)) {

@@ -50,6 +50,7 @@ public:
     void setValueCode(int purpose, int code);
     void setCaptionCode(int purpose, int code);
     void setMaxCaptionLength(int purpose, int length);
+    void setCaptionReadOnly(int purpose, bool readOnly);
 
     int model() const { return m_model; }
     void setModel(int model) { m_model = model; }

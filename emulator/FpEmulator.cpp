@@ -428,6 +428,7 @@ void FpEmulator::setDeviceCaption(int purpose, const QString &t) { m_device.setD
 void FpEmulator::setValueCode(int purpose, int code) { m_device.setValueCode(purpose, code); }
 void FpEmulator::setCaptionCode(int purpose, int code) { m_device.setCaptionCode(purpose, code); }
 void FpEmulator::setMaxCaptionLength(int purpose, int length) { m_device.setMaxCaptionLength(purpose, length); }
+void FpEmulator::setCaptionReadOnly(int purpose, bool readOnly) { m_device.setCaptionReadOnly(purpose, readOnly); }
 void FpEmulator::setModel(int model) { m_device.setModel(model); }
 void FpEmulator::setShiftOpen(bool open) { m_device.setShiftOpen(open); }
 void FpEmulator::setPictureSupport(bool supported) { m_device.setPictureSupport(supported); }

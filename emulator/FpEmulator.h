@@ -102,6 +102,7 @@ public:
     void setValueCode(int purpose, int code);
     void setCaptionCode(int purpose, int code);
     void setMaxCaptionLength(int purpose, int length);
+    void setCaptionReadOnly(int purpose, bool readOnly); // writes answer -4056
     void setModel(int model);
     void setShiftOpen(bool open);
     void setPictureSupport(bool supported);

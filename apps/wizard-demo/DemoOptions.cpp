@@ -23,7 +23,14 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Render the dialog offscreen to a PNG file and exit."),
                                         QStringLiteral("FILE"));
-    parser.addOptions({help, readOnly, state, baud, screenshot});
+    const QCommandLineOption tab(QStringLiteral("tab"),
+                                 QStringLiteral("Switch to tab N once the dialog shows "
+                                                "(1 Основные, 2 Оплата, 3 Клише/реклама)."),
+                                 QStringLiteral("N"));
+    const QCommandLineOption readOnlyNames(QStringLiteral("read-only-names"),
+                                           QStringLiteral("The device refuses to change the names of "
+                                                          "payment methods 1 to 4."));
+    parser.addOptions({help, readOnly, state, baud, screenshot, tab, readOnlyNames});
     *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("wizard-demo"));
 
     DemoOptions options;
@@ -46,6 +53,13 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
         if (!ok || options.linkBaud < 0)
             options.error = QStringLiteral("--link-baud needs a baud rate such as 9600 or 115200, not \"%1\".")
                                 .arg(parser.value(baud));
+    }
+    options.readOnlyNames = parser.isSet(readOnlyNames);
+    if (parser.isSet(tab)) {
+        bool ok = false;
+        options.tab = parser.value(tab).toInt(&ok);
+        if (!ok || options.tab < 1 || options.tab > 3)
+            options.error = QStringLiteral("--tab needs 1, 2 or 3, not \"%1\".").arg(parser.value(tab));
     }
     return options;
 }

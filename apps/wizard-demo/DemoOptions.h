@@ -11,6 +11,8 @@ struct DemoOptions
     bool stateFileGiven = false;
     int linkBaud = 0;       // 0 = no emulated link delay
     QString screenshotFile; // render the dialog to this PNG and exit
+    int tab = 0;            // 1..3: the tab to open on; 0 = the one used last
+    bool readOnlyNames = false; // payment names 1 to 4 refuse writes
     QString error;          // set when the arguments are wrong
     bool helpShown = false;
 

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QLibrary>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -42,19 +43,39 @@ QStringList LibraryCandidates()
             QStringLiteral(ECRWIZARD_LIBRARY_DIR "/libecrwizard.so")};
 }
 
-// Renders the dialog once it shows its first tab, read, then closes it.
-void ScheduleScreenshot(const QString &file, int *result)
+// The dialog once it is shown and read, or null while it is not.
+QWidget *ReadyDialog()
+{
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog || dialog->objectName() != QLatin1String("frmWizardPilotfr"))
+        return nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits("TQalProgressForm"))
+            return nullptr; // still reading
+    }
+    return dialog;
+}
+
+// Once the dialog is ready: switches to the asked tab (tab 0: none), then, when a file is
+// given, renders the dialog to it and closes it.
+void ScheduleDialogActions(int tab, const QString &file, int *result)
 {
     auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, file, result] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog->objectName() != QLatin1String("frmWizardPilotfr"))
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tab, file, result, switched = false]() mutable {
+        QWidget *dialog = ReadyDialog();
+        if (!dialog)
             return;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && window->inherits("TQalProgressForm"))
-                return; // still reading
+        if (tab > 0 && !switched) {
+            switched = true;
+            if (auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("pagesInfo")))
+                tabs->setCurrentIndex(tab - 1);
+            if (!file.isEmpty())
+                return; // render on a later tick, once the tab is read
         }
         timer->stop();
+        timer->deleteLater();
+        if (file.isEmpty())
+            return;
         if (!dialog->grab().save(file, "PNG")) {
             PrintLine(stderr, QStringLiteral("wizard-demo: cannot write the screenshot to %1").arg(file));
             *result = 1;
@@ -62,7 +83,6 @@ void ScheduleScreenshot(const QString &file, int *result)
             PrintLine(stdout, QStringLiteral("wizard-demo: screenshot written to %1").arg(file));
         }
         dialog->close();
-        timer->deleteLater();
     });
     timer->start(50);
 }
@@ -112,6 +132,11 @@ int main(int argc, char *argv[])
                                          "and saved there when the dialog closes.").arg(options.stateFile));
     }
 
+    if (options.readOnlyNames) {
+        for (int purpose : {66, 67, 68, 223})
+            device.setCaptionReadOnly(purpose, true);
+    }
+
     QLibrary library;
     for (const QString &candidate : LibraryCandidates()) {
         if (QFileInfo::exists(candidate)) {
@@ -127,8 +152,8 @@ int main(int argc, char *argv[])
     }
 
     int result = 0;
-    if (!options.screenshotFile.isEmpty())
-        ScheduleScreenshot(options.screenshotFile, &result);
+    if (!options.screenshotFile.isEmpty() || options.tab > 0)
+        ScheduleDialogActions(options.tab, options.screenshotFile, &result);
 
     const QFont font = QApplication::font();
     const QVariant driver = QVariant::fromValue<QObject *>(&device);

@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QHash>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableWidget>
 
-// A grid of text cells counted together with its fixed (header) rows and columns, as
-// the settings pages address it. Every cell keeps a text and an attached integer, also
-// when it lies outside the current row count, so that shrinking and growing the grid
-// keeps what it held. One fixed row and one fixed column are shown as the table's
-// headers. The in-cell editor's length limit can be set (0 = no limit).
+class QKeyEvent;
+class QLineEdit;
+
+// A grid of text cells counted together with its fixed rows and columns, as the
+// settings pages address it: cell (col, row) with the fixed ones included. Every cell
+// keeps a text and an attached integer, also when it lies outside the current row
+// count, so that shrinking and growing the grid keeps what it held.
+//
+// One fixed row and one fixed column are supported. The fixed row is the table's
+// header (it also carries the corner cell's text); the fixed column is drawn like a
+// header and can be neither selected nor edited. Non-fixed cells are edited in a
+// single-line in-cell editor whose length the owner limits when it opens.
 class TStringGrid : public QTableWidget
 {
     Q_OBJECT
@@ -25,6 +34,18 @@ public:
     int FixedRows() const { return m_fixedRows; }
     void SetFixedRows(int count);
 
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
+    void SetDefaultRowHeight(int height);
+    // Lines drawn between non-fixed cells.
+    void SetGridLines(bool horizontal, bool vertical);
+    // Whether a drag or Shift+arrow selects a range of cells.
+    void SetRangeSelect(bool on);
+    // The in-cell editor opens whenever a non-fixed cell becomes current.
+    void SetAlwaysShowEditor(bool on);
+
+    // While the editor is open on a cell, its text is the cell's text; setting the
+    // text of that cell shows in the editor.
     QString Cell(int col, int row) const;
     void SetCell(int col, int row, const QString &text);
     int Object(int col, int row) const;
@@ -33,26 +54,63 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
+    // The current cell, counted with the fixed ones.
+    int Col() const;
+    int Row() const;
+    void SetCurrentCell(int col, int row);
+
+    // The in-cell editor's length limit, 0 = no limit. A text that is already longer
+    // stays whole: only typing beyond it is refused.
     int EditLimit() const { return m_editLimit; }
     void SetEditLimit(int limit);
 
+    bool EditorMode() const;
+    void SetEditorMode(bool open);
+    QLineEdit *InplaceEditor() const;
+    int EditorCaret() const;
+    void SetEditorCaret(int position);
+    bool EditorHasSelection() const;
+
+    // Delivers a typed character later, as if the operator had typed it: into the open
+    // editor at its caret, or, with the editor closed, opening it on the current cell.
+    void PostTypedChar(QChar ch);
+
 Q_SIGNALS:
-    // Before the in-cell editor opens on a cell: the place to set its length limit.
+    // The editor has just opened on a cell: the place to set its length limit.
     void EditorRequested(int col, int row);
     // The operator changed a cell's text in the editor.
     void EditTextSet(int col, int row, const QString &text);
+    // A key goes down in the grid or its editor. A handler that accepts the event
+    // consumes the key; the grid and its editor then do nothing with it.
+    void KeyDown(QKeyEvent *event);
+
+protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
 
 private:
     struct CellData {
         QString text;
         int object = 0;
     };
+    friend class StringGridDelegate;
+
     static quint64 Key(int col, int row);
     void Rebuild();
     void ShowCell(int col, int row);
     void OnItemChanged(QTableWidgetItem *item);
+    bool IsEditedCell(int col, int row) const;
+    // Hooks of the delegate.
+    void EditorCreated(QLineEdit *editor, const QModelIndex &index);
+    void ApplyEditLimit();
+    bool FilterEditorKey(QKeyEvent *event);
+    void EditorTextEdited(const QString &text);
+    void OpenEditorIfWanted();
 
-    friend class StringGridEditorDelegate;
     QHash<quint64, CellData> m_cells;
     int m_colCount = 5;
     int m_rowCount = 5;
@@ -61,4 +119,11 @@ private:
     int m_tag = 0;
     int m_editLimit = 0;
     bool m_filling = false;
+    bool m_committing = false; // the editor's text, already reported, becomes the cell's
+    bool m_alwaysShowEditor = false;
+    bool m_horizontalLines = true;
+    bool m_verticalLines = true;
+    QHash<int, int> m_colWidths;
+    QPointer<QLineEdit> m_editor;
+    QPersistentModelIndex m_editIndex;
 };

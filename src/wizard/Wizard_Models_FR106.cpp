@@ -1,6 +1,8 @@
 #include "wizard/Wizard_Models_FR106.h"
 
 #include "driver/DriverAccess.h"
+#include "pages/Wizard_ClisheProp.h"
+#include "pages/Wizard_PaymentsProp.h"
 #include "platform/Exception.h"
 #include "platform/ExceptionDisplay.h"
 #include "platform/Panel.h"
@@ -28,6 +30,7 @@ void WizardShow(bool ReadOnly, const QFont *Font, const QVariant *Driver)
 
     const auto dialog = std::make_unique<TfrmWizardPilotfr>();
     dialog->Prepare(ReadOnly, Font ? *Font : QApplication::font(), *Driver);
+    dialog->CreatePages();
     dialog->ShowModalOrRaise();
 }
 
@@ -112,6 +115,12 @@ void TfrmWizardPilotfr::Prepare(bool ReadOnlyMode, const QFont &Font, const QVar
     }
     setFont(Font);
     Driver = DriverObject;
+}
+
+void TfrmWizardPilotfr::CreatePages()
+{
+    TCustomWizardForm::CreateEmbedded<TfrmWizard_PaymentsProp>(TSRasresh, TAlign::Client, true);
+    TCustomWizardForm::CreateEmbedded<TfrmWizard_ClisheProp>(PCClishe, TAlign::Client, 69, 10);
 }
 
 void TfrmWizardPilotfr::ShowModalOrRaise()

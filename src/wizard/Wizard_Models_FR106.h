@@ -36,6 +36,8 @@ public:
 
     // Caption, read-only mode, font and driver, as the host asks for them.
     void Prepare(bool ReadOnlyMode, const QFont &Font, const QVariant &DriverObject);
+    // Embeds the model's settings pages in their tab sheets.
+    void CreatePages();
     // Shows the dialog modally; an error of its first reading is raised from here.
     void ShowModalOrRaise();
 
