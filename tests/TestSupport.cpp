@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QTimer>
 
 TTestPage::TTestPage(QWidget *Host, const QList<int> &Purposes)
@@ -99,4 +100,64 @@ bool ProgressShown()
 QVariant DriverOf(FpEmulator &Device)
 {
     return QVariant::fromValue<QObject *>(&Device);
+}
+
+QStringList Transfers(const FpEmulator &Device)
+{
+    QStringList lines;
+    for (const FpEmulator::Call &call : Device.trace()) {
+        if (call.member == QLatin1String("ResultDescription") || call.member == QLatin1String("ResultCode")
+            || call.member == QLatin1String("MaxCaptionLength"))
+            continue;
+        lines << (call.argument.isValid() ? call.member + QLatin1Char('=') + call.argument.toString()
+                                          : call.member);
+    }
+    return lines;
+}
+
+namespace {
+
+QStringList Purposes(const FpEmulator &Device, const char *ValueCall, const char *CaptionCall)
+{
+    QStringList purposes;
+    int value = -1;
+    int caption = -1;
+    for (const FpEmulator::Call &call : Device.trace()) {
+        if (call.member == QLatin1String("ValuePurpose"))
+            value = call.argument.toInt();
+        else if (call.member == QLatin1String("CaptionPurpose"))
+            caption = call.argument.toInt();
+        else if (call.member == QLatin1String(ValueCall))
+            purposes << QStringLiteral("V%1").arg(value);
+        else if (call.member == QLatin1String(CaptionCall))
+            purposes << QStringLiteral("C%1").arg(caption);
+    }
+    return purposes;
+}
+
+} // namespace
+
+QStringList WrittenPurposes(const FpEmulator &Device)
+{
+    return Purposes(Device, "SetValue", "SetCaption");
+}
+
+QStringList ReadPurposes(const FpEmulator &Device)
+{
+    return Purposes(Device, "GetValue", "GetCaption");
+}
+
+QStringList Words(const char *Text)
+{
+    return QString::fromUtf8(Text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+void TypeText(QWidget *Widget, const QString &Text)
+{
+    for (const QChar ch : Text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(Widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(Widget, &release);
+    }
 }

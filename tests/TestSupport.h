@@ -54,3 +54,18 @@ QStringList DriverCalls(const FpEmulator &Device);
 bool ProgressShown();
 
 QVariant DriverOf(FpEmulator &Device);
+
+// The driver traffic of settings transfers, one entry per member: "CaptionPurpose=66",
+// "Caption=КАРТОЙ", "SetCaption" (puts with their argument, calls by name), without
+// the reads of result texts and lengths.
+QStringList Transfers(const FpEmulator &Device);
+// The purposes of the writes in the trace: "V2" for a SetValue of value purpose 2,
+// "C66" for a SetCaption of caption purpose 66, in order.
+QStringList WrittenPurposes(const FpEmulator &Device);
+// The same for reads (GetValue, GetCaption).
+QStringList ReadPurposes(const FpEmulator &Device);
+// "V2 V3 C66" as a list of its words.
+QStringList Words(const char *Text);
+// Types Text into Widget one character at a time, as key presses carrying the character
+// (QTest's own typing knows only ASCII).
+void TypeText(QWidget *Widget, const QString &Text);

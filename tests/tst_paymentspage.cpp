@@ -1,0 +1,406 @@
+#include "FpEmulator.h"
+#include "TestSupport.h"
+#include "pages/Wizard_PaymentsProp.h"
+#include "platform/Exception.h"
+#include "platform/StringGrid.h"
+#include "wizard/QalRegistry.h"
+#include "wizard/Wizard_Models_FR106.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const QString Mark = QStringLiteral("\u00BB");
+
+// The model's dialog with its pages, shown on the "Оплата" tab and read.
+struct Dialog
+{
+    std::unique_ptr<TfrmWizardPilotfr> form;
+    TfrmWizard_PaymentsProp *page = nullptr;
+    TStringGrid *grid = nullptr;
+};
+
+Dialog OpenDialog(FpEmulator &device, bool tabMarkKey = true)
+{
+    Dialog d;
+    d.form = std::make_unique<TfrmWizardPilotfr>();
+    d.form->Prepare(false, QApplication::font(), DriverOf(device));
+    if (tabMarkKey) {
+        d.form->CreatePages();
+        d.page = d.form->findChild<TfrmWizard_PaymentsProp *>();
+    } else {
+        d.page = TCustomWizardForm::CreateEmbedded<TfrmWizard_PaymentsProp>(d.form->TSRasresh,
+                                                                           TAlign::Client, false);
+    }
+    d.grid = d.page->SGPayments;
+    d.form->pagesInfo->setCurrentWidget(d.form->TSRasresh);
+    d.form->show();
+    d.form->activateWindow();
+    return d;
+}
+
+// Types Text over the name in Row, as the operator does: open the editor, select all, type.
+void TypeName(TStringGrid *grid, int row, const QString &text)
+{
+    grid->setFocus();
+    grid->SetCurrentCell(1, row);
+    grid->SetEditorMode(true);
+    QLineEdit *editor = grid->InplaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        TypeText(editor, text);
+    grid->SetEditorMode(false);
+}
+
+// Writes the pages as "Применить" does; the error message, or an empty text.
+QString WritePages(TfrmWizardPilotfr &form)
+{
+    try {
+        form.WritePages();
+    } catch (const Exception &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestPaymentsPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void readFillsGridAndLists();
+    void readUsesTheOrderOfTheTable();
+    void writeSendsChangedNamesAndEverythingElse();
+    void restoredNameIsNotWritten();
+    void readOnlyNameStopsTheWrite_data();
+    void readOnlyNameStopsTheWrite();
+    void readOnlyMessageThroughTheApplyButton();
+    void listValuesOutsideTheItems_data();
+    void listValuesOutsideTheItems();
+    void unsupportedNames_data();
+    void unsupportedNames();
+    void readErrorStopsTheRead();
+    void tabsAndMarksRoundTrip();
+    void altDTypesTheMark_data();
+    void altDTypesTheMark();
+    void typingStopsAtTheCaptionLength();
+
+private:
+    std::unique_ptr<FpEmulator> m_device;
+};
+
+void TestPaymentsPage::init()
+{
+    TQalRegistry registry;
+    QFile::remove(registry.fileName());
+    m_device = std::make_unique<FpEmulator>();
+}
+
+void TestPaymentsPage::readFillsGridAndLists()
+{
+    Dialog d = OpenDialog(*m_device);
+    QVERIFY(!d.page->NeedsRead);
+    QCOMPARE(d.grid->RowCount(), 10);
+    QCOMPARE(d.grid->Tag(), 9);
+    QCOMPARE(d.grid->Cell(0, 0), QStringLiteral("Сп. расчета в драйвере"));
+    QCOMPARE(d.grid->Cell(1, 0), QStringLiteral("Наименование"));
+    QCOMPARE(d.grid->Object(1, 0), 18);
+    const QStringList names = {
+        QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("КАРТОЙ"), QStringLiteral("КРЕДИТОМ"),
+        QStringLiteral("ТАРОЙ"), QStringLiteral("БОНУСЫ") + Mark + QStringLiteral("МАГАЗИНА"),
+        QStringLiteral("СЕРТИФИКАТОМ"), QStringLiteral("ВЗАИМОЗАЧЕТОМ"), QStringLiteral("ЭЛ. ДЕНЬГАМИ"),
+        QStringLiteral("ВАУЧЕРОМ"),
+    };
+    for (int row = 1; row <= 9; ++row) {
+        QCOMPARE(d.grid->Cell(0, row), QString::number(row));
+        QCOMPARE(d.grid->Cell(1, row), names[row - 1]);
+    }
+    QCOMPARE(d.page->FReadNames[4], names[3]);
+    // Usage lists by position, the attribute by its number.
+    QCOMPARE(d.page->cbPayment2->currentIndex(), 2);
+    QCOMPARE(d.page->cbPayment3->currentIndex(), 1);
+    QCOMPARE(d.page->cbPayment4->currentIndex(), 0);
+    QCOMPARE(d.page->cbPaymentMode->currentText(), QStringLiteral("4 - ПОЛНЫЙ РАСЧЕТ"));
+    QCOMPARE(d.page->cbPaymentMode->count(), 7);
+    QCOMPARE(d.page->cbPayment4->itemText(2), QStringLiteral("Контроль отключать можно"));
+    // Reading is not editing.
+    QVERIFY(!d.page->Modified);
+    QVERIFY(!d.form->btnApply->isEnabled());
+}
+
+void TestPaymentsPage::readUsesTheOrderOfTheTable()
+{
+    Dialog d = OpenDialog(*m_device);
+    QCOMPARE(ReadPurposes(*m_device),
+             Words("V2 V3 V41 C66 C67 C68 C223 C224 C225 C226 C227 C228 V322"));
+    QCOMPARE(d.page->SettingsCount(), 13);
+}
+
+void TestPaymentsPage::writeSendsChangedNamesAndEverythingElse()
+{
+    Dialog d = OpenDialog(*m_device);
+    TypeName(d.grid, 3, QStringLiteral("ПО QR"));
+    QVERIFY(d.page->Modified);
+    QVERIFY(d.form->btnApply->isEnabled());
+    d.page->cbPayment3->setCurrentIndex(2);
+    m_device->clearTrace();
+
+    QCOMPARE(WritePages(*d.form), QString());
+    QCOMPARE(WrittenPurposes(*m_device),
+             Words("V2 V3 V41 C68 C224 C225 C226 C227 C228 V322"));
+    const QStringList transfers = Transfers(*m_device);
+    QVERIFY(transfers.contains(QStringLiteral("Caption=ПО QR")));
+    QCOMPARE(m_device->caption(68), QStringLiteral("ПО QR"));
+    QCOMPARE(m_device->value(3), 2.0);
+    QCOMPARE(m_device->value(322), 4.0);
+    QVERIFY(!d.page->Modified);
+    // The last read still decides: the written name is sent again by the next write.
+    QCOMPARE(d.page->FReadNames[3], QStringLiteral("КРЕДИТОМ"));
+    d.form->PageModified(d.page);
+    m_device->clearTrace();
+    QCOMPARE(WritePages(*d.form), QString());
+    QVERIFY(WrittenPurposes(*m_device).contains(QStringLiteral("C68")));
+}
+
+void TestPaymentsPage::restoredNameIsNotWritten()
+{
+    Dialog d = OpenDialog(*m_device);
+    TypeName(d.grid, 2, QStringLiteral("КАРТОЙ!"));
+    TypeName(d.grid, 2, QStringLiteral("КАРТОЙ"));
+    QVERIFY(d.page->Modified);
+    m_device->clearTrace();
+    QCOMPARE(WritePages(*d.form), QString());
+    QCOMPARE(WrittenPurposes(*m_device),
+             Words("V2 V3 V41 C224 C225 C226 C227 C228 V322"));
+}
+
+void TestPaymentsPage::readOnlyNameStopsTheWrite_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("purpose");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("row 1") << 1 << 66 << QStringLiteral("Параметр \"Способ расчета 1\" доступен только для чтения.");
+    QTest::newRow("row 4") << 4 << 223 << QStringLiteral("Параметр \"Способ расчета 4\" доступен только для чтения.");
+}
+
+void TestPaymentsPage::readOnlyNameStopsTheWrite()
+{
+    QFETCH(int, row);
+    QFETCH(int, purpose);
+    QFETCH(QString, message);
+    Dialog d = OpenDialog(*m_device);
+    m_device->setCaptionReadOnly(purpose, true);
+    TypeName(d.grid, row, QStringLiteral("ЧЕК"));
+    m_device->clearTrace();
+
+    QCOMPARE(WritePages(*d.form), message);
+    const QStringList written = WrittenPurposes(*m_device);
+    QCOMPARE(written.last(), QStringLiteral("C%1").arg(purpose));
+    QVERIFY(!written.contains(QStringLiteral("C224")));
+    QVERIFY(!written.contains(QStringLiteral("V322")));
+    QVERIFY(!Transfers(*m_device).contains(QStringLiteral("ResetMode")));
+    QVERIFY(d.page->Modified);
+}
+
+void TestPaymentsPage::readOnlyMessageThroughTheApplyButton()
+{
+    Dialog d = OpenDialog(*m_device);
+    m_device->setCaptionReadOnly(67, true);
+    TypeName(d.grid, 2, QStringLiteral("ЧЕК"));
+    QString shown;
+    WhenModal([&shown](QWidget *box) {
+        shown = static_cast<QMessageBox *>(box)->text();
+        box->close();
+    }, d.form.get());
+    QTest::mouseClick(d.form->btnApply, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(shown, QStringLiteral("Параметр \"Способ расчета 2\" доступен только для чтения."),
+                              10000);
+    QVERIFY(d.form->isVisible());
+    QVERIFY(d.form->btnApply->isEnabled());
+}
+
+void TestPaymentsPage::listValuesOutsideTheItems_data()
+{
+    QTest::addColumn<int>("purpose");
+    QTest::addColumn<double>("deviceValue");
+    QTest::addColumn<int>("readCode");
+    QTest::addColumn<double>("written");
+    QTest::newRow("usage 1 read as 3") << 2 << 3.0 << 0 << -1.0;
+    QTest::newRow("usage 2 read as 1.5 rounds to 2") << 3 << 1.5 << 0 << 2.0;
+    QTest::newRow("usage 3 read as 0.5 rounds to 0") << 41 << 0.5 << 0 << 0.0;
+    QTest::newRow("usage 3 not supported") << 41 << 2.0 << -12 << 0.0;
+    QTest::newRow("attribute read as 0") << 322 << 0.0 << 0 << 1.0;
+    QTest::newRow("attribute read as 8") << 322 << 8.0 << 0 << 1.0;
+    QTest::newRow("attribute not supported") << 322 << 3.0 << -3840 << 1.0;
+}
+
+void TestPaymentsPage::listValuesOutsideTheItems()
+{
+    QFETCH(int, purpose);
+    QFETCH(double, deviceValue);
+    QFETCH(int, readCode);
+    QFETCH(double, written);
+    m_device->setDeviceValue(purpose, deviceValue);
+    if (readCode != 0)
+        m_device->injectValueFault(purpose, readCode, FpEmulator::Access::Read);
+    Dialog d = OpenDialog(*m_device);
+    QVERIFY(!d.page->NeedsRead);
+
+    const QMap<int, QComboBox *> lists = {{2, d.page->cbPayment2}, {3, d.page->cbPayment3},
+                                          {41, d.page->cbPayment4}, {322, d.page->cbPaymentMode}};
+    const QMap<int, QLabel *> labels = {{2, d.page->Label2}, {3, d.page->Label94},
+                                        {41, d.page->Label95}, {322, d.page->Label1}};
+    QComboBox *list = lists.value(purpose);
+    QCOMPARE(list->isEnabled(), readCode == 0);
+    QCOMPARE(labels.value(purpose)->isEnabled(), readCode == 0);
+    if (purpose == 322 || written < 0)
+        QCOMPARE(list->currentIndex(), -1);
+
+    d.form->PageModified(d.page);
+    m_device->clearTrace();
+    QCOMPARE(WritePages(*d.form), QString());
+    const QStringList transfers = Transfers(*m_device);
+    const int at = transfers.indexOf(QStringLiteral("ValuePurpose=%1").arg(purpose));
+    QVERIFY(at >= 0);
+    QCOMPARE(transfers.at(at + 1), QStringLiteral("Value=%1").arg(written));
+}
+
+void TestPaymentsPage::unsupportedNames_data()
+{
+    QTest::addColumn<QList<int>>("unsupported");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("all") << QList<int>{66, 67, 68, 223, 224, 225, 226, 227, 228} << 2 << false;
+    QTest::newRow("rows 4 to 9") << QList<int>{223, 224, 225, 226, 227, 228} << 4 << true;
+    QTest::newRow("row 1") << QList<int>{66} << 9 << false;
+    QTest::newRow("row 2") << QList<int>{67} << 9 << true;
+}
+
+void TestPaymentsPage::unsupportedNames()
+{
+    QFETCH(QList<int>, unsupported);
+    QFETCH(int, rowCount);
+    QFETCH(bool, enabled);
+    for (int purpose : unsupported)
+        m_device->injectCaptionFault(purpose, -3841, FpEmulator::Access::Read);
+    Dialog d = OpenDialog(*m_device);
+    QVERIFY(!d.page->NeedsRead);
+    QCOMPARE(d.grid->RowCount(), rowCount);
+    QCOMPARE(d.grid->isEnabled(), enabled);
+    const int purposes[] = {66, 67, 68, 223, 224, 225, 226, 227, 228};
+    for (int row = 1; row <= 9; ++row) {
+        if (unsupported.contains(purposes[row - 1]))
+            QCOMPARE(d.grid->Cell(1, row), QString());
+        else
+            QVERIFY(!d.grid->Cell(1, row).isEmpty());
+    }
+    if (rowCount == 2)
+        QCOMPARE(d.grid->Object(1, 0), 0); // no length was ever reported: no limit
+}
+
+void TestPaymentsPage::readErrorStopsTheRead()
+{
+    m_device->injectCaptionFault(68, -3905, FpEmulator::Access::Read);
+    auto form = std::make_unique<TfrmWizardPilotfr>();
+    form->Prepare(false, QApplication::font(), DriverOf(*m_device));
+    form->CreatePages();
+    auto *page = form->findChild<TfrmWizard_PaymentsProp *>();
+    form->pagesInfo->setCurrentWidget(form->TSCaptions);
+    form->show();
+    m_device->clearTrace();
+
+    QString shown;
+    WhenModal([&shown](QWidget *box) {
+        shown = static_cast<QMessageBox *>(box)->text();
+        box->close();
+    }, form.get());
+    form->pagesInfo->setCurrentWidget(form->TSRasresh);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QCOMPARE(shown, FpEmulator::describe(-3905));
+    QVERIFY(page->NeedsRead);
+    QCOMPARE(ReadPurposes(*m_device).last(), QStringLiteral("C68"));
+    QCOMPARE(page->SGPayments->Cell(1, 2), QStringLiteral("КАРТОЙ"));
+    QVERIFY(!ProgressShown());
+    QVERIFY(form->TSRasresh->isVisible());
+}
+
+void TestPaymentsPage::tabsAndMarksRoundTrip()
+{
+    // A mark the device itself holds comes back as a tab as well.
+    m_device->setDeviceCaption(225, QStringLiteral("ЕДА") + Mark + QStringLiteral("ПИТЬЕ"));
+    Dialog d = OpenDialog(*m_device);
+    QCOMPARE(d.grid->Cell(1, 5), QStringLiteral("БОНУСЫ") + Mark + QStringLiteral("МАГАЗИНА"));
+    TypeName(d.grid, 1, QStringLiteral("НАЛ") + Mark + QStringLiteral("РУБ"));
+    QCOMPARE(WritePages(*d.form), QString());
+    QCOMPARE(m_device->caption(66), QStringLiteral("НАЛ\tРУБ"));
+    QCOMPARE(m_device->caption(224), QStringLiteral("БОНУСЫ\tМАГАЗИНА"));
+    QCOMPARE(m_device->caption(225), QStringLiteral("ЕДА\tПИТЬЕ"));
+}
+
+void TestPaymentsPage::altDTypesTheMark_data()
+{
+    QTest::addColumn<bool>("tabMarkKey");
+    QTest::addColumn<bool>("editorOpen");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("marked"); // the name after the key; empty: no mark typed
+    const int alt = Qt::AltModifier;
+    QTest::newRow("at the caret") << true << true << alt << QStringLiteral("КРЕ") + Mark + QStringLiteral("ДИТОМ");
+    QTest::newRow("editor closed") << true << false << alt << Mark;
+    QTest::newRow("with Shift") << true << true << int(alt | Qt::ShiftModifier) << QString();
+    QTest::newRow("with Ctrl") << true << true << int(alt | Qt::ControlModifier) << QString();
+    QTest::newRow("key off, editor open") << false << true << alt << QString();
+    QTest::newRow("key off, editor closed") << false << false << alt << QString();
+}
+
+void TestPaymentsPage::altDTypesTheMark()
+{
+    QFETCH(bool, tabMarkKey);
+    QFETCH(bool, editorOpen);
+    QFETCH(int, modifiers);
+    QFETCH(QString, marked);
+    Dialog d = OpenDialog(*m_device, tabMarkKey);
+    QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+    d.grid->setFocus();
+    d.grid->SetCurrentCell(1, 3);
+    QWidget *target = d.grid;
+    if (editorOpen) {
+        d.grid->SetEditorMode(true);
+        d.grid->SetEditorCaret(3);
+        target = d.grid->InplaceEditor();
+    }
+    QTest::keyClick(target, Qt::Key_D, Qt::KeyboardModifiers(modifiers));
+    if (marked.isEmpty()) {
+        // Passed on to the grid or its editor, which do what they do with the key.
+        QCoreApplication::processEvents();
+        QVERIFY(!d.grid->Cell(1, 3).contains(Mark));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(d.grid->Cell(1, 3), marked, 10000);
+    QVERIFY(d.grid->EditorMode());
+    QVERIFY(d.page->Modified);
+    QCOMPARE(WritePages(*d.form), QString());
+    QCOMPARE(m_device->caption(68), QString(marked).replace(Mark, QStringLiteral("\t")));
+}
+
+void TestPaymentsPage::typingStopsAtTheCaptionLength()
+{
+    Dialog d = OpenDialog(*m_device);
+    TypeName(d.grid, 6, QStringLiteral("ПОДАРОЧНЫЙ СЕРТИФИКАТ МАГАЗИНА"));
+    QCOMPARE(d.grid->Cell(1, 6), QStringLiteral("ПОДАРОЧНЫЙ СЕРТИФИКАТ МАГАЗИНА").left(18));
+}
+
+QTEST_MAIN(TestPaymentsPage)
+#include "tst_paymentspage.moc"
