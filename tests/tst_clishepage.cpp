@@ -71,6 +71,7 @@ private Q_SLOTS:
     void lineOperations();
     void typingStopsAtTheCaptionLength();
     void shiftsKeepTheOtherColumnAndTheHeader();
+    void escapeRevertsThenCloses();
 
 private:
     std::unique_ptr<FpEmulator> m_device;
@@ -314,6 +315,24 @@ void TestClishePage::shiftsKeepTheOtherColumnAndTheHeader()
     TfrmWizard_ClisheProp::ShiftCellsDown(&grid, 1, 4);
     TfrmWizard_ClisheProp::ShiftCellsUp(&grid, 1, 4);
     QCOMPARE(Lines(&grid), Words("L2 L2 L3 L3"));
+}
+
+void TestClishePage::escapeRevertsThenCloses()
+{
+    Dialog d = OpenDialog(*m_device);
+    QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+    d.grid->setFocus();
+    d.grid->SetCurrentCell(1, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(d.grid->EditorMode(), 10000);
+    TypeText(d.grid->InplaceEditor(), QStringLiteral("ab"));
+    QTest::keyClick(d.grid->InplaceEditor(), Qt::Key_Escape);
+    QCOMPARE(d.grid->Cell(1, 2), m_device->caption(70));
+    QVERIFY(d.form->isVisible());
+    // The editor shows again, with nothing to cancel: Escape is the dialog's.
+    QTRY_VERIFY_WITH_TIMEOUT(d.grid->EditorMode(), 10000);
+    QTest::keyClick(d.grid->InplaceEditor(), Qt::Key_Escape);
+    QVERIFY(!d.form->isVisible());
+    QCOMPARE(d.form->result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestClishePage)

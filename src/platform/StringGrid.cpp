@@ -100,6 +100,10 @@ protected:
             auto *key = static_cast<QKeyEvent *>(event);
             if (m_grid->FilterEditorKey(key))
                 return true;
+            // An editor that is always shown has nothing to cancel while its text is
+            // the cell's: Escape goes on to the window (a dialog closes).
+            if (key->key() == Qt::Key_Escape && m_grid->m_alwaysShowEditor && !m_grid->EditorChanged())
+                return false;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -200,6 +204,14 @@ void TStringGrid::SetAlwaysShowEditor(bool on)
 {
     m_alwaysShowEditor = on;
     OpenEditorIfWanted();
+}
+
+bool TStringGrid::EditorChanged() const
+{
+    if (!m_editor || !m_editIndex.isValid())
+        return false;
+    const int row = m_editIndex.row() + m_fixedRows;
+    return m_editor->text() != m_cells.value(Key(m_editIndex.column(), row)).text;
 }
 
 bool TStringGrid::IsEditedCell(int col, int row) const
@@ -336,6 +348,10 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
     Q_EMIT KeyDown(event);
     if (event->isAccepted())
         return;
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore(); // the window's: a dialog closes
+        return;
+    }
     event->accept();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (IsEnterKey(event->key()) && plain && currentIndex().isValid()) {

@@ -104,6 +104,7 @@ private:
     void ShowCell(int col, int row);
     void OnItemChanged(QTableWidgetItem *item);
     bool IsEditedCell(int col, int row) const;
+    bool EditorChanged() const;
     // Hooks of the delegate.
     void EditorCreated(QLineEdit *editor, const QModelIndex &index);
     void ApplyEditLimit();
