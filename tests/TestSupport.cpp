@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 
 TTestPage::TTestPage(QWidget *Host, const QList<int> &Purposes)
@@ -160,4 +161,19 @@ void TypeText(QWidget *Widget, const QString &Text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(Widget, &release);
     }
+}
+
+QString ShownMessage(QWidget *Box)
+{
+    return static_cast<QMessageBox *>(Box)->text();
+}
+
+bool ShowsStopIcon(QWidget *Box)
+{
+    return static_cast<QMessageBox *>(Box)->icon() == QMessageBox::Critical;
+}
+
+void CloseMessage(QWidget *Box)
+{
+    static_cast<QMessageBox *>(Box)->accept();
 }

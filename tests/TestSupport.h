@@ -69,3 +69,9 @@ QStringList Words(const char *Text);
 // Types Text into Widget one character at a time, as key presses carrying the character
 // (QTest's own typing knows only ASCII).
 void TypeText(QWidget *Widget, const QString &Text);
+
+// The error box that the dialog shows: its text, whether it shows the stop icon, and
+// closing it as its OK button does.
+QString ShownMessage(QWidget *Box);
+bool ShowsStopIcon(QWidget *Box);
+void CloseMessage(QWidget *Box);

@@ -6,7 +6,6 @@
 #include "wizard/Wizard_Models_FR106.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -215,9 +214,9 @@ void TestMainForm::okAfterFailedWriteStaysOpen()
         d.form->PageModified(d.payments);
         m_device->injectValueFault(3, -3838, FpEmulator::Access::Write);
         WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&](QWidget *box) {
-            shownError = static_cast<QMessageBox *>(box)->text();
-            QCOMPARE(static_cast<QMessageBox *>(box)->icon(), QMessageBox::Critical);
-            static_cast<QMessageBox *>(box)->accept();
+            shownError = ShownMessage(box);
+            QVERIFY(ShowsStopIcon(box));
+            CloseMessage(box);
         });
         d.form->btnOK->click();
         openAfterError = d.form->isVisible();
@@ -294,8 +293,8 @@ void TestMainForm::tabChangeReadErrorIsShown()
     WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
         m_device->injectValueFault(60, -3838, FpEmulator::Access::Read);
         WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&](QWidget *box) {
-            shownError = static_cast<QMessageBox *>(box)->text();
-            static_cast<QMessageBox *>(box)->accept();
+            shownError = ShownMessage(box);
+            CloseMessage(box);
         });
         d.form->pagesInfo->setCurrentIndex(2);
         stillOpen = dialog->isVisible();

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -221,10 +220,10 @@ void TestPaymentsPage::readOnlyMessageThroughTheApplyButton()
     m_device->setCaptionReadOnly(67, true);
     TypeName(d.grid, 2, QStringLiteral("ЧЕК"));
     QString shown;
-    WhenModal([&shown](QWidget *box) {
-        shown = static_cast<QMessageBox *>(box)->text();
-        box->close();
-    }, d.form.get());
+    WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&shown](QWidget *box) {
+        shown = ShownMessage(box);
+        CloseMessage(box);
+    });
     QTest::mouseClick(d.form->btnApply, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(shown, QStringLiteral("Параметр \"Способ расчета 2\" доступен только для чтения."),
                               10000);
@@ -323,10 +322,10 @@ void TestPaymentsPage::readErrorStopsTheRead()
     m_device->clearTrace();
 
     QString shown;
-    WhenModal([&shown](QWidget *box) {
-        shown = static_cast<QMessageBox *>(box)->text();
-        box->close();
-    }, form.get());
+    WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&shown](QWidget *box) {
+        shown = ShownMessage(box);
+        CloseMessage(box);
+    });
     form->pagesInfo->setCurrentWidget(form->TSRasresh);
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
     QCOMPARE(shown, FpEmulator::describe(-3905));
