@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "FpEmulator.h"
+#include "components/QalMessageBox.h"
 #include "driver/SettingTransfer.h"
 #include "platform/Gauge.h"
 #include "wizard/QalProgressForm.h"
@@ -8,7 +9,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 TTestPage::TTestPage(QWidget *Host, const QList<int> &Purposes)
@@ -165,15 +168,34 @@ void TypeText(QWidget *Widget, const QString &Text)
 
 QString ShownMessage(QWidget *Box)
 {
-    return static_cast<QMessageBox *>(Box)->text();
+    const auto *box = qobject_cast<TfrmQalMessageBox *>(Box);
+    return box ? box->lblText->text() : QString();
 }
 
 bool ShowsStopIcon(QWidget *Box)
 {
-    return static_cast<QMessageBox *>(Box)->icon() == QMessageBox::Critical;
+    const auto *box = qobject_cast<TfrmQalMessageBox *>(Box);
+    if (!box || (box->Tag() & QalMessageBoxFlags::IconMask) != QalMessageBoxFlags::IconStop)
+        return false;
+    // The picture must really be the style's stop icon on the box's background.
+    const QPixmap shown = box->imgIcon->pixmap();
+    QPixmap expected(shown.size());
+    expected.setDevicePixelRatio(shown.devicePixelRatio());
+    expected.fill(box->palette().color(box->backgroundRole()));
+    {
+        QPainter painter(&expected);
+        box->style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+            .paint(&painter, QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
+    }
+    return !shown.isNull() && shown.toImage() == expected.toImage();
 }
 
 void CloseMessage(QWidget *Box)
 {
-    static_cast<QMessageBox *>(Box)->accept();
+    // As the box's first button ("ОК" of the error box) does; anything else is just closed.
+    const auto *box = qobject_cast<TfrmQalMessageBox *>(Box);
+    if (box && !box->Buttons().isEmpty())
+        box->Buttons().constFirst()->click();
+    else
+        Box->close();
 }

@@ -213,7 +213,7 @@ void TestMainForm::okAfterFailedWriteStaysOpen()
         d.payments->FValues = {1, 2};
         d.form->PageModified(d.payments);
         m_device->injectValueFault(3, -3838, FpEmulator::Access::Write);
-        WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&](QWidget *box) {
+        WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&](QWidget *box) {
             shownError = ShownMessage(box);
             QVERIFY(ShowsStopIcon(box));
             CloseMessage(box);
@@ -292,7 +292,7 @@ void TestMainForm::tabChangeReadErrorIsShown()
     bool sheetVisible = false;
     WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
         m_device->injectValueFault(60, -3838, FpEmulator::Access::Read);
-        WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&](QWidget *box) {
+        WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&](QWidget *box) {
             shownError = ShownMessage(box);
             CloseMessage(box);
         });

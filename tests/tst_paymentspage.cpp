@@ -220,7 +220,7 @@ void TestPaymentsPage::readOnlyMessageThroughTheApplyButton()
     m_device->setCaptionReadOnly(67, true);
     TypeName(d.grid, 2, QStringLiteral("ЧЕК"));
     QString shown;
-    WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&shown](QWidget *box) {
+    WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&shown](QWidget *box) {
         shown = ShownMessage(box);
         CloseMessage(box);
     });
@@ -322,7 +322,7 @@ void TestPaymentsPage::readErrorStopsTheRead()
     m_device->clearTrace();
 
     QString shown;
-    WhenModalNamed(QStringLiteral("ExceptionMessageBox"), [&shown](QWidget *box) {
+    WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&shown](QWidget *box) {
         shown = ShownMessage(box);
         CloseMessage(box);
     });

@@ -1,9 +1,7 @@
 #include "platform/ExceptionDisplay.h"
 
+#include "components/QalMessageBox.h"
 #include "platform/Exception.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 namespace {
 
@@ -20,18 +18,12 @@ QString MessageOf(const std::exception_ptr &error)
     }
 }
 
-void ShowMessage(const QString &text, QWidget *parent)
-{
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("ExceptionMessageBox"));
-    box.exec();
-}
-
 } // namespace
 
 void ShowException(const std::exception_ptr &error, QWidget *parent)
 {
+    // The message box has no owner: it stays on top of the task's windows by itself.
+    Q_UNUSED(parent)
     if (error)
-        ShowMessage(MessageOf(error), parent);
+        ShowMessageBox(MessageOf(error), QalMessageBoxFlags::IconStop);
 }
