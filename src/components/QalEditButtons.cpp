@@ -1,1 +1,576 @@
 #include "components/QalEditButtons.h"
+
+#include "platform/FontSpec.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QStyleHints>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
+namespace {
+
+// Used where the platform has no keyboard repeat settings.
+constexpr int FallbackDelay = 500;
+constexpr int FallbackInterval = 28;
+// The range the classic keyboard speed setting spans.
+constexpr int FastestInterval = 28;
+constexpr int SlowestInterval = 400;
+
+struct TRepeatTimings
+{
+    int Delay = FallbackDelay;
+    int Interval = FallbackInterval;
+};
+
+TRepeatTimings PlatformTimings()
+{
+    TRepeatTimings timings;
+#ifdef Q_OS_WIN
+    int delaySetting = 0;
+    if (SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delaySetting, 0))
+        timings.Delay = (std::clamp(delaySetting, 0, 3) + 1) * 250;
+    DWORD speedSetting = 0;
+    if (SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speedSetting, 0))
+        timings.Interval = SlowestInterval - 12 * std::clamp(int(speedSetting), 0, 31);
+#else
+    if (qGuiApp) {
+        const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+        if (rate > 0)
+            timings.Interval = std::clamp(1000 / rate, FastestInterval, SlowestInterval);
+    }
+#endif
+    return timings;
+}
+
+// The library-wide repeat state: created on first use (a timer needs the application's
+// event loop), destroyed when the library goes away.
+struct TRepeatState
+{
+    QPointer<QTimer> Timer;
+    QPointer<TQalEditButtonCustom> Handler;
+    TRepeatTimings Timings;
+    bool TimingsKnown = false;
+
+    ~TRepeatState() { delete Timer.data(); }
+
+    const TRepeatTimings &CurrentTimings()
+    {
+        if (!TimingsKnown) {
+            Timings = PlatformTimings();
+            TimingsKnown = true;
+        }
+        return Timings;
+    }
+};
+
+TRepeatState &RepeatState()
+{
+    static TRepeatState state;
+    return state;
+}
+
+// The three system colours of the classic button look, taken from the widget's palette.
+struct TButtonColors
+{
+    explicit TButtonColors(const QPalette &Palette)
+        : WindowFrame(Palette.color(QPalette::Active, QPalette::WindowText))
+        , BtnFace(Palette.color(QPalette::Active, QPalette::Button))
+        , BtnShadow(Palette.color(QPalette::Active, QPalette::Dark))
+        , BtnHighlight(Palette.color(QPalette::Active, QPalette::Light))
+    {
+    }
+    QColor WindowFrame;
+    QColor BtnFace;
+    QColor BtnShadow;
+    QColor BtnHighlight;
+};
+
+// A line as the classic canvas draws it: from From up to, but not including, To.
+void Segment(QPainter &Painter, const QPoint &From, const QPoint &To)
+{
+    const int dx = To.x() - From.x();
+    const int dy = To.y() - From.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0)
+        return;
+    const QPoint last(From.x() + int(std::lround(double(dx) * (steps - 1) / steps)),
+                      From.y() + int(std::lround(double(dy) * (steps - 1) / steps)));
+    if (last == From)
+        Painter.drawPoint(From);
+    else
+        Painter.drawLine(From, last);
+}
+
+void Polyline(QPainter &Painter, std::initializer_list<QPoint> Points)
+{
+    const QPoint *previous = nullptr;
+    for (const QPoint &point : Points) {
+        if (previous)
+            Segment(Painter, *previous, point);
+        previous = &point;
+    }
+}
+
+void PaintFace(QPainter &Painter, const TButtonColors &Colors, int W, int H)
+{
+    Painter.setPen(QPen(Colors.WindowFrame, 0));
+    Painter.setBrush(Colors.BtnFace);
+    Painter.drawRect(0, 0, W - 1, H - 1);
+}
+
+QPoint MousePoint(const QMouseEvent *Event)
+{
+    const QPointF position = Event->position();
+    return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
+}
+
+} // namespace
+
+int RepeatDelay()
+{
+    return RepeatState().CurrentTimings().Delay;
+}
+
+int RepeatInterval()
+{
+    return RepeatState().CurrentTimings().Interval;
+}
+
+void SetRepeatTimings(int Delay, int Interval)
+{
+    TRepeatState &state = RepeatState();
+    state.Timings = {std::max(Delay, 1), std::max(Interval, 1)};
+    state.TimingsKnown = true;
+}
+
+QTimer *RepeatTimer()
+{
+    TRepeatState &state = RepeatState();
+    if (!state.Timer) {
+        state.Timer = new QTimer;
+        QObject::connect(state.Timer.data(), &QTimer::timeout, state.Timer.data(), [] {
+            TRepeatState &current = RepeatState();
+            if (TQalEditButtonCustom *handler = current.Handler.data())
+                handler->TimerTick();
+            else
+                current.Timer->stop();
+        });
+    }
+    return state.Timer.data();
+}
+
+TQalEditButtonCustom *RepeatTimerHandler()
+{
+    return RepeatState().Handler.data();
+}
+
+// ---- TQalEditButtonCustom ----
+
+TQalEditButtonCustom::TQalEditButtonCustom(QWidget *parent)
+    : QWidget(parent)
+{
+    // The edit's text cursor must not show over the buttons.
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TQalEditButtonCustom::~TQalEditButtonCustom()
+{
+    if (RepeatTimerHandler() == this)
+        StopRepeat();
+}
+
+void TQalEditButtonCustom::TimerTick()
+{
+    StopRepeat();
+}
+
+void TQalEditButtonCustom::Release()
+{
+    StopRepeat();
+    FCapture = false;
+}
+
+void TQalEditButtonCustom::StartRepeat()
+{
+    QTimer *timer = RepeatTimer();
+    RepeatState().Handler = this;
+    timer->start(RepeatDelay());
+}
+
+void TQalEditButtonCustom::StopRepeat()
+{
+    TRepeatState &state = RepeatState();
+    if (state.Timer)
+        state.Timer->stop();
+    state.Handler = nullptr;
+}
+
+bool TQalEditButtonCustom::EditEnabled() const
+{
+    const QWidget *edit = parentWidget();
+    return edit ? edit->isEnabled() : isEnabled();
+}
+
+void TQalEditButtonCustom::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FCapture = true;
+    event->accept();
+}
+
+void TQalEditButtonCustom::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FCapture = false;
+    event->accept();
+}
+
+void TQalEditButtonCustom::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        // A disabled window loses the mouse: a held button stops at its next tick.
+        if (!isEnabled())
+            FCapture = false;
+        update();
+    }
+}
+
+void TQalEditButtonCustom::hideEvent(QHideEvent *event)
+{
+    FCapture = false;
+    QWidget::hideEvent(event);
+}
+
+bool TQalEditButtonCustom::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate)
+        FCapture = false;
+    return QWidget::event(event);
+}
+
+// ---- TQalEditButtonDiagonalSpin ----
+
+TQalEditButtonDiagonalSpin::TQalEditButtonDiagonalSpin(QWidget *parent)
+    : TQalEditButtonCustom(parent)
+{
+}
+
+TQalEditButtonDiagonalSpin::~TQalEditButtonDiagonalSpin() = default;
+
+quint8 TQalEditButtonDiagonalSpin::PartAt(const QPoint &Point, const QSize &Size)
+{
+    if (Size.width() <= 0)
+        return PartUp;
+    const double w = Size.width();
+    const double h = Size.height();
+    return Point.y() > h - (h / w) * Point.x() ? quint8(PartDown) : quint8(PartUp);
+}
+
+void TQalEditButtonDiagonalSpin::SetPressed(quint8 Part)
+{
+    StopRepeat();
+    if (Part != FPressed) {
+        FPressed = Part;
+        update();
+    }
+    const QPointer<TQalEditButtonDiagonalSpin> self(this);
+    Q_EMIT OnButtonClick(this);
+    if (!self || FPressed == PartNone)
+        return;
+    if (HasCapture())
+        StartRepeat();
+    else
+        SetPressed(PartNone);
+}
+
+void TQalEditButtonDiagonalSpin::TimerTick()
+{
+    if (HasCapture()) {
+        const QPointer<TQalEditButtonDiagonalSpin> self(this);
+        Q_EMIT OnButtonClick(this);
+        if (self && RepeatTimerHandler() == this)
+            RepeatTimer()->setInterval(RepeatInterval());
+    } else {
+        SetPressed(PartNone);
+        TQalEditButtonCustom::TimerTick();
+    }
+}
+
+void TQalEditButtonDiagonalSpin::Release()
+{
+    TQalEditButtonCustom::Release();
+    FPressed = PartNone;
+    update();
+}
+
+void TQalEditButtonDiagonalSpin::mousePressEvent(QMouseEvent *event)
+{
+    TQalEditButtonCustom::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !isEnabled())
+        return;
+    const QPointer<TQalEditButtonDiagonalSpin> self(this);
+    SetPressed(PartAt(MousePoint(event), size()));
+    if (self && parentWidget())
+        parentWidget()->setFocus(Qt::MouseFocusReason);
+}
+
+void TQalEditButtonDiagonalSpin::mouseMoveEvent(QMouseEvent *event)
+{
+    TQalEditButtonCustom::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton) || !isEnabled() || FPressed == PartNone)
+        return;
+    const QPoint point = MousePoint(event);
+    const bool outside = point.x() < 0 || point.x() > width() || point.y() < 0 || point.y() > height();
+    const quint8 part = outside ? quint8(PartNone) : PartAt(point, size());
+    // Leaving the pressed part ends the press for good: coming back does not press again.
+    if (part != FPressed)
+        SetPressed(PartNone);
+}
+
+void TQalEditButtonDiagonalSpin::mouseReleaseEvent(QMouseEvent *event)
+{
+    TQalEditButtonCustom::mouseReleaseEvent(event);
+    SetPressed(PartNone);
+}
+
+void TQalEditButtonDiagonalSpin::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const TButtonColors colors(palette());
+    const int W = width();
+    const int H = height();
+    const bool up = FPressed == PartUp;
+    const bool down = FPressed == PartDown;
+
+    PaintFace(painter, colors, W, H);
+    painter.setPen(QPen(colors.WindowFrame, 0));
+    Polyline(painter, {{0, H - 1}, {W - 1, 0}});
+    painter.setPen(QPen(up ? colors.BtnShadow : colors.BtnHighlight, 0));
+    Polyline(painter, {{1, H - 3}, {1, 1}, {W - 3, 1}});
+    painter.setPen(QPen(up ? colors.BtnHighlight : colors.BtnShadow, 0));
+    Polyline(painter, {{1, H - 3}, {W - 3, 1}});
+    painter.setPen(QPen(down ? colors.BtnHighlight : colors.BtnShadow, 0));
+    Polyline(painter, {{2, H - 2}, {W - 2, H - 2}, {W - 2, 2}});
+    painter.setPen(QPen(down ? colors.BtnShadow : colors.BtnHighlight, 0));
+    Polyline(painter, {{2, H - 2}, {W - 2, 2}});
+
+    const QColor arrow = EditEnabled() ? colors.WindowFrame : colors.BtnShadow;
+    painter.setPen(QPen(arrow, 0));
+    painter.setBrush(arrow);
+
+    const int w1 = W / 17;
+    const int w3 = (W * 3) / 17;
+    const int h3 = (H * 3) / 17;
+    const int h5 = (H * 5) / 17;
+
+    const int p = up ? 1 : 0;
+    const int ux = (W * 5) / 17 + p;
+    const int uy = (H * 2) / 17 + p;
+    painter.drawPolygon(QPolygon({{ux - w1, uy + h5},
+                                  {ux - w1, uy + h3},
+                                  {ux - w3, uy + h3},
+                                  {ux, uy},
+                                  {ux + w3, uy + h3},
+                                  {ux + w1, uy + h3},
+                                  {ux + w1, uy + h5}}));
+
+    const int q = down ? 1 : 0;
+    const int dx = W - 1 + q - (W * 5) / 17;
+    const int dy = H - 1 + q - (H * 2) / 17;
+    painter.drawPolygon(QPolygon({{dx - w1, dy - h5},
+                                  {dx - w1, dy - h3},
+                                  {dx - w3, dy - h3},
+                                  {dx, dy},
+                                  {dx + w3, dy - h3},
+                                  {dx + w1, dy - h3},
+                                  {dx + w1, dy - h5}}));
+}
+
+// ---- TQalEditBottonCustomUpDown ----
+
+TQalEditBottonCustomUpDown::TQalEditBottonCustomUpDown(QWidget *parent)
+    : TQalEditButtonCustom(parent)
+{
+}
+
+TQalEditBottonCustomUpDown::~TQalEditBottonCustomUpDown() = default;
+
+void TQalEditBottonCustomUpDown::SetPressed(quint8 Value)
+{
+    StopRepeat();
+    const QPointer<TQalEditBottonCustomUpDown> self(this);
+    if (Value != FPressed) {
+        FPressed = Value;
+        update();
+        if (Value != 0) {
+            if (parentWidget())
+                parentWidget()->setFocus(Qt::MouseFocusReason);
+        } else {
+            // A push button reports when it comes up.
+            Q_EMIT OnButtonClick(this);
+        }
+        if (!self)
+            return;
+    }
+    if (FPressed == 0)
+        return;
+    if (HasCapture())
+        StartRepeat();
+    else
+        SetPressed(0);
+}
+
+void TQalEditBottonCustomUpDown::Release()
+{
+    TQalEditButtonCustom::Release();
+    FPressed = 0;
+    update();
+}
+
+void TQalEditBottonCustomUpDown::mousePressEvent(QMouseEvent *event)
+{
+    TQalEditButtonCustom::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && isEnabled())
+        SetPressed(1);
+}
+
+void TQalEditBottonCustomUpDown::mouseReleaseEvent(QMouseEvent *event)
+{
+    TQalEditButtonCustom::mouseReleaseEvent(event);
+    SetPressed(0);
+}
+
+void TQalEditBottonCustomUpDown::PaintBevel(QPainter &Painter) const
+{
+    const TButtonColors colors(palette());
+    const int W = width();
+    const int H = height();
+    const bool pressed = FPressed != 0;
+    Painter.setPen(QPen(pressed ? colors.BtnHighlight : colors.BtnShadow, 0));
+    Polyline(Painter, {{2, H - 2}, {W - 2, H - 2}, {W - 2, 2}});
+    Painter.setPen(QPen(pressed ? colors.BtnShadow : colors.BtnHighlight, 0));
+    Polyline(Painter, {{1, H - 2}, {1, 1}, {W - 2, 1}});
+}
+
+void TQalEditBottonCustomUpDown::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PaintFace(painter, TButtonColors(palette()), width(), height());
+    PaintBevel(painter);
+}
+
+// ---- TQalEditButtonPlusOrMinus ----
+
+TQalEditButtonPlusOrMinus::TQalEditButtonPlusOrMinus(QWidget *parent)
+    : TQalEditBottonCustomUpDown(parent)
+{
+}
+
+TQalEditButtonPlusOrMinus::~TQalEditButtonPlusOrMinus() = default;
+
+void TQalEditButtonPlusOrMinus::SetIsMinus(bool Minus)
+{
+    if (FIsMinus == Minus)
+        return;
+    FIsMinus = Minus;
+    update();
+}
+
+void TQalEditButtonPlusOrMinus::TimerTick()
+{
+    if (HasCapture()) {
+        const QPointer<TQalEditButtonPlusOrMinus> self(this);
+        Q_EMIT OnButtonClick(this);
+        if (self && RepeatTimerHandler() == this)
+            RepeatTimer()->setInterval(RepeatInterval());
+    } else {
+        // Stays drawn pressed until the mouse comes up or the button is released.
+        TQalEditButtonCustom::TimerTick();
+    }
+}
+
+void TQalEditButtonPlusOrMinus::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const TButtonColors colors(palette());
+    const int W = width();
+    const int H = height();
+    const bool pressed = Pressed() != 0;
+
+    PaintFace(painter, colors, W, H);
+    PaintBevel(painter);
+
+    // A bold fixed-pitch glyph whose cell is four pixels taller than the button.
+    QFont font = MakeFont(QStringLiteral("Courier New"), 10, QFont::TypeWriter);
+    font.setBold(true);
+    const int cellHeight = std::max(H + 4, 1);
+    font.setPixelSize(cellHeight);
+    const int measured = QFontMetrics(font).height();
+    if (measured > 0 && measured != cellHeight)
+        font.setPixelSize(std::max(1, int(std::lround(double(cellHeight) * cellHeight / measured))));
+    painter.setFont(font);
+    painter.setPen(EditEnabled() ? colors.WindowFrame : colors.BtnShadow);
+    QRect textRect = rect().adjusted(-2, -2, 2, 2);
+    if (pressed)
+        textRect.translate(1, 1);
+    painter.drawText(textRect, Qt::AlignCenter, FIsMinus ? QString(QChar(0x2013)) : QStringLiteral("+"));
+
+    painter.setPen(QPen(colors.WindowFrame, 0));
+    painter.setBrush(Qt::NoBrush);
+    Polyline(painter, {{0, 0}, {W - 1, 0}, {W - 1, H - 1}, {0, H - 1}, {0, 0}});
+    PaintBevel(painter);
+}
+
+// ---- TQalEditButtonMinusAndPlus ----
+
+TQalEditButtonMinusAndPlus::TQalEditButtonMinusAndPlus(QWidget *Edit)
+    : QObject(Edit)
+{
+    const auto makeButton = [this, Edit](bool Minus) {
+        auto *button = new TQalEditButtonPlusOrMinus(Edit);
+        button->SetIsMinus(Minus);
+        connect(button, &TQalEditBottonCustomUpDown::OnButtonClick, this,
+                &TQalEditButtonMinusAndPlus::ButtonReport);
+        if (Edit)
+            button->show();
+        return button;
+    };
+    FMinusButton = makeButton(true);
+    FPlusButton = makeButton(false);
+}
+
+TQalEditButtonMinusAndPlus::~TQalEditButtonMinusAndPlus()
+{
+    delete FMinusButton.data();
+    delete FPlusButton.data();
+}
+
+void TQalEditButtonMinusAndPlus::ButtonReport(QObject *Sender)
+{
+    if (Sender && Sender == FPlusButton.data())
+        FDirection = 1;
+    else if (Sender && Sender == FMinusButton.data())
+        FDirection = 2;
+    else
+        FDirection = 0;
+    const QPointer<TQalEditButtonMinusAndPlus> self(this);
+    Q_EMIT OnButtonClick(this);
+    if (self)
+        FDirection = 0;
+}
