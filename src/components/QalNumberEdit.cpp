@@ -87,6 +87,16 @@ TQalCustomNumberEdit::TQalCustomNumberEdit(QWidget *parent)
 
 TQalCustomNumberEdit::~TQalCustomNumberEdit() = default;
 
+TQalEditButtonDiagonalSpin *TQalCustomNumberEdit::SpinButton() const
+{
+    return FSpinButton;
+}
+
+TQalEditButtonMinusAndPlus *TQalCustomNumberEdit::PlusMinusButtons() const
+{
+    return FPlusMinusButtons;
+}
+
 void TQalCustomNumberEdit::CreateButtons()
 {
     delete FSpinButton.data();

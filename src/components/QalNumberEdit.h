@@ -60,8 +60,8 @@ public:
     // The text passes the character scan and the digit rules.
     bool IsWellFormed() const;
 
-    TQalEditButtonDiagonalSpin *SpinButton() const { return FSpinButton; }
-    TQalEditButtonMinusAndPlus *PlusMinusButtons() const { return FPlusMinusButtons; }
+    TQalEditButtonDiagonalSpin *SpinButton() const;
+    TQalEditButtonMinusAndPlus *PlusMinusButtons() const;
 
 public Q_SLOTS:
     // The buttons' report: steps up or down as the Up and Down keys do.

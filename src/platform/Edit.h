@@ -15,4 +15,11 @@ public:
     // 0 means "no limit", as the driver reports it.
     void SetMaxLength(int length);
     int MaxLength() const;
+
+    // A number the owner keeps with the control.
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
 };

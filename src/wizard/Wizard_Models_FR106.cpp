@@ -2,6 +2,7 @@
 
 #include "driver/DriverAccess.h"
 #include "pages/Wizard_ClisheProp.h"
+#include "pages/Wizard_CommonSP.h"
 #include "pages/Wizard_PaymentsProp.h"
 #include "platform/Exception.h"
 #include "platform/ExceptionDisplay.h"
@@ -119,6 +120,7 @@ void TfrmWizardPilotfr::Prepare(bool ReadOnlyMode, const QFont &Font, const QVar
 
 void TfrmWizardPilotfr::CreatePages()
 {
+    TCustomWizardForm::CreateEmbedded<TfrmWizard_CommonSP>(PCCommon, TAlign::Top);
     TCustomWizardForm::CreateEmbedded<TfrmWizard_PaymentsProp>(TSRasresh, TAlign::Client, true);
     TCustomWizardForm::CreateEmbedded<TfrmWizard_ClisheProp>(PCClishe, TAlign::Client, 69, 10);
 }
