@@ -1,0 +1,1 @@
+#include "exchange/Cp1251.h"

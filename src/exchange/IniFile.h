@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// An INI file read and written by the rules of the classic profile routines, so that a file
+// reads the same here and in the programs on other systems that exchange it. Sections and keys
+// match without regard to case; values are bytes, stored unchanged. Every write is in the file
+// when the call returns (CR LF line ends, no byte-order mark).
+class TIniFile
+{
+public:
+    // Binds to the file; nothing is read or created yet.
+    explicit TIniFile(const QString &FileName);
+    ~TIniFile();
+    TIniFile(const TIniFile &) = delete;
+    TIniFile &operator=(const TIniFile &) = delete;
+
+    QString FileName() const;
+
+    // Creates the section at the end of the file when missing, replaces the key's value in place
+    // when the key exists, else appends the entry at the end of its section. Raises Exception
+    // (naming the file) when the file cannot be written.
+    void WriteString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Value);
+    // The stored value without the blanks around it and then without one pair of enclosing
+    // double or single quotes; Default when the section or key is missing.
+    QByteArray ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const;
+    // The section's keys in file order; empty when the section is missing.
+    QList<QByteArray> ReadSection(const QByteArray &Section) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

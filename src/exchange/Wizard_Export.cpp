@@ -1,0 +1,1 @@
+#include "exchange/Wizard_Export.h"
