@@ -1,1 +1,339 @@
 #include "exchange/IniFile.h"
+
+#include "exchange/Cp1251.h"
+#include "platform/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+
+#include <array>
+#include <functional>
+
+namespace {
+
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+
+// Lower case of every byte as a Windows-1251 character, so that Cyrillic names match without
+// regard to case as well as Latin ones.
+const std::array<char, 256> &FoldTable()
+{
+    static const std::array<char, 256> Table = [] {
+        std::array<char, 256> T{};
+        for (int B = 0; B < 256; ++B) {
+            const char Byte = static_cast<char>(B);
+            T[static_cast<std::size_t>(B)] = Byte;
+            const QString Char = FromCp1251(QByteArray(1, Byte));
+            const QString Lower = Char.toLower();
+            if (Lower != Char) {
+                const QByteArray Folded = ToCp1251(Lower);
+                if (Folded.size() == 1 && Folded != "?")
+                    T[static_cast<std::size_t>(B)] = Folded.at(0);
+            }
+        }
+        return T;
+    }();
+    return Table;
+}
+
+QByteArray Folded(const QByteArray &Name)
+{
+    const auto &Table = FoldTable();
+    QByteArray Result(Name.size(), Qt::Uninitialized);
+    char *Out = Result.data();
+    for (const char Byte : Name)
+        *Out++ = Table[static_cast<unsigned char>(Byte)];
+    return Result;
+}
+
+QString Native(const QString &FileName)
+{
+    return QDir::toNativeSeparators(FileName);
+}
+
+Exception ReadError(const QString &FileName, const QString &Reason)
+{
+    return Exception(QStringLiteral("Не удалось прочитать файл %1: %2").arg(Native(FileName), Reason));
+}
+
+Exception WriteError(const QString &FileName, const QString &Reason)
+{
+    return Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(Native(FileName), Reason));
+}
+
+QString TooLargeReason()
+{
+    return QStringLiteral("файл больше %1 МБ").arg(TIniFile::MaxFileSize / (1024 * 1024));
+}
+
+QByteArray WithoutQuotes(const QByteArray &Value)
+{
+    if (Value.size() >= 2) {
+        const char First = Value.front();
+        if ((First == '"' || First == '\'') && Value.back() == First)
+            return Value.mid(1, Value.size() - 2);
+    }
+    return Value;
+}
+
+bool HasLineBreak(const QByteArray &Text)
+{
+    return Text.contains('\r') || Text.contains('\n');
+}
+
+} // namespace
+
+struct TIniFile::Private
+{
+    // One line of the file as it was read or written, without its line end. Lines that are not
+    // entries (comments, blank lines, anything else) are kept and written back as they were.
+    struct Line
+    {
+        QByteArray Text;
+        qsizetype Equals = -1; // position of the first "=" of an entry, else -1
+
+        bool IsEntry() const { return Equals >= 0; }
+        QByteArray Key() const { return Text.left(Equals).trimmed(); }
+        QByteArray Value() const { return Text.mid(Equals + 1); }
+    };
+
+    struct Section
+    {
+        QByteArray Header;  // the "[...]" line; empty for the lines before the first section
+        QList<Line> Lines;
+        QHash<QByteArray, qsizetype> FirstEntry; // folded key -> line of its first entry
+
+        void AddLine(Line L)
+        {
+            if (L.IsEntry())
+                FirstEntry.insert(Folded(L.Key()), Lines.size()); // keeps an earlier entry
+            Lines.append(std::move(L));
+        }
+    };
+
+    QString FileName;
+    bool Loaded = false;
+    QList<Section> Sections;                   // Sections[0]: the lines before any section
+    QHash<QByteArray, qsizetype> FirstSection; // folded name -> first section of that name
+
+    void Load();
+    void Parse(const QByteArray &Content);
+    QByteArray Serialized() const;
+    void Save(const QByteArray &Content) const;
+    const Section *Find(const QByteArray &Name) const;
+};
+
+void TIniFile::Private::Load()
+{
+    if (Loaded)
+        return;
+    const QFileInfo Info(FileName);
+    if (!Info.exists()) {
+        Parse(QByteArray());
+        Loaded = true;
+        return;
+    }
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw ReadError(FileName, File.errorString());
+    // Read in chunks rather than trusting the reported size: special files report none.
+    QByteArray Content;
+    constexpr qint64 Chunk = 1024 * 1024;
+    for (;;) {
+        const QByteArray Part = File.read(Chunk);
+        if (Part.isEmpty()) {
+            if (File.error() != QFileDevice::NoError)
+                throw ReadError(FileName, File.errorString());
+            break;
+        }
+        if (Content.size() + Part.size() > MaxFileSize)
+            throw ReadError(FileName, TooLargeReason());
+        Content.append(Part);
+    }
+    Parse(Content);
+    Loaded = true;
+}
+
+void TIniFile::Private::Parse(const QByteArray &Content)
+{
+    Sections.clear();
+    FirstSection.clear();
+    Sections.append(Section());
+
+    const qsizetype Start = Content.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+    const qsizetype Size = Content.size();
+    qsizetype Pos = Start;
+    while (Pos < Size) {
+        qsizetype End = Pos;
+        while (End < Size && Content.at(End) != '\r' && Content.at(End) != '\n')
+            ++End;
+        Line L{Content.mid(Pos, End - Pos), -1};
+        // CR, LF and CR LF each end a line.
+        Pos = End;
+        if (Pos < Size && Content.at(Pos++) == '\r' && Pos < Size && Content.at(Pos) == '\n')
+            ++Pos;
+
+        const QByteArray Trimmed = L.Text.trimmed();
+        const qsizetype Close = Trimmed.lastIndexOf(']');
+        if (Trimmed.startsWith('[') && Close > 0) {
+            // The name runs to the last "]"; whatever follows it is ignored.
+            const QByteArray Name = Folded(Trimmed.mid(1, Close - 1).trimmed());
+            Section S;
+            S.Header = L.Text;
+            Sections.append(std::move(S));
+            if (!FirstSection.contains(Name))
+                FirstSection.insert(Name, Sections.size() - 1);
+            continue;
+        }
+        if (!Trimmed.startsWith(';'))
+            L.Equals = L.Text.indexOf('=');
+        Sections.last().AddLine(std::move(L));
+    }
+}
+
+QByteArray TIniFile::Private::Serialized() const
+{
+    qsizetype Size = 0;
+    for (const Section &S : Sections) {
+        if (!S.Header.isNull())
+            Size += S.Header.size() + LineEnd.size();
+        for (const Line &L : S.Lines)
+            Size += L.Text.size() + LineEnd.size();
+    }
+    QByteArray Result;
+    Result.reserve(Size);
+    for (const Section &S : Sections) {
+        if (!S.Header.isNull())
+            Result.append(S.Header).append(LineEnd);
+        for (const Line &L : S.Lines)
+            Result.append(L.Text).append(LineEnd);
+    }
+    return Result;
+}
+
+void TIniFile::Private::Save(const QByteArray &Content) const
+{
+    if (Content.size() > MaxFileSize)
+        throw WriteError(FileName, TooLargeReason());
+    // The new content goes to a temporary file that replaces the old one only when complete.
+    QSaveFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly))
+        throw WriteError(FileName, File.errorString());
+    if (File.write(Content) != Content.size())
+        throw WriteError(FileName, File.errorString());
+    if (!File.commit())
+        throw WriteError(FileName, File.errorString());
+}
+
+const TIniFile::Private::Section *TIniFile::Private::Find(const QByteArray &Name) const
+{
+    const auto It = FirstSection.constFind(Folded(Name.trimmed()));
+    return It == FirstSection.cend() ? nullptr : &Sections.at(It.value());
+}
+
+TIniFile::TIniFile(const QString &FileName)
+    : d(std::make_unique<Private>())
+{
+    d->FileName = FileName;
+}
+
+TIniFile::~TIniFile() = default;
+
+QString TIniFile::FileName() const
+{
+    return d->FileName;
+}
+
+void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Value)
+{
+    const QByteArray Name = Section.trimmed();
+    const QByteArray KeyName = Key.trimmed();
+    // Anything that would read back as another line, a comment or a section is refused rather
+    // than written into a file that no longer says what was written.
+    if (HasLineBreak(Name))
+        throw WriteError(d->FileName, QStringLiteral("в имени раздела перевод строки"));
+    if (HasLineBreak(KeyName) || KeyName.contains('=') || KeyName.startsWith(';') || KeyName.startsWith('['))
+        throw WriteError(d->FileName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
+    if (HasLineBreak(Value))
+        throw WriteError(d->FileName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
+
+    if (QFileInfo(d->FileName).isDir())
+        throw WriteError(d->FileName, QStringLiteral("это папка"));
+    d->Load();
+
+    // The change is made in memory first and taken back when the file cannot be written, so
+    // that memory and file keep saying the same.
+    std::function<void()> Undo;
+    const QByteArray FoldedName = Folded(Name);
+    auto SectionIt = d->FirstSection.constFind(FoldedName);
+    if (SectionIt == d->FirstSection.cend()) {
+        Private::Section S;
+        S.Header = '[' + Name + ']';
+        S.AddLine(Private::Line{KeyName + '=' + Value, KeyName.size()});
+        d->Sections.append(std::move(S));
+        d->FirstSection.insert(FoldedName, d->Sections.size() - 1);
+        Undo = [this, FoldedName] {
+            d->FirstSection.remove(FoldedName);
+            d->Sections.removeLast();
+        };
+    } else {
+        Private::Section &S = d->Sections[SectionIt.value()];
+        const QByteArray FoldedKey = Folded(KeyName);
+        const auto KeyIt = S.FirstEntry.constFind(FoldedKey);
+        if (KeyIt != S.FirstEntry.cend()) {
+            // Replaced in place; the key keeps the spelling it had.
+            Private::Line &L = S.Lines[KeyIt.value()];
+            const Private::Line Old = L;
+            const QByteArray Spelling = L.Key();
+            L = Private::Line{Spelling + '=' + Value, Spelling.size()};
+            Undo = [&L, Old] { L = Old; };
+        } else {
+            // After the last line of the section that is not blank, so that blank lines keep
+            // separating it from the next one. Only blank lines follow, so no entry moves.
+            qsizetype At = S.Lines.size();
+            while (At > 0 && S.Lines.at(At - 1).Text.trimmed().isEmpty())
+                --At;
+            S.Lines.insert(At, Private::Line{KeyName + '=' + Value, KeyName.size()});
+            S.FirstEntry.insert(FoldedKey, At);
+            Undo = [&S, At, FoldedKey] {
+                S.Lines.removeAt(At);
+                S.FirstEntry.remove(FoldedKey);
+            };
+        }
+    }
+
+    try {
+        d->Save(d->Serialized());
+    } catch (...) {
+        Undo();
+        throw;
+    }
+}
+
+QByteArray TIniFile::ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const
+{
+    d->Load();
+    const Private::Section *S = d->Find(Section);
+    if (!S)
+        return Default;
+    const auto It = S->FirstEntry.constFind(Folded(Key.trimmed()));
+    if (It == S->FirstEntry.cend())
+        return Default;
+    return WithoutQuotes(S->Lines.at(It.value()).Value().trimmed());
+}
+
+QList<QByteArray> TIniFile::ReadSection(const QByteArray &Section) const
+{
+    d->Load();
+    QList<QByteArray> Keys;
+    if (const Private::Section *S = d->Find(Section)) {
+        for (const Private::Line &L : S->Lines) {
+            if (L.IsEntry())
+                Keys.append(L.Key());
+        }
+    }
+    return Keys;
+}

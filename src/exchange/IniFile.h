@@ -10,9 +10,15 @@
 // reads the same here and in the programs on other systems that exchange it. Sections and keys
 // match without regard to case; values are bytes, stored unchanged. Every write is in the file
 // when the call returns (CR LF line ends, no byte-order mark).
+//
+// The file is read once, on first use, and kept in memory; a write rewrites the whole file
+// atomically. Files larger than MaxFileSize are refused, in reading and in writing.
 class TIniFile
 {
 public:
+    // Far above a full export (a few thousand entries) and any single record text.
+    static constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
+
     // Binds to the file; nothing is read or created yet.
     explicit TIniFile(const QString &FileName);
     ~TIniFile();
