@@ -333,12 +333,17 @@ void FpEmulator::setCaptionTableProperty(int table)
 int FpEmulator::modelProperty() const { return got(QStringLiteral("Model"), m_device.model()); }
 int FpEmulator::uBuildProperty() const { return got(QStringLiteral("UBuild"), m_device.build()); }
 int FpEmulator::uCodePageProperty() const { return got(QStringLiteral("UCodePage"), m_device.codePage()); }
-int FpEmulator::dayProperty() const { return got(QStringLiteral("Day"), QDate::currentDate().day()); }
-int FpEmulator::monthProperty() const { return got(QStringLiteral("Month"), QDate::currentDate().month()); }
-int FpEmulator::yearProperty() const { return got(QStringLiteral("Year"), QDate::currentDate().year()); }
-int FpEmulator::hourProperty() const { return got(QStringLiteral("Hour"), QTime::currentTime().hour()); }
-int FpEmulator::minuteProperty() const { return got(QStringLiteral("Minute"), QTime::currentTime().minute()); }
-int FpEmulator::secondProperty() const { return got(QStringLiteral("Second"), QTime::currentTime().second()); }
+void FpEmulator::setDeviceTime(const QDateTime &time) { m_deviceTime = time; }
+QDateTime FpEmulator::deviceTime() const
+{
+    return m_deviceTime.isValid() ? m_deviceTime : QDateTime::currentDateTime();
+}
+int FpEmulator::dayProperty() const { return got(QStringLiteral("Day"), deviceTime().date().day()); }
+int FpEmulator::monthProperty() const { return got(QStringLiteral("Month"), deviceTime().date().month()); }
+int FpEmulator::yearProperty() const { return got(QStringLiteral("Year"), deviceTime().date().year()); }
+int FpEmulator::hourProperty() const { return got(QStringLiteral("Hour"), deviceTime().time().hour()); }
+int FpEmulator::minuteProperty() const { return got(QStringLiteral("Minute"), deviceTime().time().minute()); }
+int FpEmulator::secondProperty() const { return got(QStringLiteral("Second"), deviceTime().time().second()); }
 QString FpEmulator::uDescriptionProperty() const { return got(QStringLiteral("UDescription"), m_device.description()); }
 QString FpEmulator::serialNumberProperty() const { return got(QStringLiteral("SerialNumber"), m_device.serialNumber()); }
 QString FpEmulator::romVersionProperty() const { return got(QStringLiteral("ROMVersion"), m_device.romVersion()); }

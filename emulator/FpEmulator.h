@@ -2,6 +2,7 @@
 
 #include "FpDeviceModel.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -92,6 +93,8 @@ public:
 
     // 0 = no delay; else every method call takes as long as a request and its answer
     // (about 20 bytes of 10 bits) would on a serial link at that speed.
+    // The device clock; an invalid time (the default) follows the machine's clock.
+    void setDeviceTime(const QDateTime &time);
     void setLinkBaud(int baud);
     int linkBaud() const;
 
@@ -150,6 +153,7 @@ private:
     int modelProperty() const;
     int uBuildProperty() const;
     int uCodePageProperty() const;
+    QDateTime deviceTime() const;
     int dayProperty() const;
     int monthProperty() const;
     int yearProperty() const;
@@ -202,4 +206,5 @@ private:
     QHash<int, PurposeFault> m_captionFaults;
     QList<NthFault> m_nthFaults;
     int m_linkBaud = 0;
+    QDateTime m_deviceTime;
 };

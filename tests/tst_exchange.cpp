@@ -1,9 +1,668 @@
+#include "FpEmulator.h"
+#include "TestSupport.h"
+#include "exchange/Cp1251.h"
+#include "exchange/FileChooser.h"
+#include "exchange/IniFile.h"
+#include "exchange/Wizard_Export.h"
+#include "exchange/Wizard_Import.h"
+#include "exchange/Wizard_SelectSettings.h"
+#include "platform/Exception.h"
+#include "wizard/QalProgressForm.h"
+#include "wizard/Wizard_Models_FR106.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
-class Test_exchange : public QObject
+#include <memory>
+
+namespace {
+
+constexpr int ValuePurposeCount = 347;
+constexpr int CaptionPurposeCount = 303;
+
+QByteArray FileBytes(const QString &Path)
 {
-    Q_OBJECT
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString &Path, const QByteArray &Bytes)
+{
+    QFile File(Path);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    QCOMPARE(File.write(Bytes), Bytes.size());
+}
+
+QStringList Keys(const QString &Path, const QByteArray &Section)
+{
+    const TIniFile File(Path);
+    QStringList Result;
+    for (const QByteArray &Key : File.ReadSection(Section))
+        Result << QString::fromLatin1(Key);
+    return Result;
+}
+
+// The purposes a device delivers, asked through its driver members one by one.
+QStringList DeliveredValues(FpEmulator &Device)
+{
+    QStringList Result;
+    for (int P = 0; P < ValuePurposeCount; ++P) {
+        Device.setProperty("ValuePurpose", P);
+        if (Device.GetValue() == 0)
+            Result << QString::number(P);
+    }
+    return Result;
+}
+
+QStringList DeliveredCaptions(FpEmulator &Device)
+{
+    QStringList Result;
+    for (int P = 0; P < CaptionPurposeCount; ++P) {
+        Device.setProperty("CaptionPurpose", P);
+        if (Device.GetCaption() == 0)
+            Result << QString::number(P);
+    }
+    return Result;
+}
+
+// Answers the file dialogs with a fixed path (empty = cancel) and counts the questions.
+class TChooserAnswer
+{
+public:
+    explicit TChooserAnswer(const QString &Path)
+    {
+        SetFileChooser([this, Path](QWidget *, TFileDialogKind Kind) {
+            Kinds << Kind;
+            return Path;
+        });
+    }
+    ~TChooserAnswer() { SetFileChooser({}); }
+    QList<TFileDialogKind> Kinds;
 };
 
-QTEST_MAIN(Test_exchange)
+// Confirms the selection tree, first unchecking the nodes with the given titles.
+void ConfirmTree(const QStringList &Unchecked = {})
+{
+    WhenModalNamed(QStringLiteral("frmWizard_SelectSettings"), [Unchecked](QWidget *W) {
+        auto *Form = qobject_cast<TfrmWizard_SelectSettings *>(W);
+        QVERIFY(Form);
+        for (const QString &Title : Unchecked) {
+            const QList<QTreeWidgetItem *> Found = Form->TVSettings->findItems(Title, Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(Found.size(), 1);
+            TfrmWizard_SelectSettings::ToggleNodeState(Found.first());
+        }
+        Form->UpdateOKButton();
+        Form->btnOK->click();
+    });
+}
+
+void CancelTree()
+{
+    WhenModalNamed(QStringLiteral("frmWizard_SelectSettings"),
+                   [](QWidget *W) { qobject_cast<TfrmWizard_SelectSettings *>(W)->btnCancel->click(); });
+}
+
+// The error an exchange raised, or an empty text when it ran through.
+template <typename Action>
+QString ErrorOf(Action &&Run)
+{
+    try {
+        Run();
+    } catch (const Exception &Error) {
+        return Error.message();
+    }
+    return QString();
+}
+
+QStringList Texts(std::initializer_list<const char *> Items)
+{
+    QStringList Result;
+    for (const char *Item : Items)
+        Result << QString::fromUtf8(Item);
+    return Result;
+}
+
+QStringList Members(const FpEmulator &Device, const QStringList &Wanted)
+{
+    QStringList Result;
+    for (const QString &Member : DriverCalls(Device)) {
+        if (Wanted.contains(Member))
+            Result << Member;
+    }
+    return Result;
+}
+
+} // namespace
+
+class TestExchange : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void exportAllTakesEveryDeliveredSetting();
+    void exportWritesTheFormatsBytes();
+    void exportOfAChoiceTakesOnlyItsPurposes();
+    void cancellingExportWritesNothing();
+    void exportReadAnswers_data();
+    void exportReadAnswers();
+    void exportIntoAnUnwritablePlace();
+    void exportPictureAnswers_data();
+    void exportPictureAnswers();
+
+    void importRoundTrip();
+    void importAppliesValuesFirstAndDecodes();
+    void importWriteAnswers_data();
+    void importWriteAnswers();
+    void importOfDamagedFiles_data();
+    void importOfDamagedFiles();
+    void importOfMissingOrUnreadableFiles();
+    void importPicturesInFileOrder_data();
+    void importPicturesInFileOrder();
+
+    void dialogButtons();
+
+private:
+    QString Path(const QString &Name) const { return m_dir->filePath(Name); }
+    QString ExportAll(FpEmulator &Device, const QString &Name);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestExchange::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestExchange::cleanup()
+{
+    SetFileChooser({});
+    QLocale::setDefault(QLocale::c());
+    m_dir.reset();
+}
+
+QString TestExchange::ExportAll(FpEmulator &Device, const QString &Name)
+{
+    const TChooserAnswer Answer(Path(Name));
+    ConfirmTree();
+    return ErrorOf([&] { QVERIFY(ExportSettings(DriverOf(Device), FR106SettingNodes())); });
+}
+
+void TestExchange::exportAllTakesEveryDeliveredSetting()
+{
+    FpEmulator Device;
+    Device.setDeviceCaption(121, QStringLiteral("1234"));
+    Device.setDeviceCaption(249, QStringLiteral("5678"));
+    FpEmulator Oracle;
+    QStringList Captions = DeliveredCaptions(Oracle);
+    QVERIFY(Captions.contains(QStringLiteral("121")));
+    Captions.removeAll(QStringLiteral("121"));
+    Captions.removeAll(QStringLiteral("249"));
+
+    QCOMPARE(ExportAll(Device, QStringLiteral("all.xch")), QString());
+    const QString File = Path(QStringLiteral("all.xch"));
+    QCOMPARE(Keys(File, "Values"), DeliveredValues(Oracle));
+    QCOMPARE(Keys(File, "Captions"), Captions);
+    QCOMPARE(Keys(File, "Pictures"), Words("1 2 3 4 5"));
+    // The passwords are never asked for.
+    QVERIFY(!ReadPurposes(Device).contains(QStringLiteral("C121")));
+    QVERIFY(!ReadPurposes(Device).contains(QStringLiteral("C249")));
+    QCOMPARE(ReadPurposes(Device).size(), ValuePurposeCount + CaptionPurposeCount - 2);
+    // Nothing but the file is left in its folder.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("all.xch")});
+
+    // Every purpose walked is a step, the passwords' included; the pictures take none here.
+    TQalProgressForm Progress(0, ExportLimits::Steps);
+    TSettingsExporter Exporter(DriverOf(Device), [](const QByteArray &, const QByteArray &, const QByteArray &) {}, &Progress);
+    Exporter.ExportAllSettings();
+    QCOMPARE(Progress.ProgressPos(), ValuePurposeCount + CaptionPurposeCount);
+}
+
+void TestExchange::exportWritesTheFormatsBytes()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    FpEmulator Device;
+    Device.setDeviceTime(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4)));
+    Device.setDeviceValue(2, 12.5);
+    Device.setDeviceValue(3, 0);
+    Device.setDeviceCaption(66, QStringLiteral("  НАЛ\tИЧНЫЕ "));
+    Device.setDeviceCaption(69, QStringLiteral("ab\r\ncd"));
+    Device.setDeviceCaption(70, QString());
+    Device.setDeviceCaption(71, QStringLiteral("\"ООО\" Ромашка"));
+    Device.setPictures({{QStringLiteral("0A0B"), QStringLiteral("0C0D")}, {QStringLiteral("FF")}});
+
+    QCOMPARE(ExportAll(Device, QStringLiteral("bytes.xch")), QString());
+    const QByteArray Bytes = FileBytes(Path(QStringLiteral("bytes.xch")));
+    const QByteArray Header = ToCp1251(QStringLiteral("[ECR]\r\nModelNumber=%1\r\nModelDescription=ПИЛОТ ФР-106Ф\r\n"
+                                                      "SerialNumber=0106004217\r\nVersion=3.0.2417\r\nCodePage=1251\r\n"
+                                                      "Fiscal=Yes\r\nDate=07.03.2026\r\nTime=09:05:04\r\n[Values]\r\n")
+                                          .arg(Device.property("Model").toInt()));
+    QVERIFY2(Bytes.startsWith(Header), Bytes.left(Header.size() + 20).constData());
+    QVERIFY(!Bytes.contains("\xEF\xBB\xBF"));
+    QCOMPARE(Bytes.count('\n'), Bytes.count("\r\n"));
+    QCOMPARE(Bytes.count('\r'), Bytes.count("\r\n"));
+    QVERIFY(Bytes.contains("\r\n2=12,5\r\n3=0\r\n"));
+    QVERIFY(Bytes.contains(ToCp1251(QStringLiteral("\r\n66=\"  НАЛ\x7F)ИЧНЫЕ \"\r\n"))));
+    QVERIFY(Bytes.contains("\r\n69=\"ab\x7F-\x7F*cd\"\r\n70=\"\"\r\n"));
+    QVERIFY(Bytes.contains(ToCp1251(QStringLiteral("\r\n71=\"\"ООО\" Ромашка\"\r\n"))));
+    QVERIFY(Bytes.endsWith("[Pictures]\r\n1=0A0B\r\n2=0C0D\r\n3=\r\n4=FF\r\n5=\r\n"));
+    const int Values = int(Bytes.indexOf("[Values]"));
+    const int Captions = int(Bytes.indexOf("[Captions]"));
+    QVERIFY(Values > 0 && Captions > Values && Bytes.indexOf("[Pictures]") > Captions);
+}
+
+void TestExchange::exportOfAChoiceTakesOnlyItsPurposes()
+{
+    FpEmulator Device;
+    const TChooserAnswer Answer(Path(QStringLiteral("part.xch")));
+    ConfirmTree({QStringLiteral("Оплата")});
+    QVERIFY(ExportSettings(DriverOf(Device), FR106SettingNodes()));
+    QCOMPARE(ReadPurposes(Device), Words("V0 V46 V51 V52 V55 V207 C69 C70 C71 C72 C73 C74"));
+    const QString File = Path(QStringLiteral("part.xch"));
+    QCOMPARE(Keys(File, "Values"), Words("0 46 51 52 55 207"));
+    QCOMPARE(Keys(File, "Captions"), Words("69 70 71 72 73 74"));
+    QVERIFY(Keys(File, "Pictures").isEmpty());
+    QVERIFY(!DriverCalls(Device).contains(QStringLiteral("GetStatusPictureArray")));
+
+    // Every purpose of the ranges is a step, and the pictures one more.
+    TQalProgressForm Progress(0, ExportLimits::Steps);
+    TSelectedSettings Choice;
+    Choice.ValuePurposes.set(0);
+    TSettingsExporter Exporter(DriverOf(Device), [](const QByteArray &, const QByteArray &, const QByteArray &) {}, &Progress);
+    Exporter.ExportSelectedSettings(Choice);
+    QCOMPARE(Progress.ProgressPos(), ExportLimits::Steps);
+}
+
+void TestExchange::cancellingExportWritesNothing()
+{
+    FpEmulator Device;
+    const QString File = Path(QStringLiteral("old.xch"));
+    WriteFileBytes(File, "[Values]\r\n1=1\r\n");
+    {
+        const TChooserAnswer Answer(File);
+        CancelTree();
+        QVERIFY(!ExportSettings(DriverOf(Device), FR106SettingNodes()));
+        QVERIFY(Answer.Kinds.isEmpty());
+    }
+    {
+        const TChooserAnswer Answer{QString()};
+        ConfirmTree();
+        QVERIFY(!ExportSettings(DriverOf(Device), FR106SettingNodes()));
+        QCOMPARE(Answer.Kinds, QList<TFileDialogKind>{TFileDialogKind::Save});
+    }
+    QVERIFY(DriverCalls(Device).isEmpty());
+    QCOMPARE(FileBytes(File), QByteArray("[Values]\r\n1=1\r\n"));
+}
+
+void TestExchange::exportReadAnswers_data()
+{
+    QTest::addColumn<bool>("caption");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("skipped");
+    for (const bool Caption : {false, true}) {
+        const char *Kind = Caption ? "caption" : "value";
+        for (const int Code : {-6, -12, -3839, -3840, -3841})
+            QTest::addRow("%s %d skipped", Kind, Code) << Caption << Code << true;
+        for (const int Code : {-3837, -3905, -1, -4056})
+            QTest::addRow("%s %d fails", Kind, Code) << Caption << Code << false;
+    }
+}
+
+void TestExchange::exportReadAnswers()
+{
+    QFETCH(bool, caption);
+    QFETCH(int, code);
+    QFETCH(bool, skipped);
+    FpEmulator Device;
+    const int Purpose = caption ? 67 : 41;
+    if (caption)
+        Device.injectCaptionFault(Purpose, code, FpEmulator::Access::Read);
+    else
+        Device.injectValueFault(Purpose, code, FpEmulator::Access::Read);
+    const QString File = Path(QStringLiteral("target.xch"));
+    const QByteArray Old = "[ECR]\r\nModelNumber=1\r\n[Values]\r\n999=5\r\n";
+    WriteFileBytes(File, Old);
+
+    const QString Error = ExportAll(Device, QStringLiteral("target.xch"));
+    const QByteArray Section = caption ? "Captions" : "Values";
+    if (skipped) {
+        QCOMPARE(Error, QString());
+        QVERIFY(!Keys(File, Section).contains(QString::number(Purpose)));
+        QVERIFY(Keys(File, Section).contains(QString::number(Purpose + 1)));
+        QVERIFY(!Keys(File, "Values").contains(QStringLiteral("999")));
+    } else {
+        QCOMPARE(Error, FpEmulator::describe(code));
+        // The old file stays as it was, and nothing half-written is left beside it.
+        QCOMPARE(FileBytes(File), Old);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.xch")});
+        QCOMPARE(ReadPurposes(Device).last(), QStringLiteral("%1%2").arg(caption ? 'C' : 'V').arg(Purpose));
+    }
+}
+
+void TestExchange::exportIntoAnUnwritablePlace()
+{
+    FpEmulator Device;
+    const QString Folder = Path(QStringLiteral("missing"));
+    const QString Error = ExportAll(Device, QStringLiteral("missing/x.xch"));
+    QVERIFY2(Error.contains(QDir::toNativeSeparators(Folder)), qPrintable(Error));
+    QVERIFY(!QFileInfo::exists(Folder));
+    QVERIFY(ReadPurposes(Device).isEmpty());
+}
+
+void TestExchange::exportPictureAnswers_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QList<QStringList>>("pictures");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("calls");
+
+    const QList<QStringList> Two = {{QStringLiteral("AA"), QStringLiteral("BB")}, {QStringLiteral("CC")}};
+    const QStringList Full = Words("GetStatusPictureArray BeginReport GetRecord GetRecord GetRecord EndReport "
+                                   "BeginReport GetRecord GetRecord EndReport ClearOutput");
+    QTest::newRow("two pictures") << QString() << 0 << Two << false << Words("1 2 3 4 5") << Full;
+    QTest::newRow("no picture") << QString() << 0 << QList<QStringList>{} << false << QStringList()
+                                << Words("GetStatusPictureArray ClearOutput");
+    QTest::newRow("pictures not supported") << QStringLiteral("GetStatusPictureArray") << -12 << Two << false
+                                            << QStringList() << Words("GetStatusPictureArray");
+    QTest::newRow("status fails") << QStringLiteral("GetStatusPictureArray") << -1 << Two << true << QStringList()
+                                  << Words("GetStatusPictureArray");
+    QTest::newRow("report fails") << QStringLiteral("BeginReport") << -1 << Two << true << QStringList()
+                                  << Words("GetStatusPictureArray BeginReport ClearOutput");
+    QTest::newRow("record fails") << QStringLiteral("GetRecord") << -1 << Two << true << QStringList()
+                                  << Words("GetStatusPictureArray BeginReport GetRecord ClearOutput");
+    QTest::newRow("end of report fails") << QStringLiteral("EndReport") << -1 << Two << true << QStringList()
+                                         << Words("GetStatusPictureArray BeginReport GetRecord GetRecord GetRecord "
+                                                  "EndReport ClearOutput");
+}
+
+void TestExchange::exportPictureAnswers()
+{
+    QFETCH(QString, member);
+    QFETCH(int, code);
+    QFETCH(QList<QStringList>, pictures);
+    QFETCH(bool, fails);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, calls);
+    FpEmulator Device;
+    Device.setPictures(pictures);
+    if (!member.isEmpty())
+        Device.injectMemberFault(member, code);
+
+    QList<QByteArray> Written;
+    TSettingsExporter Exporter(DriverOf(Device),
+                               [&Written](const QByteArray &Section, const QByteArray &Key, const QByteArray &) {
+                                   QCOMPARE(Section, QByteArray("Pictures"));
+                                   Written << Key;
+                               },
+                               nullptr);
+    const QString Error = ErrorOf([&] { Exporter.ExportPictures(); });
+    QCOMPARE(!Error.isEmpty(), fails);
+    if (fails)
+        QCOMPARE(Error, FpEmulator::describe(code));
+    QStringList WrittenKeys;
+    for (const QByteArray &Key : Written)
+        WrittenKeys << QString::fromLatin1(Key);
+    if (!fails)
+        QCOMPARE(WrittenKeys, keys);
+    QCOMPARE(Members(Device, Words("GetStatusPictureArray BeginReport GetRecord EndReport ClearOutput")), calls);
+}
+
+void TestExchange::importRoundTrip()
+{
+    FpEmulator Source;
+    Source.setDeviceValue(2, 7);
+    Source.setDeviceValue(51, 3);
+    Source.setDeviceCaption(66, QStringLiteral(" КАРТОЙ »VISA« "));
+    Source.setDeviceCaption(69, QStringLiteral("Строка\r\nдве\tколонки"));
+    Source.setDeviceCaption(70, QString());
+    Source.setPictures({{QStringLiteral("0102"), QStringLiteral("0304")}, {QStringLiteral("0506")}});
+    QCOMPARE(ExportAll(Source, QStringLiteral("copy.xch")), QString());
+
+    FpEmulator Target;
+    Target.setPictures({{QStringLiteral("FFFF")}});
+    const TChooserAnswer Answer(Path(QStringLiteral("copy.xch")));
+    QVERIFY(ImportSettings(DriverOf(Target)));
+    QCOMPARE(Answer.Kinds, QList<TFileDialogKind>{TFileDialogKind::Open});
+
+    FpEmulator Oracle;
+    for (const QString &P : DeliveredValues(Oracle))
+        QCOMPARE(Target.value(P.toInt()), Source.value(P.toInt()));
+    for (const QString &P : DeliveredCaptions(Oracle)) {
+        if (P != QLatin1String("121") && P != QLatin1String("249"))
+            QCOMPARE(Target.caption(P.toInt()), Source.caption(P.toInt()));
+    }
+    QCOMPARE(Target.pictures(), Source.pictures());
+}
+
+void TestExchange::importAppliesValuesFirstAndDecodes()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    FpEmulator Device;
+    const QString File = Path(QStringLiteral("order.xch"));
+    WriteFileBytes(File, ToCp1251(QStringLiteral("[Captions]\r\n69=\"A\x7F-\x7F*B\"\r\n66=  КАРТА  \r\n"
+                                                 "[ECR]\r\nModelNumber=77\r\n[values]\r\n3=2\r\n2=12,5\r\n")));
+    Device.setDeviceValue(2, 0);
+    const TChooserAnswer Answer(File);
+    QVERIFY(ImportSettings(DriverOf(Device)));
+    QCOMPARE(WrittenPurposes(Device), Words("V3 V2 C69 C66"));
+    QCOMPARE(Device.value(2), 12.5);
+    QCOMPARE(Device.caption(69), QStringLiteral("A\r\nB"));
+    QCOMPARE(Device.caption(66), QStringLiteral("КАРТА"));
+    QVERIFY(!DriverCalls(Device).contains(QStringLiteral("ClearPictureArray")));
+
+    TIniFile Ini(File);
+    TSettingsImporter Importer(DriverOf(Device), Ini);
+    QCOMPARE(Importer.StepCount(), 4);
+}
+
+void TestExchange::importWriteAnswers_data()
+{
+    QTest::addColumn<bool>("caption");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("goesOn");
+    for (const bool Caption : {false, true}) {
+        const char *Kind = Caption ? "caption" : "value";
+        for (const int Code : {-6, -12, -3839, -3840, -3841, -4056})
+            QTest::addRow("%s %d goes on", Kind, Code) << Caption << Code << true;
+        for (const int Code : {-3837, -3905, -1})
+            QTest::addRow("%s %d stops", Kind, Code) << Caption << Code << false;
+    }
+}
+
+void TestExchange::importWriteAnswers()
+{
+    QFETCH(bool, caption);
+    QFETCH(int, code);
+    QFETCH(bool, goesOn);
+    FpEmulator Device;
+    if (caption)
+        Device.injectCaptionFault(67, code, FpEmulator::Access::Write);
+    else
+        Device.injectValueFault(3, code, FpEmulator::Access::Write);
+    const QString File = Path(QStringLiteral("in.xch"));
+    WriteFileBytes(File, "[Values]\r\n2=1\r\n3=1\r\n41=1\r\n[Captions]\r\n66=\"A\"\r\n67=\"B\"\r\n68=\"C\"\r\n");
+    const TChooserAnswer Answer(File);
+    const QString Error = ErrorOf([&] { QVERIFY(ImportSettings(DriverOf(Device))); });
+    if (goesOn) {
+        QCOMPARE(Error, QString());
+        QCOMPARE(WrittenPurposes(Device), Words("V2 V3 V41 C66 C67 C68"));
+    } else {
+        QCOMPARE(Error, FpEmulator::describe(code));
+        QCOMPARE(WrittenPurposes(Device), caption ? Words("V2 V3 V41 C66 C67") : Words("V2 V3"));
+        QCOMPARE(Device.value(2), 1.0);
+    }
+}
+
+void TestExchange::importOfDamagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("messageParts");
+    QTest::addColumn<QStringList>("written");
+
+    QTest::newRow("key not a number") << QByteArray("[Values]\r\n2=1\r\nabc=2\r\n3=1\r\n")
+                                      << Texts({"[Values]", "\"abc\""}) << Words("V2");
+    QTest::newRow("caption key not a number") << QByteArray("[Captions]\r\n66=\"A\"\r\n6x=\"B\"\r\n")
+                                              << Texts({"[Captions]", "\"6x\""}) << Words("C66");
+    QTest::newRow("empty value") << QByteArray("[Values]\r\n2=1\r\n3=\r\n") << Texts({"[Values]", "\"3\"", "\"\""})
+                                 << Words("V2");
+    QTest::newRow("value not a number") << QByteArray("[Values]\r\n2=1\r\n3=x1\r\n")
+                                        << Texts({"\"3\"", "\"x1\""}) << Words("V2");
+    QTest::newRow("wrong decimal separator") << QByteArray("[Values]\r\n2=1,5\r\n") << Texts({"\"1,5\""})
+                                             << QStringList();
+    static const char Junk[] = "[Values]\r\n2=\x01\x02\xFF\x00\x7F\r\n";
+    QTest::newRow("binary junk") << QByteArray(Junk, sizeof Junk - 1) << Texts({"\"2\"", "\"??я??\""})
+                                 << QStringList();
+    QTest::newRow("huge line") << QByteArray("[Values]\r\n2=" + QByteArray(200000, '9') + "\r\n")
+                               << Texts({"\"2\"", "9999…\""}) << QStringList();
+    static const char Png[] = "\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x01";
+    QTest::newRow("not a text file") << QByteArray(Png, sizeof Png - 1) << QStringList() << QStringList();
+}
+
+void TestExchange::importOfDamagedFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, messageParts);
+    QFETCH(QStringList, written);
+    FpEmulator Device;
+    const QString File = Path(QStringLiteral("damaged.xch"));
+    WriteFileBytes(File, content);
+    const TChooserAnswer Answer(File);
+    bool Imported = false;
+    const QString Error = ErrorOf([&] { Imported = ImportSettings(DriverOf(Device)); });
+    QCOMPARE(Imported, messageParts.isEmpty());
+    for (const QString &Part : messageParts)
+        QVERIFY2(Error.contains(Part), qPrintable(Error));
+    if (!messageParts.isEmpty()) {
+        QVERIFY2(Error.contains(QDir::toNativeSeparators(File)), qPrintable(Error));
+        QVERIFY2(Error.size() < 300, qPrintable(Error));
+    }
+    QCOMPARE(WrittenPurposes(Device), written);
+}
+
+void TestExchange::importOfMissingOrUnreadableFiles()
+{
+    FpEmulator Device;
+    const QString Missing = Path(QStringLiteral("nothing.xch"));
+    {
+        const TChooserAnswer Answer(Missing);
+        const QString Error = ErrorOf([&] { ImportSettings(DriverOf(Device)); });
+        QCOMPARE(Error, QStringLiteral("Файл %1 не найден.").arg(QDir::toNativeSeparators(Missing)));
+    }
+    {
+        const TChooserAnswer Answer(m_dir->path());
+        QVERIFY(!ErrorOf([&] { ImportSettings(DriverOf(Device)); }).isEmpty());
+    }
+    {
+        const TChooserAnswer Answer{QString()};
+        QVERIFY(!ImportSettings(DriverOf(Device)));
+    }
+    const QString Locked = Path(QStringLiteral("locked.xch"));
+    WriteFileBytes(Locked, "[Values]\r\n2=1\r\n");
+    QFile::setPermissions(Locked, QFileDevice::WriteOwner);
+    if (QFile(Locked).open(QIODevice::ReadOnly))
+        QSKIP("this user reads files without read permission");
+    const TChooserAnswer Answer(Locked);
+    const QString Error = ErrorOf([&] { ImportSettings(DriverOf(Device)); });
+    QVERIFY2(Error.contains(QDir::toNativeSeparators(Locked)), qPrintable(Error));
+    QVERIFY(DriverCalls(Device).isEmpty());
+}
+
+void TestExchange::importPicturesInFileOrder_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QList<QStringList>>("pictures");
+    QTest::addColumn<int>("steps");
+
+    const QByteArray Shuffled = "[Pictures]\r\n3=CC\r\n1=AA\r\n2=\r\n9=BB\r\n";
+    QTest::newRow("file order") << Shuffled << QString() << 0
+                                << Words("ClearPictureArray BeginAdd SetRecord SetRecord EndAdd BeginAdd SetRecord ClearOutput")
+                                << QList<QStringList>{Texts({"CC", "AA"}), Texts({"BB"})} << 4;
+    QTest::newRow("empty first") << QByteArray("[Pictures]\r\n1=\r\n2=AA\r\n3=\r\n") << QString() << 0
+                                 << Words("ClearPictureArray EndAdd BeginAdd SetRecord EndAdd ClearOutput")
+                                 << QList<QStringList>{Texts({"AA"})} << 3;
+    QTest::newRow("pictures not supported") << Shuffled << QStringLiteral("ClearPictureArray") << -12
+                                            << Words("ClearPictureArray") << QList<QStringList>{Texts({"OLD"})} << 0;
+    QTest::newRow("clearing fails") << Shuffled << QStringLiteral("ClearPictureArray") << -1
+                                    << Words("ClearPictureArray") << QList<QStringList>{Texts({"OLD"})} << -1;
+    QTest::newRow("record fails") << Shuffled << QStringLiteral("SetRecord") << -1
+                                  << Words("ClearPictureArray BeginAdd SetRecord ClearOutput") << QList<QStringList>{} << -1;
+}
+
+void TestExchange::importPicturesInFileOrder()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QString, failing);
+    QFETCH(int, code);
+    QFETCH(QStringList, calls);
+    QFETCH(QList<QStringList>, pictures);
+    QFETCH(int, steps);
+    FpEmulator Device;
+    Device.setPictures({{QStringLiteral("OLD")}});
+    if (!failing.isEmpty())
+        Device.injectMemberFault(failing, code);
+    const QString File = Path(QStringLiteral("pictures.xch"));
+    WriteFileBytes(File, "[Values]\r\n2=1\r\n" + section);
+
+    TIniFile Ini(File);
+    TSettingsImporter Importer(DriverOf(Device), Ini);
+    TQalProgressForm Progress(0, Importer.StepCount());
+    const QString Error = ErrorOf([&] { Importer.Run(&Progress); });
+    QCOMPARE(Error.isEmpty(), steps >= 0);
+    if (steps >= 0)
+        QCOMPARE(Progress.ProgressPos(), 1 + steps);
+    QCOMPARE(Members(Device, Words("ClearPictureArray BeginAdd SetRecord EndAdd ClearOutput")), calls);
+    QCOMPARE(Device.pictures(), pictures);
+    QCOMPARE(WrittenPurposes(Device), Words("V2"));
+}
+
+void TestExchange::dialogButtons()
+{
+    FpEmulator Device;
+    TfrmWizardPilotfr Form;
+    Form.Prepare(false, QApplication::font(), DriverOf(Device));
+    Form.CreatePages();
+    Form.pagesInfo->setCurrentWidget(Form.TSRasresh);
+    Form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(ReadPurposes(Device).contains(QStringLiteral("C66")), 10000);
+
+    // A successful import reads the pages of the shown tab again.
+    const QString File = Path(QStringLiteral("names.xch"));
+    WriteFileBytes(File, ToCp1251(QStringLiteral("[Captions]\r\n66=\"ЧЕК\"\r\n")));
+    {
+        const TChooserAnswer Answer(File);
+        Device.clearTrace();
+        Form.btnImport->click();
+        QCOMPARE(WrittenPurposes(Device), Words("C66"));
+        QVERIFY(ReadPurposes(Device).contains(QStringLiteral("C66")));
+    }
+
+    // A failed export shows the driver's message; the dialog stays open.
+    Device.injectValueFault(2, -3837, FpEmulator::Access::Read);
+    const TChooserAnswer Answer(Path(QStringLiteral("failed.xch")));
+    ConfirmTree();
+    QString Shown;
+    WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&Shown](QWidget *Box) {
+        Shown = ShownMessage(Box);
+        CloseMessage(Box);
+    });
+    Form.btnExport->click();
+    QCOMPARE(Shown, FpEmulator::describe(-3837));
+    QVERIFY(Form.isVisible());
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("failed.xch"))));
+}
+
+QTEST_MAIN(TestExchange)
 #include "tst_exchange.moc"

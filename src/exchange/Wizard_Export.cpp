@@ -1,1 +1,275 @@
 #include "exchange/Wizard_Export.h"
+
+#include "driver/DriverAccess.h"
+#include "driver/SettingTransfer.h"
+#include "exchange/Cp1251.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/FileChooser.h"
+#include "exchange/IniFile.h"
+#include "exchange/PictureTransfer.h"
+#include "platform/Exception.h"
+#include "wizard/QalProgressForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <memory>
+
+namespace {
+
+constexpr int ValueRange = 256;
+constexpr int ExtValueRange = 91;
+constexpr int CaptionRange = 256;
+constexpr int ExtCaptionRange = 47;
+constexpr int AccessPasswordPurpose = 121;
+constexpr int SecondPasswordPurpose = 249;
+constexpr int NoMoreRecords = -17;
+
+QByteArray Decimal(int N)
+{
+    return QByteArray::number(N);
+}
+
+QByteArray Padded(int N, int Width)
+{
+    // Zero-padded to Width, never cut; the sign stays in front.
+    const QByteArray Digits = QByteArray::number(qAbs(qint64(N)));
+    return (N < 0 ? QByteArrayLiteral("-") : QByteArray())
+           + QByteArray(qMax<qsizetype>(0, Width - Digits.size()), '0') + Digits;
+}
+
+int CallDriver(const QVariant &Driver, const char *Method)
+{
+    return DriverAccess::GetInt(Driver, Method);
+}
+
+QString NativeName(const QString &Path)
+{
+    return QDir::toNativeSeparators(Path);
+}
+
+// The export is written into a hidden file beside the target and replaces the target only when
+// it is complete, so a failed export leaves an existing file as it was and no partial file.
+class TStagedFile
+{
+public:
+    explicit TStagedFile(const QString &Target)
+        : FTarget(Target)
+    {
+        const QFileInfo Info(Target);
+        FTemporary.setFileTemplate(Info.absoluteDir().filePath(QLatin1Char('.') + Info.fileName() + QStringLiteral(".XXXXXX")));
+        if (!FTemporary.open())
+            throw Exception(QStringLiteral("Не удалось создать файл в папке %1: %2")
+                                .arg(NativeName(Info.absolutePath()), FTemporary.errorString()));
+        FTemporary.close();
+    }
+
+    QString Path() const { return FTemporary.fileName(); }
+
+    void Commit()
+    {
+        QFile Staged(Path());
+        if (!Staged.open(QIODevice::ReadOnly))
+            throw WriteError(Staged.errorString());
+        const QByteArray Content = Staged.readAll();
+        QSaveFile Target(FTarget);
+        if (!Target.open(QIODevice::WriteOnly) || Target.write(Content) != Content.size() || !Target.commit())
+            throw WriteError(Target.errorString());
+    }
+
+private:
+    Exception WriteError(const QString &Reason) const
+    {
+        return Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(NativeName(FTarget), Reason));
+    }
+
+    QString FTarget;
+    QTemporaryFile FTemporary; // removes the staged file when the export ends either way
+};
+
+} // namespace
+
+TSettingsExporter::TSettingsExporter(const QVariant &Driver, TEntrySink Sink, TQalProgressForm *Progress,
+                                     const QLocale &Locale)
+    : FDriver(Driver), FSink(std::move(Sink)), FProgress(Progress), FLocale(Locale)
+{
+}
+
+bool TSettingsExporter::IsSkipCode(int Code)
+{
+    switch (Code) {
+    case ResultCodes::InvalidValue:
+    case ResultCodes::NotSupported:
+    case ResultCodes::NoTable:
+    case ResultCodes::NoRow:
+    case ResultCodes::NoField:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TSettingsExporter::Raise() const
+{
+    RaiseDriverError(FDriver);
+}
+
+void TSettingsExporter::Step()
+{
+    if (FProgress)
+        FProgress->StepBy(1);
+}
+
+void TSettingsExporter::ExportHeader()
+{
+    using namespace DriverAccess;
+    const QByteArray &S = ExchangeFormat::HeaderSection;
+    FSink(S, "ModelNumber", Decimal(GetInt(FDriver, "Model")));
+    FSink(S, "ModelDescription", ToCp1251(GetText(FDriver, "UDescription")));
+    FSink(S, "SerialNumber", ToCp1251(GetText(FDriver, "SerialNumber")));
+    const QByteArray Version = ToCp1251(GetText(FDriver, "ROMVersion"));
+    FSink(S, "Version", Version + '.' + Decimal(GetInt(FDriver, "UBuild")));
+    FSink(S, "CodePage", Decimal(GetInt(FDriver, "UCodePage")));
+    FSink(S, "Fiscal", GetBool(FDriver, "Fiscal") ? QByteArrayLiteral("Yes") : QByteArrayLiteral("No"));
+    const int Day = GetInt(FDriver, "Day");
+    const int Month = GetInt(FDriver, "Month");
+    const int Year = GetInt(FDriver, "Year");
+    FSink(S, "Date", Padded(Day, 2) + '.' + Padded(Month, 2) + '.' + Padded(Year, 4));
+    const int Hour = GetInt(FDriver, "Hour");
+    const int Minute = GetInt(FDriver, "Minute");
+    const int Second = GetInt(FDriver, "Second");
+    FSink(S, "Time", Padded(Hour, 2) + ':' + Padded(Minute, 2) + ':' + Padded(Second, 2));
+}
+
+void TSettingsExporter::ExportValue(int Purpose)
+{
+    DriverAccess::Put(FDriver, "ValuePurpose", Purpose);
+    const int Code = CallDriver(FDriver, "GetValue");
+    if (Code == ResultCodes::Success) {
+        const double Value = DriverAccess::GetDouble(FDriver, "Value");
+        FSink(ExchangeFormat::ValuesSection, Decimal(Purpose), ExchangeFormat::FormatValue(Value, FLocale));
+    } else if (!IsSkipCode(Code)) {
+        Raise();
+    }
+    Step();
+}
+
+void TSettingsExporter::ExportCaption(int Purpose)
+{
+    DriverAccess::Put(FDriver, "CaptionPurpose", Purpose);
+    const int Code = CallDriver(FDriver, "GetCaption");
+    if (Code == ResultCodes::Success) {
+        const QString Text = DriverAccess::GetText(FDriver, "Caption");
+        FSink(ExchangeFormat::CaptionsSection, Decimal(Purpose), ExchangeFormat::CaptionEntry(Text));
+    } else if (!IsSkipCode(Code)) {
+        Raise();
+    }
+    Step();
+}
+
+void TSettingsExporter::ExportAllSettings()
+{
+    for (int P = 0; P < ValueRange + ExtValueRange; ++P)
+        ExportValue(P);
+    for (int P = 0; P < CaptionRange + ExtCaptionRange; ++P) {
+        // The device's passwords never leave it.
+        if (P == AccessPasswordPurpose || P == SecondPasswordPurpose)
+            Step();
+        else
+            ExportCaption(P);
+    }
+    ExportPictures();
+}
+
+void TSettingsExporter::ExportSelectedSettings(const TSelectedSettings &Selection)
+{
+    for (int N = 0; N < ValueRange; ++N) {
+        if (Selection.ValuePurposes.test(std::size_t(N)))
+            ExportValue(N);
+        else
+            Step();
+    }
+    for (int N = 0; N < ExtValueRange; ++N) {
+        if (Selection.ExtValuePurposes.test(std::size_t(N)))
+            ExportValue(ValueRange + N);
+        else
+            Step();
+    }
+    for (int N = 0; N < CaptionRange; ++N) {
+        if (Selection.CaptionPurposes.test(std::size_t(N)))
+            ExportCaption(N);
+        else
+            Step();
+    }
+    for (int N = 0; N < ExtCaptionRange; ++N) {
+        if (Selection.ExtCaptionPurposes.test(std::size_t(N)))
+            ExportCaption(CaptionRange + N);
+        else
+            Step();
+    }
+    if (Selection.Extras.test(sxPictures))
+        ExportPictures();
+    Step();
+}
+
+void TSettingsExporter::ExportPictures()
+{
+    if (CallDriver(FDriver, "GetStatusPictureArray") != ResultCodes::Success) {
+        if (DriverAccess::GetInt(FDriver, "ResultCode") == ResultCodes::NotSupported)
+            return;
+        Raise();
+    }
+    const int Count = DriverAccess::GetInt(FDriver, "PictureNumber");
+    WithClearOutput(FDriver, [this, Count] {
+        int Key = 1;
+        for (int Picture = 1; Picture <= Count; ++Picture) {
+            DriverAccess::Put(FDriver, "PictureNumber", Picture);
+            DriverAccess::Put(FDriver, "ReportType", 21);
+            DriverAccess::Put(FDriver, "ShowProgress", false);
+            if (CallDriver(FDriver, "BeginReport") != ResultCodes::Success)
+                Raise();
+            while (CallDriver(FDriver, "GetRecord") == ResultCodes::Success)
+                FSink(ExchangeFormat::PicturesSection, Decimal(Key++), ToCp1251(DriverAccess::GetText(FDriver, "InboundStream")));
+            const int Result = DriverAccess::GetInt(FDriver, "ResultCode");
+            if (Result == NoMoreRecords)
+                FSink(ExchangeFormat::PicturesSection, Decimal(Key++), QByteArray());
+            else if (Result != ResultCodes::Success)
+                Raise();
+            if (CallDriver(FDriver, "EndReport") != ResultCodes::Success)
+                Raise();
+        }
+    });
+}
+
+bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QWidget *Parent)
+{
+    TSelectedSettings Selection;
+    if (!SelectSettings(Table, Selection, Parent))
+        return false;
+    const QString Target = ChooseExchangeFile(Parent, TFileDialogKind::Save);
+    if (Target.isEmpty())
+        return false;
+
+    TStagedFile Staged(Target);
+    {
+        const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
+        Progress->SetStatus(QStringLiteral("Экспорт настроек"));
+        TIniFile File(Staged.Path());
+        TSettingsExporter Exporter(
+            Driver,
+            [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
+                File.WriteString(Section, Key, Value);
+            },
+            Progress.get());
+        Exporter.ExportHeader();
+        if (Selection.AllSelected)
+            Exporter.ExportAllSettings();
+        else
+            Exporter.ExportSelectedSettings(Selection);
+    }
+    Staged.Commit();
+    return true;
+}

@@ -1,6 +1,8 @@
 #include "wizard/Wizard_Models_FR106.h"
 
 #include "driver/DriverAccess.h"
+#include "exchange/Wizard_Export.h"
+#include "exchange/Wizard_Import.h"
 #include "pages/Wizard_ClisheProp.h"
 #include "pages/Wizard_CommonSP.h"
 #include "pages/Wizard_PaymentsProp.h"
@@ -19,7 +21,37 @@
 namespace {
 const QString DialogCaption = QStringLiteral("Параметры оборудования");
 const QString ReadOnlySuffix = QStringLiteral(" !!! ТОЛЬКО ПРОСМОТР !!!");
+
+template <std::size_t N>
+std::bitset<N> Bits(std::initializer_list<int> Elements)
+{
+    std::bitset<N> Result;
+    for (const int E : Elements)
+        Result.set(std::size_t(E));
+    return Result;
+}
+
+RSettingNode Node(const QString &Title, qint8 ParentIndex, std::bitset<256> Captions, std::bitset<256> Values)
+{
+    RSettingNode N;
+    N.Title = Title;
+    N.ParentIndex = ParentIndex;
+    N.CaptionPurposes = Captions;
+    N.ValuePurposes = Values;
+    return N;
+}
 } // namespace
+
+const QList<RSettingNode> &FR106SettingNodes()
+{
+    static const QList<RSettingNode> Table = {
+        Node(QStringLiteral("Настройки"), -1, {}, {}),
+        Node(QStringLiteral("Основные"), 0, {}, Bits<256>({0, 46, 51, 52, 55, 207})),
+        Node(QStringLiteral("Оплата"), 0, Bits<256>({66, 67, 68}), Bits<256>({2, 3, 41})),
+        Node(QStringLiteral("Клише/реклама"), 0, Bits<256>({69, 70, 71, 72, 73, 74}), {}),
+    };
+    return Table;
+}
 
 void WizardShow(bool ReadOnly, const QFont *Font, const QVariant *Driver)
 {
@@ -103,6 +135,10 @@ void TfrmWizardPilotfr::CreateLayout()
             [this] { HandleExceptions(this, [this] { btnApplyClick(btnApply); }); });
     connect(btnOK, &QPushButton::clicked, this,
             [this] { HandleExceptions(this, [this] { btnOKClick(btnOK); }); });
+    connect(btnExport, &QPushButton::clicked, this,
+            [this] { HandleExceptions(this, [this] { btnExportClick(btnExport); }); });
+    connect(btnImport, &QPushButton::clicked, this,
+            [this] { HandleExceptions(this, [this] { btnImportClick(btnImport); }); });
 }
 
 void TfrmWizardPilotfr::Prepare(bool ReadOnlyMode, const QFont &Font, const QVariant &DriverObject)
@@ -159,4 +195,17 @@ bool TfrmWizardPilotfr::ApplyEnabled() const
 {
     // The button's own state: a progress dialog disables the whole form for a while.
     return btnApply->isEnabledTo(this);
+}
+
+void TfrmWizardPilotfr::btnExportClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    ExportSettings(Driver, FR106SettingNodes(), this);
+}
+
+void TfrmWizardPilotfr::btnImportClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    if (ImportSettings(Driver, this))
+        InvalidatePages(true);
 }

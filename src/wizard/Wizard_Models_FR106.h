@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/Wizard_SelectSettings.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QFont>
@@ -10,6 +11,9 @@ class QWidget;
 class TPanel;
 
 extern "C" Q_DECL_EXPORT void WizardShow(bool ReadOnly, const QFont *Font, const QVariant *Driver);
+
+// The groups of settings that an export of this model offers: the root and one node per tab.
+const QList<RSettingNode> &FR106SettingNodes();
 
 // The equipment-parameters dialog of the model-106 fiscal printer.
 class TfrmWizardPilotfr : public TCustomWizardMainForm
@@ -44,6 +48,8 @@ public:
     void PageModified(QObject *Page) override;
     void btnApplyClick(QObject *Sender);
     void btnOKClick(QObject *Sender);
+    void btnExportClick(QObject *Sender);
+    void btnImportClick(QObject *Sender);
 
 private:
     void CreateLayout();
