@@ -108,8 +108,12 @@ struct TIniFile::Private
 
         void AddLine(Line L)
         {
-            if (L.IsEntry())
-                FirstEntry.insert(Folded(L.Key()), Lines.size()); // keeps an earlier entry
+            if (L.IsEntry()) {
+                // The first entry of a key is the one that counts; a later one is only listed.
+                const QByteArray Name = Folded(L.Key());
+                if (!FirstEntry.contains(Name))
+                    FirstEntry.insert(Name, Lines.size());
+            }
             Lines.append(std::move(L));
         }
     };
@@ -136,6 +140,8 @@ void TIniFile::Private::Load()
         Loaded = true;
         return;
     }
+    if (Info.isFile() && Info.size() > MaxFileSize)
+        throw ReadError(FileName, TooLargeReason());
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
         throw ReadError(FileName, File.errorString());

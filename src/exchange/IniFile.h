@@ -12,7 +12,8 @@
 // when the call returns (CR LF line ends, no byte-order mark).
 //
 // The file is read once, on first use, and kept in memory; a write rewrites the whole file
-// atomically. Files larger than MaxFileSize are refused, in reading and in writing.
+// atomically. Files larger than MaxFileSize are refused, in reading and in writing. A file that
+// cannot be read raises Exception (naming the file) from any of the calls.
 class TIniFile
 {
 public:
