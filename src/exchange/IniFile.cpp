@@ -120,13 +120,18 @@ struct TIniFile::Private
 
     QString FileName;
     bool Loaded = false;
+    // The file's size while it holds exactly Serialized(), so that an entry that only adds to
+    // the end can be appended; -1 when the file may say something else.
+    qint64 SavedSize = -1;
     QList<Section> Sections;                   // Sections[0]: the lines before any section
     QHash<QByteArray, qsizetype> FirstSection; // folded name -> first section of that name
 
     void Load();
     void Parse(const QByteArray &Content);
     QByteArray Serialized() const;
-    void Save(const QByteArray &Content) const;
+    void Save(const QByteArray &Content);
+    bool CanAppend() const;
+    void Append(const QByteArray &Tail);
     const Section *Find(const QByteArray &Name) const;
 };
 
@@ -137,6 +142,7 @@ void TIniFile::Private::Load()
     const QFileInfo Info(FileName);
     if (!Info.exists()) {
         Parse(QByteArray());
+        SavedSize = 0;
         Loaded = true;
         return;
     }
@@ -160,6 +166,7 @@ void TIniFile::Private::Load()
         Content.append(Part);
     }
     Parse(Content);
+    SavedSize = Serialized() == Content ? Content.size() : -1;
     Loaded = true;
 }
 
@@ -220,8 +227,9 @@ QByteArray TIniFile::Private::Serialized() const
     return Result;
 }
 
-void TIniFile::Private::Save(const QByteArray &Content) const
+void TIniFile::Private::Save(const QByteArray &Content)
 {
+    SavedSize = -1;
     if (Content.size() > MaxFileSize)
         throw WriteError(FileName, TooLargeReason());
     // The new content goes to a temporary file that replaces the old one only when complete.
@@ -232,6 +240,30 @@ void TIniFile::Private::Save(const QByteArray &Content) const
         throw WriteError(FileName, File.errorString());
     if (!File.commit())
         throw WriteError(FileName, File.errorString());
+    SavedSize = Content.size();
+}
+
+bool TIniFile::Private::CanAppend() const
+{
+    // The size also tells when another program has changed the file since.
+    return SavedSize >= 0 && QFileInfo(FileName).size() == SavedSize;
+}
+
+void TIniFile::Private::Append(const QByteArray &Tail)
+{
+    if (SavedSize + Tail.size() > MaxFileSize)
+        throw WriteError(FileName, TooLargeReason());
+    QFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw WriteError(FileName, File.errorString());
+    if (File.write(Tail) != Tail.size() || !File.flush()) {
+        const QString Reason = File.errorString();
+        // Take back a partly written tail; when even that fails, the next write rewrites all.
+        if (!File.resize(SavedSize))
+            SavedSize = -1;
+        throw WriteError(FileName, Reason);
+    }
+    SavedSize += Tail.size();
 }
 
 const TIniFile::Private::Section *TIniFile::Private::Find(const QByteArray &Name) const
@@ -273,12 +305,14 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     // The change is made in memory first and taken back when the file cannot be written, so
     // that memory and file keep saying the same.
     std::function<void()> Undo;
+    QByteArray Tail; // the bytes to append when the change only adds to the end of the file
     const QByteArray FoldedName = Folded(Name);
     auto SectionIt = d->FirstSection.constFind(FoldedName);
     if (SectionIt == d->FirstSection.cend()) {
         Private::Section S;
         S.Header = '[' + Name + ']';
         S.AddLine(Private::Line{KeyName + '=' + Value, KeyName.size()});
+        Tail = S.Header + LineEnd + S.Lines.last().Text + LineEnd;
         d->Sections.append(std::move(S));
         d->FirstSection.insert(FoldedName, d->Sections.size() - 1);
         Undo = [this, FoldedName] {
@@ -302,6 +336,8 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
             qsizetype At = S.Lines.size();
             while (At > 0 && S.Lines.at(At - 1).Text.trimmed().isEmpty())
                 --At;
+            if (SectionIt.value() == d->Sections.size() - 1 && At == S.Lines.size())
+                Tail = KeyName + '=' + Value + LineEnd;
             S.Lines.insert(At, Private::Line{KeyName + '=' + Value, KeyName.size()});
             S.FirstEntry.insert(FoldedKey, At);
             Undo = [&S, At, FoldedKey] {
@@ -312,7 +348,10 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     }
 
     try {
-        d->Save(d->Serialized());
+        if (!Tail.isEmpty() && d->CanAppend())
+            d->Append(Tail);
+        else
+            d->Save(d->Serialized());
     } catch (...) {
         Undo();
         throw;
