@@ -420,8 +420,9 @@ void TestExchange::exportPictureAnswers()
 void TestExchange::importRoundTrip()
 {
     FpEmulator Source;
-    Source.setDeviceValue(2, 7);
-    Source.setDeviceValue(51, 3);
+    Source.setDeviceValue(2, 1);
+    Source.setDeviceValue(51, 2);
+    Source.setDeviceValue(101, 1234.56);
     Source.setDeviceCaption(66, QStringLiteral(" КАРТОЙ »VISA« "));
     Source.setDeviceCaption(69, QStringLiteral("Строка\r\nдве\tколонки"));
     Source.setDeviceCaption(70, QString());
@@ -450,12 +451,13 @@ void TestExchange::importAppliesValuesFirstAndDecodes()
     FpEmulator Device;
     const QString File = Path(QStringLiteral("order.xch"));
     WriteFileBytes(File, ToCp1251(QStringLiteral("[Captions]\r\n69=\"A\x7F-\x7F*B\"\r\n66=  КАРТА  \r\n"
-                                                 "[ECR]\r\nModelNumber=77\r\n[values]\r\n3=2\r\n2=12,5\r\n")));
-    Device.setDeviceValue(2, 0);
+                                                 "[ECR]\r\nModelNumber=77\r\n[values]\r\n3=2\r\n101=12,5\r\n")));
+    Device.setDeviceValue(101, 0);
     const TChooserAnswer Answer(File);
     QVERIFY(ImportSettings(DriverOf(Device)));
-    QCOMPARE(WrittenPurposes(Device), Words("V3 V2 C69 C66"));
-    QCOMPARE(Device.value(2), 12.5);
+    QCOMPARE(WrittenPurposes(Device), Words("V3 V101 C69 C66"));
+    QCOMPARE(Device.value(3), 2.0);
+    QCOMPARE(Device.value(101), 12.5);
     QCOMPARE(Device.caption(69), QStringLiteral("A\r\nB"));
     QCOMPARE(Device.caption(66), QStringLiteral("КАРТА"));
     QVERIFY(!DriverCalls(Device).contains(QStringLiteral("ClearPictureArray")));
@@ -637,6 +639,22 @@ void TestExchange::dialogButtons()
     Form.pagesInfo->setCurrentWidget(Form.TSRasresh);
     Form.show();
     QTRY_VERIFY_WITH_TIMEOUT(ReadPurposes(Device).contains(QStringLiteral("C66")), 10000);
+
+    // The form has no default button: Enter on the tabs starts no export.
+    bool TreeShown = false;
+    WhenModalNamed(QStringLiteral("frmWizard_SelectSettings"), [&TreeShown](QWidget *W) {
+        TreeShown = true;
+        qobject_cast<TfrmWizard_SelectSettings *>(W)->btnCancel->click();
+    });
+    Form.pagesInfo->setFocus();
+    for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(Form.pagesInfo, Key);
+        QVERIFY(!TreeShown);
+    }
+    // A focused button takes Enter.
+    Form.btnExport->setFocus();
+    QTest::keyClick(Form.btnExport, Qt::Key_Return);
+    QVERIFY(TreeShown);
 
     // A successful import reads the pages of the shown tab again.
     const QString File = Path(QStringLiteral("names.xch"));

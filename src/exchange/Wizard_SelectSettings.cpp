@@ -1,1 +1,358 @@
 #include "exchange/Wizard_SelectSettings.h"
+
+#include "platform/Exception.h"
+#include "wizard/QalModalForm.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <memory>
+
+namespace {
+constexpr QSize ClientSize(357, 343);
+constexpr QSize StateImageSize(16, 16);
+
+// Item data of column 0: the node's TNodeState, and the index of the record it was made from.
+constexpr int StateRole = Qt::UserRole;
+constexpr int RecordRole = Qt::UserRole + 1;
+
+// The tick of images 1 and 3, one text row per pixel row, drawn one pixel inside the frame.
+constexpr const char *TickRows[] = {
+    ".....X",
+    "....XX",
+    "X..XXX",
+    "XXXXX.",
+    ".XXX..",
+    "..X...",
+};
+
+QPixmap DrawStateImage(int Index)
+{
+    QPixmap Image(StateImageSize);
+    Image.fill(Qt::transparent);
+    QPainter Painter(&Image);
+    const QColor Grey(128, 128, 128);
+    // A 10 x 10 frame in the middle of the cell.
+    Painter.setPen(Grey);
+    Painter.setBrush(Qt::white);
+    Painter.drawRect(3, 3, 9, 9);
+    if (Index == nsChecked || Index == nsPartlyChecked) {
+        const QColor Tick = Index == nsChecked ? QColor(Qt::black) : Grey;
+        int Y = 5;
+        for (const char *Row : TickRows) {
+            for (int X = 0; Row[X]; ++X) {
+                if (Row[X] == 'X')
+                    Painter.fillRect(5 + X, Y, 1, 1, Tick);
+            }
+            ++Y;
+        }
+    }
+    return Image;
+}
+
+// The state image list: 0 an empty box that no node shows, 1 checked, 2 unchecked, 3 partly
+// checked. Fixed nodes (4) have no image.
+const QList<QPixmap> &tvStateImages()
+{
+    static const QList<QPixmap> Images = {DrawStateImage(0), DrawStateImage(nsChecked),
+                                          DrawStateImage(nsUnchecked), DrawStateImage(nsPartlyChecked)};
+    return Images;
+}
+
+// The icon a node in State shows. A state without an image gets a blank cell of the same size,
+// so that its text stays in line with its siblings'. Selected nodes show the image untinted.
+QIcon StateIcon(int State)
+{
+    static const QList<QIcon> Icons = [] {
+        QList<QIcon> List;
+        const QList<QPixmap> &Images = tvStateImages();
+        for (const QPixmap &Image : Images) {
+            QIcon Icon;
+            Icon.addPixmap(Image, QIcon::Normal);
+            Icon.addPixmap(Image, QIcon::Selected);
+            List.append(Icon);
+        }
+        QPixmap Blank(StateImageSize);
+        Blank.fill(Qt::transparent);
+        List.append(QIcon(Blank));
+        return List;
+    }();
+    return State > 0 && State < Icons.size() - 1 ? Icons.at(State) : Icons.last();
+}
+
+// The tree of the form; it knows where a node's state image is painted.
+class TSettingsTree final : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+    // The rectangle, in viewport coordinates, the item's state image is drawn in: the
+    // decoration rectangle the style lays out for the item's cell.
+    QRect StateImageRect(const QTreeWidgetItem *Item) const
+    {
+        QStyleOptionViewItem Option;
+        initViewItemOption(&Option);
+        Option.rect = visualItemRect(Item);
+        Option.index = indexFromItem(Item);
+        Option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        Option.icon = Item->icon(0);
+        Option.text = Item->text(0);
+        return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &Option, this);
+    }
+};
+} // namespace
+
+TfrmWizard_SelectSettings::TfrmWizard_SelectSettings(QWidget *Parent)
+    : QDialog(Parent)
+    , TVSettings(new TSettingsTree(this))
+    , btnOK(new QPushButton(QStringLiteral("OK"), this))
+    , btnCancel(new QPushButton(QStringLiteral("Отмена"), this))
+{
+    setObjectName(QStringLiteral("frmWizard_SelectSettings"));
+    // A title bar without a close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Выбор настроек"));
+    setFont(DialogFont());
+    setFixedSize(ClientSize);
+
+    TVSettings->setObjectName(QStringLiteral("TVSettings"));
+    TVSettings->setGeometry(4, 4, 349, 301);
+    TVSettings->setColumnCount(1);
+    TVSettings->setHeaderHidden(true);
+    TVSettings->setIndentation(19);
+    TVSettings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TVSettings->setSelectionMode(QAbstractItemView::SingleSelection);
+    TVSettings->setIconSize(StateImageSize);
+    TVSettings->installEventFilter(this);
+    TVSettings->viewport()->installEventFilter(this);
+
+    // Neither button is the default one, so Enter leaves the dialog open.
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(184, 312, 80, 25);
+    btnOK->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(276, 312, 80, 25);
+    btnCancel->setAutoDefault(false);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (const QScreen *Screen = QGuiApplication::primaryScreen())
+        move(Screen->geometry().center() - rect().center());
+}
+
+void TfrmWizard_SelectSettings::Build(const QList<RSettingNode> &Table)
+{
+    // The whole table is checked first, so a faulty one leaves no half-built tree behind.
+    for (qsizetype Index = 0; Index < Table.size(); ++Index) {
+        const int Parent = Table.at(Index).ParentIndex;
+        if (Parent != -1 && (Parent < 0 || Parent >= Index))
+            throw Exception(QStringLiteral("Неверная таблица выбора настроек: родитель записи %1 («%2») — "
+                                           "запись %3, а не одна из предыдущих записей.")
+                                .arg(Index)
+                                .arg(Table.at(Index).Title)
+                                .arg(Parent));
+    }
+
+    QList<QTreeWidgetItem *> Nodes;
+    Nodes.reserve(Table.size());
+    for (qsizetype Index = 0; Index < Table.size(); ++Index) {
+        const RSettingNode &Record = Table.at(Index);
+        auto *Node = Record.ParentIndex == -1 ? new QTreeWidgetItem(TVSettings)
+                                              : new QTreeWidgetItem(Nodes.at(Record.ParentIndex));
+        Node->setText(0, Record.Title);
+        Node->setData(0, RecordRole, int(Index));
+        SetNodeState(Node, nsChecked);
+        Nodes.append(Node);
+    }
+}
+
+TSelectedSettings TfrmWizard_SelectSettings::Selection(const QList<RSettingNode> &Table) const
+{
+    TSelectedSettings Result;
+    Result.AllSelected = true;
+    for (QTreeWidgetItemIterator It(TVSettings); *It; ++It) {
+        const QTreeWidgetItem *Node = *It;
+        if (NodeState(Node) != nsChecked) {
+            Result.AllSelected = false;
+            continue;
+        }
+        // A node answers for the record it was made from, wherever the tree shows it.
+        const int Index = Node->data(0, RecordRole).toInt();
+        if (Node->childCount() > 0 || Index < 0 || Index >= Table.size())
+            continue;
+        const RSettingNode &Record = Table.at(Index);
+        Result.CaptionPurposes |= Record.CaptionPurposes;
+        Result.ExtCaptionPurposes |= Record.ExtCaptionPurposes;
+        Result.ValuePurposes |= Record.ValuePurposes;
+        Result.ExtValuePurposes |= Record.ExtValuePurposes;
+        Result.Extras |= Record.Extras;
+    }
+    return Result;
+}
+
+TNodeState TfrmWizard_SelectSettings::NodeState(const QTreeWidgetItem *Node)
+{
+    return Node ? TNodeState(Node->data(0, StateRole).toInt()) : nsUnchecked;
+}
+
+void TfrmWizard_SelectSettings::SetNodeState(QTreeWidgetItem *Node, TNodeState State)
+{
+    if (!Node)
+        return;
+    Node->setData(0, StateRole, int(State));
+    Node->setIcon(0, StateIcon(State));
+}
+
+TNodeState TfrmWizard_SelectSettings::StateFromChildStates(const QTreeWidgetItem *Node)
+{
+    bool AnyChecked = false;
+    bool AnyUnchecked = false;
+    bool AnyFixed = false;
+    bool AnyOther = false;
+    for (int I = 0, Count = Node ? Node->childCount() : 0; I < Count; ++I) {
+        switch (NodeState(Node->child(I))) {
+        case nsChecked:
+            AnyChecked = true;
+            break;
+        case nsUnchecked:
+            AnyUnchecked = true;
+            break;
+        case nsFixed:
+            AnyFixed = true;
+            break;
+        default:
+            AnyOther = true;
+            break;
+        }
+    }
+    if (AnyOther || (AnyChecked && AnyUnchecked))
+        return nsPartlyChecked;
+    if (AnyChecked)
+        return nsChecked;
+    if (AnyFixed && !AnyUnchecked)
+        return nsFixed;
+    return nsUnchecked;
+}
+
+void TfrmWizard_SelectSettings::UpdateParentStates(QTreeWidgetItem *Node)
+{
+    for (; Node; Node = Node->parent())
+        SetNodeState(Node, StateFromChildStates(Node));
+}
+
+void TfrmWizard_SelectSettings::SetSubtreeState(QTreeWidgetItem *Node, TNodeState State)
+{
+    if (!Node)
+        return;
+    if (NodeState(Node) != nsFixed)
+        SetNodeState(Node, State);
+    for (int I = 0; I < Node->childCount(); ++I)
+        SetSubtreeState(Node->child(I), State);
+}
+
+void TfrmWizard_SelectSettings::ToggleNodeState(QTreeWidgetItem *Node)
+{
+    if (!Node)
+        return;
+    switch (NodeState(Node)) {
+    case nsChecked:
+    case nsPartlyChecked:
+        SetSubtreeState(Node, nsUnchecked);
+        break;
+    case nsUnchecked:
+        SetSubtreeState(Node, nsChecked);
+        break;
+    default:
+        break;
+    }
+    UpdateParentStates(Node->parent());
+}
+
+void TfrmWizard_SelectSettings::UpdateOKButton()
+{
+    const QTreeWidgetItem *Root = TVSettings->topLevelItem(0);
+    // An empty tree offers nothing to choose.
+    btnOK->setEnabled(Root && NodeState(Root) != nsUnchecked);
+}
+
+void TfrmWizard_SelectSettings::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool TfrmWizard_SelectSettings::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == TVSettings && Event->type() == QEvent::KeyPress) {
+        const auto *Key = static_cast<QKeyEvent *>(Event);
+        const Qt::KeyboardModifiers Held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        if (Key->key() == Qt::Key_Space && !(Key->modifiers() & Held)) {
+            Toggle();
+            return true;
+        }
+    } else if (Watched == TVSettings->viewport()
+               && (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *Mouse = static_cast<QMouseEvent *>(Event);
+        const QPoint At = Mouse->position().toPoint();
+        QTreeWidgetItem *Node = TVSettings->itemAt(At);
+        if (Mouse->button() == Qt::LeftButton && Node
+            && static_cast<const TSettingsTree *>(TVSettings)->StateImageRect(Node).contains(At)) {
+            // The second press of a double click arrives as a press too; the double click itself
+            // must not fold the node away.
+            if (Event->type() == QEvent::MouseButtonPress) {
+                TVSettings->setCurrentItem(Node);
+                Toggle();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TfrmWizard_SelectSettings::keyPressEvent(QKeyEvent *Event)
+{
+    // There is no cancel button: Esc leaves the dialog open.
+    if (Event->matches(QKeySequence::Cancel)) {
+        Event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TfrmWizard_SelectSettings::FormShow()
+{
+    TVSettings->expandAll();
+    UpdateOKButton();
+}
+
+void TfrmWizard_SelectSettings::Toggle()
+{
+    QTreeWidgetItem *Node = TVSettings->currentItem();
+    if (!Node)
+        return;
+    ToggleNodeState(Node);
+    UpdateOKButton();
+}
+
+bool SelectSettings(const QList<RSettingNode> &Table, TSelectedSettings &Result, QWidget *Parent)
+{
+    const auto Form = std::make_unique<TfrmWizard_SelectSettings>(Parent);
+    Form->Build(Table);
+    if (Form->exec() != QDialog::Accepted)
+        return false;
+    Result = Form->Selection(Table);
+    return true;
+}

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -189,6 +190,16 @@ void TfrmWizardPilotfr::btnOKClick(QObject *Sender)
     btnApplyClick(Sender);
     if (!ApplyEnabled())
         accept();
+}
+
+void TfrmWizardPilotfr::keyPressEvent(QKeyEvent *event)
+{
+    // A focused button takes Enter itself; anywhere else QDialog would press the first button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    TCustomWizardMainForm::keyPressEvent(event);
 }
 
 bool TfrmWizardPilotfr::ApplyEnabled() const

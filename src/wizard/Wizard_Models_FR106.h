@@ -5,6 +5,7 @@
 
 #include <QFont>
 
+class QKeyEvent;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -50,6 +51,10 @@ public:
     void btnOKClick(QObject *Sender);
     void btnExportClick(QObject *Sender);
     void btnImportClick(QObject *Sender);
+
+protected:
+    // The form has no default button: Enter that no control takes does nothing.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void CreateLayout();
