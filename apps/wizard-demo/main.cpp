@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibrary>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <QVariant>
 #include <QWidget>
 
@@ -115,6 +118,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wizard-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Драйвер ККМ"));
+    // The dialog speaks Russian, so Qt's own dialogs (the file dialogs of the exchange) should too.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     FpEmulator device;
     device.setLinkBaud(options.linkBaud);
