@@ -184,32 +184,24 @@ void TSettingsExporter::ExportAllSettings()
     ExportPictures();
 }
 
+template <std::size_t N>
+void TSettingsExporter::ExportChosen(const std::bitset<N> &Chosen, int FirstPurpose, void (TSettingsExporter::*ExportOne)(int))
+{
+    // Every element walked is a step, chosen or not.
+    for (std::size_t E = 0; E < N; ++E) {
+        if (Chosen.test(E))
+            (this->*ExportOne)(FirstPurpose + int(E));
+        else
+            Step();
+    }
+}
+
 void TSettingsExporter::ExportSelectedSettings(const TSelectedSettings &Selection)
 {
-    for (int N = 0; N < ValueRange; ++N) {
-        if (Selection.ValuePurposes.test(std::size_t(N)))
-            ExportValue(N);
-        else
-            Step();
-    }
-    for (int N = 0; N < ExtValueRange; ++N) {
-        if (Selection.ExtValuePurposes.test(std::size_t(N)))
-            ExportValue(ValueRange + N);
-        else
-            Step();
-    }
-    for (int N = 0; N < CaptionRange; ++N) {
-        if (Selection.CaptionPurposes.test(std::size_t(N)))
-            ExportCaption(N);
-        else
-            Step();
-    }
-    for (int N = 0; N < ExtCaptionRange; ++N) {
-        if (Selection.ExtCaptionPurposes.test(std::size_t(N)))
-            ExportCaption(CaptionRange + N);
-        else
-            Step();
-    }
+    ExportChosen(Selection.ValuePurposes, 0, &TSettingsExporter::ExportValue);
+    ExportChosen(Selection.ExtValuePurposes, ValueRange, &TSettingsExporter::ExportValue);
+    ExportChosen(Selection.CaptionPurposes, 0, &TSettingsExporter::ExportCaption);
+    ExportChosen(Selection.ExtCaptionPurposes, CaptionRange, &TSettingsExporter::ExportCaption);
     if (Selection.Extras.test(sxPictures))
         ExportPictures();
     Step();

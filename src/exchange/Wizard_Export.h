@@ -42,6 +42,8 @@ public:
 private:
     void ExportValue(int Purpose);
     void ExportCaption(int Purpose);
+    template <std::size_t N>
+    void ExportChosen(const std::bitset<N> &Chosen, int FirstPurpose, void (TSettingsExporter::*ExportOne)(int));
     void Step();
     void Raise() const;
 
