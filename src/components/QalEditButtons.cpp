@@ -1,6 +1,6 @@
 #include "components/QalEditButtons.h"
 
-#include "platform/FontSpec.h"
+#include "platform/LayoutFont.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

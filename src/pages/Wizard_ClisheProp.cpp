@@ -1,7 +1,7 @@
 #include "pages/Wizard_ClisheProp.h"
 
 #include "driver/SettingTransfer.h"
-#include "platform/FontSpec.h"
+#include "platform/LayoutFont.h"
 #include "platform/StringGrid.h"
 #include "wizard/QalProgressForm.h"
 

@@ -5,7 +5,7 @@
 #include "driver/SettingTransfer.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"
-#include "platform/FontSpec.h"
+#include "platform/LayoutFont.h"
 #include "platform/Panel.h"
 #include "wizard/QalControlUtils.h"
 #include "wizard/QalProgressForm.h"

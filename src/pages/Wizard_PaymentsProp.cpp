@@ -3,7 +3,7 @@
 #include "driver/DriverAccess.h"
 #include "driver/SettingTransfer.h"
 #include "platform/Exception.h"
-#include "platform/FontSpec.h"
+#include "platform/LayoutFont.h"
 #include "platform/Panel.h"
 #include "platform/StringGrid.h"
 #include "wizard/QalControlUtils.h"

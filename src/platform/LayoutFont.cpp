@@ -1,4 +1,4 @@
-#include "platform/FontSpec.h"
+#include "platform/LayoutFont.h"
 
 #include <QStringList>
 
