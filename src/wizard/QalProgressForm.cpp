@@ -4,14 +4,20 @@
 #include "platform/Gauge.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 constexpr QSize ClientSize(382, 96);
+// How long a new progress dialog waits for the windowing system to show it.
+constexpr qint64 ExposeWait = 1000;
 
 // Sums and products wrap at 32 bits, as the product these positions were designed for did.
 qint32 Wrapped(quint32 Value)
@@ -66,6 +72,15 @@ std::unique_ptr<TQalProgressForm> TQalProgressForm::CreateShown(int Min, int Max
 {
     auto form = std::make_unique<TQalProgressForm>(Min, Max, ButtonCaption, std::move(OnButton));
     form->show();
+    // Only a window that the windowing system shows can be painted, and from here on the
+    // caller's work keeps the event loop busy: wait (briefly, taking no input) until it shows.
+    QElapsedTimer waited;
+    waited.start();
+    while (form->windowHandle() && !form->windowHandle()->isExposed() && waited.elapsed() < ExposeWait) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (!form->windowHandle()->isExposed())
+            QThread::msleep(2);
+    }
     form->repaint();
     return form;
 }
