@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -166,6 +168,7 @@ private Q_SLOTS:
     void importPicturesInFileOrder_data();
     void importPicturesInFileOrder();
 
+    void fileDialogs();
     void dialogButtons();
 
 private:
@@ -628,6 +631,43 @@ void TestExchange::importPicturesInFileOrder()
     QCOMPARE(Members(Device, Words("ClearPictureArray BeginAdd SetRecord EndAdd ClearOutput")), calls);
     QCOMPARE(Device.pictures(), pictures);
     QCOMPARE(WrittenPurposes(Device), Words("V2"));
+}
+
+void TestExchange::fileDialogs()
+{
+    // The save dialog completes the name with the exchange extension and asks nothing when the
+    // file exists; the open dialog takes only existing files.
+    const QString Existing = Path(QStringLiteral("old.xch"));
+    WriteFileBytes(Existing, "[Values]\r\n");
+    // Types Name into the next file dialog and accepts it; a refused name is told in a message box
+    // over the dialog, which then stays open and is cancelled.
+    const auto Answer = [](const QString &Name, QStringList *Filters, bool Refused = false) {
+        WhenModal([Name, Filters, Refused](QWidget *W) {
+            auto *Dialog = qobject_cast<QFileDialog *>(W);
+            QVERIFY(Dialog);
+            *Filters = Dialog->nameFilters();
+            // Typed, as the operator does; a selection would wait for the folder's listing.
+            auto *NameEdit = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(NameEdit);
+            NameEdit->setText(Name);
+            if (Refused)
+                WhenModal([](QWidget *Box) { Box->close(); }, Dialog);
+            static_cast<QDialog *>(Dialog)->accept(); // QFileDialog::accept checks the name
+            QCOMPARE(Dialog->isVisible(), Refused);
+            if (Refused)
+                Dialog->reject();
+        });
+    };
+    QStringList Filters;
+    Answer(Path(QStringLiteral("new")), &Filters);
+    QCOMPARE(ShowFileDialog(nullptr, TFileDialogKind::Save), Path(QStringLiteral("new.xch")));
+    QCOMPARE(Filters, Texts({"Файлы импорта/экспорта (*.xch)", "Все файлы (*)"}));
+    Answer(Existing, &Filters);
+    QCOMPARE(ShowFileDialog(nullptr, TFileDialogKind::Save), Existing);
+    Answer(Existing, &Filters);
+    QCOMPARE(ShowFileDialog(nullptr, TFileDialogKind::Open), Existing);
+    Answer(Path(QStringLiteral("nothing.xch")), &Filters, true);
+    QCOMPARE(ShowFileDialog(nullptr, TFileDialogKind::Open), QString());
 }
 
 void TestExchange::dialogButtons()
