@@ -27,6 +27,7 @@ constexpr int ExtCaptionRange = 47;
 constexpr int AccessPasswordPurpose = 121;
 constexpr int SecondPasswordPurpose = 249;
 constexpr int NoMoreRecords = -17;
+constexpr int PictureReportType = 21; // the report that reads one picture
 
 QByteArray Decimal(int N)
 {
@@ -219,7 +220,7 @@ void TSettingsExporter::ExportPictures()
         int Key = 1;
         for (int Picture = 1; Picture <= Count; ++Picture) {
             DriverAccess::Put(FDriver, "PictureNumber", Picture);
-            DriverAccess::Put(FDriver, "ReportType", 21);
+            DriverAccess::Put(FDriver, "ReportType", PictureReportType);
             DriverAccess::Put(FDriver, "ShowProgress", false);
             if (CallDriver(FDriver, "BeginReport") != ResultCodes::Success)
                 Raise();

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int ShownTextLength = 40;
+constexpr int PictureRecordType = 3; // the records that load a picture
 
 int CallDriver(const QVariant &Driver, const char *Method)
 {
@@ -141,7 +142,7 @@ void TSettingsImporter::ImportPictures()
             return;
         RaiseDriverError(FDriver);
     }
-    DriverAccess::Put(FDriver, "RecordType", 3);
+    DriverAccess::Put(FDriver, "RecordType", PictureRecordType);
     DriverAccess::Put(FDriver, "ShowProgress", false);
 
     const auto Load = [this] {
