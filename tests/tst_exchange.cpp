@@ -680,7 +680,9 @@ void TestExchange::dialogButtons()
     Form.show();
     QTRY_VERIFY_WITH_TIMEOUT(ReadPurposes(Device).contains(QStringLiteral("C66")), 10000);
 
-    // The form has no default button: Enter on the tabs starts no export.
+    // The form has no default button: none is drawn as one, and Enter on the tabs starts no export.
+    for (const QPushButton *Button : Form.findChildren<QPushButton *>())
+        QVERIFY2(!Button->isDefault(), qPrintable(Button->objectName()));
     bool TreeShown = false;
     WhenModalNamed(QStringLiteral("frmWizard_SelectSettings"), [&TreeShown](QWidget *W) {
         TreeShown = true;

@@ -116,6 +116,10 @@ void TfrmWizardPilotfr::CreateLayout()
         auto *button = new QPushButton(caption, this);
         button->setObjectName(name);
         button->setGeometry(left, 402, 68, 25);
+        // Not a default button, not even while focused (QDialog would else make the first one
+        // the default and draw it so); Enter on it still presses it.
+        button->setAutoDefault(false);
+        button->installEventFilter(this);
         return button;
     };
     btnOK = addButton(QStringLiteral("btnOK"), QStringLiteral("OK"), 196);
@@ -192,9 +196,23 @@ void TfrmWizardPilotfr::btnOKClick(QObject *Sender)
         accept();
 }
 
+bool TfrmWizardPilotfr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return TCustomWizardMainForm::eventFilter(watched, event);
+}
+
 void TfrmWizardPilotfr::keyPressEvent(QKeyEvent *event)
 {
-    // A focused button takes Enter itself; anywhere else QDialog would press the first button.
+    // No control took Enter, and there is no default button to press.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;

@@ -5,6 +5,7 @@
 
 #include <QFont>
 
+class QEvent;
 class QKeyEvent;
 class QPushButton;
 class QTabWidget;
@@ -53,7 +54,9 @@ public:
     void btnImportClick(QObject *Sender);
 
 protected:
-    // The form has no default button: Enter that no control takes does nothing.
+    // The form has no default button: a focused button takes Enter itself, and Enter that no
+    // control takes does nothing.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
