@@ -182,7 +182,9 @@ TQalCustomNumberEdit::TEditState TQalCustomNumberEdit::State() const
     TEditState state;
     state.Text = text();
     state.Modified = isModified();
-    if (hasSelectedText()) {
+    // Qt's redo of a removed selection can leave one without a start (-1), which could not be
+    // put back: then only the caret counts.
+    if (hasSelectedText() && selectionStart() >= 0) {
         state.SelStart = selectionStart();
         state.SelLength = selectionLength();
         state.CaretAtStart = cursorPosition() == state.SelStart;
