@@ -214,6 +214,7 @@ public:
         Edit->SetIncrement(C.Increment);
         Edit->SetIntDecimals(C.Decimals);
         QObject::connect(Edit, &TQalCustomNumberEdit::Change, Edit, [this] { ++Changes; });
+        QObject::connect(Edit, &QLineEdit::textChanged, Edit, [this] { ++TextChanges; });
         // Showing offers the field a 0, judged like a value set by code.
         Window.show();
         const QString Offered = StrictOutcome(QString(), QStringLiteral("0"), C);
@@ -295,15 +296,18 @@ private:
         int Cursor = 0;
         int SelStart = -1;
         int SelLength = 0;
+        // Qt's redo of a removed selection can leave a selection without a start (-1); what the
+        // line edit then makes of a keystroke cannot be foreseen, and there is no selection
+        // that could be put back.
+        bool Broken = false;
         bool operator==(const TCaret &) const = default;
     };
 
     TCaret Caret() const
     {
-        // Qt's redo of a removed selection can leave a selection without a start (-1): no
-        // selection that could be put back.
         const int Start = Edit->selectionStart();
-        return {Edit->cursorPosition(), Start, Start < 0 ? 0 : int(Edit->selectedText().size())};
+        const bool Broken = Start < 0 && Edit->hasSelectedText();
+        return {Edit->cursorPosition(), Start, Start < 0 ? 0 : int(Edit->selectedText().size()), Broken};
     }
 
     // The text the edit window makes of Old by inserting Insert or deleting, before judging.
@@ -323,10 +327,11 @@ private:
         const QString Old = Edit->text();
         const TCaret Before = Caret();
         const int Count = Changes;
+        const int TextCount = TextChanges;
         Send(K.Key, K.Modifiers, QString());
         const QString What = QStringLiteral("key %1").arg(QKeySequence(K.Key | K.Modifiers).toString());
         if (K.Edit != TKey::Other)
-            ExpectTyping(Old, Before, Candidate(Old, Before, QString(), K.Edit == TKey::Backspace ? -1 : 1), What);
+            ExpectTyping(Old, Before, TextCount, Candidate(Old, Before, QString(), K.Edit == TKey::Backspace ? -1 : 1), What);
         Judge(K.Kind, Old, Count, What);
     }
 
@@ -335,23 +340,28 @@ private:
         const QString Old = Edit->text();
         const TCaret Before = Caret();
         const int Count = Changes;
+        const int TextCount = TextChanges;
         Send(Qt::Key(0), Qt::NoModifier, QString(Ch));
         const QString What = QStringLiteral("typing U+%1").arg(Ch.unicode(), 4, 16, QLatin1Char('0'));
         // A character the edit window does not insert can never make a number, so the
         // outcome is the same whether it inserts it or not.
-        ExpectTyping(Old, Before, Candidate(Old, Before, QString(Ch), 0), What);
+        ExpectTyping(Old, Before, TextCount, Candidate(Old, Before, QString(Ch), 0), What);
         Judge(TKind::Typing, Old, Count, What);
     }
 
     // A typed change is kept exactly when it makes a number the typing rules allow; a refused
-    // one leaves the text, the caret and the selection as they were.
-    void ExpectTyping(const QString &Old, const TCaret &Before, const QString &New, const QString &What)
+    // one leaves the text, the caret and the selection as they were. (When the line edit
+    // changed nothing, the caret is its own business.)
+    void ExpectTyping(const QString &Old, const TCaret &Before, int TextCount, const QString &New, const QString &What)
     {
+        if (Before.Broken)
+            return;
         const QString Now = Edit->text();
         const QString Expected = New != Old && TypingAccepts(New, C) ? New : Old;
         if (Now != Expected)
             Fail(QStringLiteral("%1 turned \"%2\" into \"%3\", not \"%4\"").arg(What, Old, Now, Expected));
-        if (Now == Old && New != Old && !New.isEmpty() && Caret() != Before)
+        const bool PutBack = Now == Old && TextChanges != TextCount;
+        if (PutBack && New != Old && !New.isEmpty() && Caret() != Before)
             Fail(QStringLiteral("%1 was refused but moved the caret or the selection in \"%2\"").arg(What, Old));
     }
 
@@ -415,6 +425,7 @@ private:
     QWidget Window;
     TQalIntNumberEdit *Edit = nullptr;
     int Changes = 0;
+    int TextChanges = 0; // every change of the text, put back ones included
 };
 
 } // namespace
