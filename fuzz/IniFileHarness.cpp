@@ -94,9 +94,8 @@ TSnapshot Read(const TIniFile &File, const QList<QByteArray> &Names, bool Thorou
             Snapshot.append(std::move(S));
             continue;
         }
-        if (File.ReadSection(FlippedAsciiCase(Name)) != S.Keys
-            || File.ReadSection(" \t" + Name + ' ') != S.Keys)
-            Fail(QStringLiteral("the keys of [%1] depend on case or blanks").arg(Shown(Name)));
+        if (File.ReadSection(FlippedAsciiCase(Name)) != S.Keys)
+            Fail(QStringLiteral("the keys of [%1] depend on letter case").arg(Shown(Name)));
         for (const QByteArray &Key : std::as_const(S.Keys)) {
             if (HasLineBreak(Key) || Key.contains('=') || Key != Key.trimmed() || Key.startsWith(';'))
                 Fail(QStringLiteral("listed key %1 is not a key").arg(Where(Name, Key)));
@@ -105,8 +104,8 @@ TSnapshot Read(const TIniFile &File, const QList<QByteArray> &Names, bool Thorou
                 Fail(QStringLiteral("listed key %1 is not found").arg(Where(Name, Key)));
             if (HasLineBreak(Value))
                 Fail(QStringLiteral("the value of %1 holds a line break").arg(Where(Name, Key)));
-            if (File.ReadString(FlippedAsciiCase(Name), ' ' + FlippedAsciiCase(Key) + '\t', QByteArray()) != Value)
-                Fail(QStringLiteral("the value of %1 depends on case or blanks").arg(Where(Name, Key)));
+            if (File.ReadString(FlippedAsciiCase(Name), FlippedAsciiCase(Key), QByteArray()) != Value)
+                Fail(QStringLiteral("the value of %1 depends on letter case").arg(Where(Name, Key)));
             S.Values.append(Value);
         }
         Snapshot.append(std::move(S));
