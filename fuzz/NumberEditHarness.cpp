@@ -296,9 +296,9 @@ private:
         int Cursor = 0;
         int SelStart = -1;
         int SelLength = 0;
-        // Qt's redo of a removed selection can leave a selection without a start (-1); what the
-        // line edit then makes of a keystroke cannot be foreseen, and there is no selection
-        // that could be put back.
+        // Qt's redo of a removed selection can leave a selection without a start (-1), and
+        // what follows a cursor outside the text; what the line edit then makes of a keystroke
+        // cannot be foreseen, and there is no caret or selection that could be put back.
         bool Broken = false;
         bool operator==(const TCaret &) const = default;
     };
@@ -306,8 +306,9 @@ private:
     TCaret Caret() const
     {
         const int Start = Edit->selectionStart();
-        const bool Broken = Start < 0 && Edit->hasSelectedText();
-        return {Edit->cursorPosition(), Start, Start < 0 ? 0 : int(Edit->selectedText().size()), Broken};
+        const int Cursor = Edit->cursorPosition();
+        const bool Broken = (Start < 0 && Edit->hasSelectedText()) || Cursor < 0 || Cursor > Edit->text().size();
+        return {Cursor, Start, Start < 0 ? 0 : int(Edit->selectedText().size()), Broken};
     }
 
     // The text the edit window makes of Old by inserting Insert or deleting, before judging.
