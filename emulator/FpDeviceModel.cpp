@@ -38,10 +38,10 @@ constexpr Stretch MissingCaptions[] = {
     {256, 270, FpResult::NoTable},     {291, 302, FpResult::NotSupported},
 };
 
-const QString VersionKey = QStringLiteral("version");
-const QString ValuesKey = QStringLiteral("values");
-const QString CaptionsKey = QStringLiteral("captions");
-const QString PicturesKey = QStringLiteral("pictures");
+constexpr QLatin1String VersionKey("version");
+constexpr QLatin1String ValuesKey("values");
+constexpr QLatin1String CaptionsKey("captions");
+constexpr QLatin1String PicturesKey("pictures");
 
 bool PurposeKey(const QString &key, int count, int *purpose)
 {

@@ -39,7 +39,12 @@ int WriteCaption(FpEmulator &device, int purpose, const QString &text)
     return Invoke(device, "SetCaption");
 }
 
-const QList<QStringList> DefaultPictures = FpEmulator().pictures();
+// A function, not a global: a device made before main would run the emulator's code before its
+// own unit is set up.
+QList<QStringList> DefaultPictures()
+{
+    return FpEmulator().pictures();
+}
 
 } // namespace
 
@@ -476,7 +481,7 @@ void TestEmulator::pictureProtocolErrors()
     QCOMPARE(Invoke(device, "EndAdd"), 0); // nothing open
     Put(device, "RecordType", 2);
     QCOMPARE(Invoke(device, "BeginAdd"), -6);
-    QCOMPARE(device.pictures(), DefaultPictures);
+    QCOMPARE(device.pictures(), DefaultPictures());
 
     Put(device, "RecordType", 3);
     QCOMPARE(Invoke(device, "BeginAdd"), 0);
@@ -485,7 +490,7 @@ void TestEmulator::pictureProtocolErrors()
         QCOMPARE(Invoke(device, "SetRecord"), -6);
     }
     QCOMPARE(Invoke(device, "EndAdd"), 0);
-    QCOMPARE(device.pictures(), DefaultPictures); // a picture without records is not kept
+    QCOMPARE(device.pictures(), DefaultPictures()); // a picture without records is not kept
 
     // A transfer ended by ClearOutput keeps what was loaded.
     QCOMPARE(Invoke(device, "BeginAdd"), 0);
@@ -493,7 +498,7 @@ void TestEmulator::pictureProtocolErrors()
     QCOMPARE(Invoke(device, "SetRecord"), 0);
     QCOMPARE(Invoke(device, "ClearOutput"), 0);
     QCOMPARE(Invoke(device, "SetRecord"), -16);
-    QCOMPARE(device.pictures(), DefaultPictures + QList<QStringList>{{QStringLiteral("0102")}});
+    QCOMPARE(device.pictures(), DefaultPictures() + QList<QStringList>{{QStringLiteral("0102")}});
 }
 
 void TestEmulator::withoutPictureSupport_data()
@@ -516,7 +521,7 @@ void TestEmulator::withoutPictureSupport()
     QCOMPARE(Invoke(device, method.constData()), -12);
     QCOMPARE(device.property("ResultDescription").toString(),
              QStringLiteral("Не поддерживается в данной версии оборудования"));
-    QCOMPARE(device.pictures(), DefaultPictures);
+    QCOMPARE(device.pictures(), DefaultPictures());
 }
 
 void TestEmulator::stateRoundTrip()
@@ -542,7 +547,7 @@ void TestEmulator::stateRoundTrip()
 
     device.resetToDefaults();
     QCOMPARE(device.value(60), 3.0);
-    QCOMPARE(device.pictures(), DefaultPictures);
+    QCOMPARE(device.pictures(), DefaultPictures());
 
     error.clear();
     QVERIFY(!device.loadState(dir.filePath(QStringLiteral("none.json")), &error));
@@ -593,7 +598,7 @@ void TestEmulator::damagedState()
     QVERIFY(error.contains(path));
     QCOMPARE(device.value(60), 9.0);
     QCOMPARE(device.caption(70), QStringLiteral("г. Москва, ул. Лесная, д. 7"));
-    QCOMPARE(device.pictures(), DefaultPictures);
+    QCOMPARE(device.pictures(), DefaultPictures());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);

@@ -134,11 +134,11 @@ void Test_exchangeformat::captionEntry()
     QTemporaryDir Dir;
     QVERIFY(Dir.isValid());
     const QString Path = Dir.filePath(QStringLiteral("captions.xch"));
-    TIniFile(Path).WriteString(CaptionsSection, "7", Entry);
+    TIniFile(Path).WriteString(CaptionsSection(), "7", Entry);
     QFile File(Path);
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), "[Captions]\r\n7=" + Entry + "\r\n");
-    const QString Back = CaptionFromEntry(TIniFile(Path).ReadString(CaptionsSection, "7", "<default>"));
+    const QString Back = CaptionFromEntry(TIniFile(Path).ReadString(CaptionsSection(), "7", "<default>"));
     QCOMPARE(Back, Text);
 }
 

@@ -7,10 +7,10 @@
 // The pieces of the settings exchange file that both export and import rely on.
 namespace ExchangeFormat {
 
-inline const QByteArray HeaderSection = QByteArrayLiteral("ECR");
-inline const QByteArray ValuesSection = QByteArrayLiteral("Values");
-inline const QByteArray CaptionsSection = QByteArrayLiteral("Captions");
-inline const QByteArray PicturesSection = QByteArrayLiteral("Pictures");
+inline QByteArray HeaderSection() { return QByteArrayLiteral("ECR"); }
+inline QByteArray ValuesSection() { return QByteArrayLiteral("Values"); }
+inline QByteArray CaptionsSection() { return QByteArrayLiteral("Captions"); }
+inline QByteArray PicturesSection() { return QByteArrayLiteral("Pictures"); }
 
 // Control bytes (below 32) become 127 followed by the byte plus 32; 127 itself becomes 127, 159.
 // Every other byte is kept, so an escaped text never holds a line break.

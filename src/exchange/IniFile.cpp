@@ -14,8 +14,10 @@
 
 namespace {
 
-const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+constexpr qsizetype Utf8BomSize = sizeof Utf8Bom - 1;
+constexpr char LineEnd[] = "\r\n";
+constexpr qsizetype LineEndSize = sizeof LineEnd - 1;
 
 // Lower case of every byte as a Windows-1251 character, so that Cyrillic names match without
 // regard to case as well as Latin ones.
@@ -176,7 +178,7 @@ void TIniFile::Private::Parse(const QByteArray &Content)
     FirstSection.clear();
     Sections.append(Section());
 
-    const qsizetype Start = Content.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+    const qsizetype Start = Content.startsWith(Utf8Bom) ? Utf8BomSize : 0;
     const qsizetype Size = Content.size();
     qsizetype Pos = Start;
     while (Pos < Size) {
@@ -212,9 +214,9 @@ QByteArray TIniFile::Private::Serialized() const
     qsizetype Size = 0;
     for (const Section &S : Sections) {
         if (!S.Header.isNull())
-            Size += S.Header.size() + LineEnd.size();
+            Size += S.Header.size() + LineEndSize;
         for (const Line &L : S.Lines)
-            Size += L.Text.size() + LineEnd.size();
+            Size += L.Text.size() + LineEndSize;
     }
     QByteArray Result;
     Result.reserve(Size);

@@ -127,7 +127,7 @@ void TSettingsExporter::Step()
 void TSettingsExporter::ExportHeader()
 {
     using namespace DriverAccess;
-    const QByteArray &S = ExchangeFormat::HeaderSection;
+    const QByteArray S = ExchangeFormat::HeaderSection();
     FSink(S, "ModelNumber", Decimal(GetInt(FDriver, "Model")));
     FSink(S, "ModelDescription", ToCp1251(GetText(FDriver, "UDescription")));
     FSink(S, "SerialNumber", ToCp1251(GetText(FDriver, "SerialNumber")));
@@ -151,7 +151,7 @@ void TSettingsExporter::ExportValue(int Purpose)
     const int Code = CallDriver(FDriver, "GetValue");
     if (Code == ResultCodes::Success) {
         const double Value = DriverAccess::GetDouble(FDriver, "Value");
-        FSink(ExchangeFormat::ValuesSection, Decimal(Purpose), ExchangeFormat::FormatValue(Value, FLocale));
+        FSink(ExchangeFormat::ValuesSection(), Decimal(Purpose), ExchangeFormat::FormatValue(Value, FLocale));
     } else if (!IsSkipCode(Code)) {
         Raise();
     }
@@ -164,7 +164,7 @@ void TSettingsExporter::ExportCaption(int Purpose)
     const int Code = CallDriver(FDriver, "GetCaption");
     if (Code == ResultCodes::Success) {
         const QString Text = DriverAccess::GetText(FDriver, "Caption");
-        FSink(ExchangeFormat::CaptionsSection, Decimal(Purpose), ExchangeFormat::CaptionEntry(Text));
+        FSink(ExchangeFormat::CaptionsSection(), Decimal(Purpose), ExchangeFormat::CaptionEntry(Text));
     } else if (!IsSkipCode(Code)) {
         Raise();
     }
@@ -225,10 +225,10 @@ void TSettingsExporter::ExportPictures()
             if (CallDriver(FDriver, "BeginReport") != ResultCodes::Success)
                 Raise();
             while (CallDriver(FDriver, "GetRecord") == ResultCodes::Success)
-                FSink(ExchangeFormat::PicturesSection, Decimal(Key++), ToCp1251(DriverAccess::GetText(FDriver, "InboundStream")));
+                FSink(ExchangeFormat::PicturesSection(), Decimal(Key++), ToCp1251(DriverAccess::GetText(FDriver, "InboundStream")));
             const int Result = DriverAccess::GetInt(FDriver, "ResultCode");
             if (Result == NoMoreRecords)
-                FSink(ExchangeFormat::PicturesSection, Decimal(Key++), QByteArray());
+                FSink(ExchangeFormat::PicturesSection(), Decimal(Key++), QByteArray());
             else if (Result != ResultCodes::Success)
                 Raise();
             if (CallDriver(FDriver, "EndReport") != ResultCodes::Success)

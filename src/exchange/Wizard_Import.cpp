@@ -48,9 +48,9 @@ QString NativeName(const QString &Path)
 TSettingsImporter::TSettingsImporter(const QVariant &Driver, const TIniFile &File, const QLocale &Locale)
     : FDriver(Driver), FFile(File), FLocale(Locale)
 {
-    FCaptionKeys = FFile.ReadSection(ExchangeFormat::CaptionsSection);
-    FValueKeys = FFile.ReadSection(ExchangeFormat::ValuesSection);
-    FPictureKeys = FFile.ReadSection(ExchangeFormat::PicturesSection);
+    FCaptionKeys = FFile.ReadSection(ExchangeFormat::CaptionsSection());
+    FValueKeys = FFile.ReadSection(ExchangeFormat::ValuesSection());
+    FPictureKeys = FFile.ReadSection(ExchangeFormat::PicturesSection());
 }
 
 int TSettingsImporter::StepCount() const
@@ -106,7 +106,7 @@ int TSettingsImporter::Purpose(const QByteArray &Section, const QByteArray &Key)
 
 void TSettingsImporter::ImportValues()
 {
-    const QByteArray &Section = ExchangeFormat::ValuesSection;
+    const QByteArray Section = ExchangeFormat::ValuesSection();
     for (const QByteArray &Key : std::as_const(FValueKeys)) {
         DriverAccess::Put(FDriver, "ValuePurpose", Purpose(Section, Key));
         const QByteArray Text = FFile.ReadString(Section, Key, QByteArray());
@@ -122,7 +122,7 @@ void TSettingsImporter::ImportValues()
 
 void TSettingsImporter::ImportCaptions()
 {
-    const QByteArray &Section = ExchangeFormat::CaptionsSection;
+    const QByteArray Section = ExchangeFormat::CaptionsSection();
     for (const QByteArray &Key : std::as_const(FCaptionKeys)) {
         DriverAccess::Put(FDriver, "CaptionPurpose", Purpose(Section, Key));
         const QByteArray Entry = FFile.ReadString(Section, Key, QByteArray());
@@ -148,7 +148,7 @@ void TSettingsImporter::ImportPictures()
     const auto Load = [this] {
         bool PictureOpen = false;
         for (const QByteArray &Key : std::as_const(FPictureKeys)) {
-            const QByteArray Record = FFile.ReadString(ExchangeFormat::PicturesSection, Key, QByteArray());
+            const QByteArray Record = FFile.ReadString(ExchangeFormat::PicturesSection(), Key, QByteArray());
             if (Record.isEmpty()) {
                 if (CallDriver(FDriver, "EndAdd") != ResultCodes::Success)
                     RaiseDriverError(FDriver);
