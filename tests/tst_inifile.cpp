@@ -448,7 +448,7 @@ void Test_inifile::oddContent_data()
     QTest::newRow("huge line") << "[s]\r\nk=" + Huge + "\r\nn=v" << QByteArray("s") << QByteArray("k") << Huge;
     QTest::newRow("after a huge line") << "[s]\r\nk=" + Huge + "\r\nn=v" << QByteArray("s") << QByteArray("n") << QByteArray("v");
     QTest::newRow("huge section name") << '[' + Huge + "]\r\nk=v" << Huge << QByteArray("k") << QByteArray("v");
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0", 20) << QByteArray("s") << QByteArray("k") << Default;
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0", 18) << QByteArray("s") << QByteArray("k") << Default;
     QTest::newRow("unclosed brackets") << Lines("[s]|k=v|[t|k=w|[|k=x") << QByteArray("s") << QByteArray("k") << QByteArray("v");
     QTest::newRow("bracket alone") << Lines("]|[|[]|=v") << QByteArray("") << QByteArray("") << QByteArray("v");
 }

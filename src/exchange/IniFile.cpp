@@ -2,12 +2,12 @@
 
 #include "exchange/Cp1251.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <array>
 #include <functional>
@@ -122,6 +122,7 @@ struct TIniFile::Private
 
     QString FileName;
     bool Loaded = false;
+    bool Utf8 = false;
     // The file's size while it holds exactly Serialized(), so that an entry that only adds to
     // the end can be appended; -1 when the file may say something else.
     qint64 SavedSize = -1;
@@ -148,7 +149,12 @@ void TIniFile::Private::Load()
         Loaded = true;
         return;
     }
-    if (Info.isFile() && Info.size() > MaxFileSize)
+    // A pipe or a device would block the reading or never end.
+    if (Info.isDir())
+        throw ReadError(FileName, QStringLiteral("это папка"));
+    if (!Info.isFile())
+        throw ReadError(FileName, QStringLiteral("это не обычный файл"));
+    if (Info.size() > MaxFileSize)
         throw ReadError(FileName, TooLargeReason());
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
@@ -167,6 +173,7 @@ void TIniFile::Private::Load()
             throw ReadError(FileName, TooLargeReason());
         Content.append(Part);
     }
+    Utf8 = Content.startsWith(Utf8Bom) || IsUtf8Text(Content);
     Parse(Content);
     SavedSize = Serialized() == Content ? Content.size() : -1;
     Loaded = true;
@@ -234,14 +241,10 @@ void TIniFile::Private::Save(const QByteArray &Content)
     SavedSize = -1;
     if (Content.size() > MaxFileSize)
         throw WriteError(FileName, TooLargeReason());
-    // The new content goes to a temporary file that replaces the old one only when complete.
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw WriteError(FileName, File.errorString());
-    if (File.write(Content) != Content.size())
-        throw WriteError(FileName, File.errorString());
-    if (!File.commit())
-        throw WriteError(FileName, File.errorString());
+    // The new content replaces the old file only when it is all on the disk.
+    QString Reason;
+    if (!WriteFileSafely(FileName, Content, &Reason))
+        throw WriteError(FileName, Reason);
     SavedSize = Content.size();
 }
 
@@ -256,9 +259,10 @@ void TIniFile::Private::Append(const QByteArray &Tail)
     if (SavedSize + Tail.size() > MaxFileSize)
         throw WriteError(FileName, TooLargeReason());
     QFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: a failed write must leave nothing behind that a later flush could still add.
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw WriteError(FileName, File.errorString());
-    if (File.write(Tail) != Tail.size() || !File.flush()) {
+    if (File.write(Tail) != Tail.size()) {
         const QString Reason = File.errorString();
         // Take back a partly written tail; when even that fails, the next write rewrites all.
         if (!File.resize(SavedSize))
@@ -358,6 +362,12 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
         Undo();
         throw;
     }
+}
+
+bool TIniFile::IsUtf8() const
+{
+    d->Load();
+    return d->Utf8;
 }
 
 QByteArray TIniFile::ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const

@@ -8,13 +8,10 @@
 #include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 #include "wizard/QalProgressForm.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -52,43 +49,36 @@ QString NativeName(const QString &Path)
     return QDir::toNativeSeparators(Path);
 }
 
-// The export is written into a hidden file beside the target and replaces the target only when
-// it is complete, so a failed export leaves an existing file as it was and no partial file.
+// The export is written into a hidden file beside the target, which takes the target's place
+// only when the export is complete and on the disk: a failed export leaves an existing file as
+// it was and no partial file. Made before the first driver call, so that a folder that takes no
+// file is told at once rather than after the whole device was read.
 class TStagedFile
 {
 public:
     explicit TStagedFile(const QString &Target)
-        : FTarget(Target)
+        : FFile(Target)
     {
-        const QFileInfo Info(Target);
-        FTemporary.setFileTemplate(Info.absoluteDir().filePath(QLatin1Char('.') + Info.fileName() + QStringLiteral(".XXXXXX")));
-        if (!FTemporary.open())
-            throw Exception(QStringLiteral("Не удалось создать файл в папке %1: %2")
-                                .arg(NativeName(Info.absolutePath()), FTemporary.errorString()));
-        FTemporary.close();
+        if (!FFile.Open())
+            throw WriteError();
     }
 
-    QString Path() const { return FTemporary.fileName(); }
+    QString Path() const { return FFile.StagingPath(); }
 
     void Commit()
     {
-        QFile Staged(Path());
-        if (!Staged.open(QIODevice::ReadOnly))
-            throw WriteError(Staged.errorString());
-        const QByteArray Content = Staged.readAll();
-        QSaveFile Target(FTarget);
-        if (!Target.open(QIODevice::WriteOnly) || Target.write(Content) != Content.size() || !Target.commit())
-            throw WriteError(Target.errorString());
+        if (!FFile.Commit())
+            throw WriteError();
     }
 
 private:
-    Exception WriteError(const QString &Reason) const
+    Exception WriteError() const
     {
-        return Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(NativeName(FTarget), Reason));
+        return Exception(QStringLiteral("Не удалось записать файл %1: %2")
+                             .arg(NativeName(FFile.Target()), FFile.ErrorString()));
     }
 
-    QString FTarget;
-    QTemporaryFile FTemporary; // removes the staged file when the export ends either way
+    TSafeFile FFile; // removes the staged file when the export ends without Commit()
 };
 
 } // namespace
