@@ -121,6 +121,7 @@ struct TIniFile::Private
     };
 
     QString FileName;
+    QString ShownName; // the name messages give
     bool Loaded = false;
     bool Utf8 = false;
     // The file's size while it holds exactly Serialized(), so that an entry that only adds to
@@ -151,14 +152,14 @@ void TIniFile::Private::Load()
     }
     // A pipe or a device would block the reading or never end.
     if (Info.isDir())
-        throw ReadError(FileName, QStringLiteral("это папка"));
+        throw ReadError(ShownName, QStringLiteral("это папка"));
     if (!Info.isFile())
-        throw ReadError(FileName, QStringLiteral("это не обычный файл"));
+        throw ReadError(ShownName, QStringLiteral("это не обычный файл"));
     if (Info.size() > MaxFileSize)
-        throw ReadError(FileName, TooLargeReason());
+        throw ReadError(ShownName, TooLargeReason());
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw ReadError(FileName, File.errorString());
+        throw ReadError(ShownName, File.errorString());
     // Read in chunks rather than trusting the reported size: special files report none.
     QByteArray Content;
     constexpr qint64 Chunk = 1024 * 1024;
@@ -166,11 +167,11 @@ void TIniFile::Private::Load()
         const QByteArray Part = File.read(Chunk);
         if (Part.isEmpty()) {
             if (File.error() != QFileDevice::NoError)
-                throw ReadError(FileName, File.errorString());
+                throw ReadError(ShownName, File.errorString());
             break;
         }
         if (Content.size() + Part.size() > MaxFileSize)
-            throw ReadError(FileName, TooLargeReason());
+            throw ReadError(ShownName, TooLargeReason());
         Content.append(Part);
     }
     Utf8 = Content.startsWith(Utf8Bom) || IsUtf8Text(Content);
@@ -240,11 +241,11 @@ void TIniFile::Private::Save(const QByteArray &Content)
 {
     SavedSize = -1;
     if (Content.size() > MaxFileSize)
-        throw WriteError(FileName, TooLargeReason());
+        throw WriteError(ShownName, TooLargeReason());
     // The new content replaces the old file only when it is all on the disk.
     QString Reason;
     if (!WriteFileSafely(FileName, Content, &Reason))
-        throw WriteError(FileName, Reason);
+        throw WriteError(ShownName, Reason);
     SavedSize = Content.size();
 }
 
@@ -257,17 +258,17 @@ bool TIniFile::Private::CanAppend() const
 void TIniFile::Private::Append(const QByteArray &Tail)
 {
     if (SavedSize + Tail.size() > MaxFileSize)
-        throw WriteError(FileName, TooLargeReason());
+        throw WriteError(ShownName, TooLargeReason());
     QFile File(FileName);
     // Unbuffered: a failed write must leave nothing behind that a later flush could still add.
     if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw WriteError(FileName, File.errorString());
-    if (File.write(Tail) != Tail.size()) {
-        const QString Reason = File.errorString();
+        throw WriteError(ShownName, File.errorString());
+    QString Reason;
+    if (!WriteAll(File, Tail, &Reason)) {
         // Take back a partly written tail; when even that fails, the next write rewrites all.
         if (!File.resize(SavedSize))
             SavedSize = -1;
-        throw WriteError(FileName, Reason);
+        throw WriteError(ShownName, Reason);
     }
     SavedSize += Tail.size();
 }
@@ -278,10 +279,11 @@ const TIniFile::Private::Section *TIniFile::Private::Find(const QByteArray &Name
     return It == FirstSection.cend() ? nullptr : &Sections.at(It.value());
 }
 
-TIniFile::TIniFile(const QString &FileName)
+TIniFile::TIniFile(const QString &FileName, const QString &ShownName)
     : d(std::make_unique<Private>())
 {
     d->FileName = FileName;
+    d->ShownName = ShownName.isEmpty() ? FileName : ShownName;
 }
 
 TIniFile::~TIniFile() = default;
@@ -298,14 +300,14 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     // Anything that would read back as another line, a comment or a section is refused rather
     // than written into a file that no longer says what was written.
     if (HasLineBreak(Name))
-        throw WriteError(d->FileName, QStringLiteral("в имени раздела перевод строки"));
+        throw WriteError(d->ShownName, QStringLiteral("в имени раздела перевод строки"));
     if (HasLineBreak(KeyName) || KeyName.contains('=') || KeyName.startsWith(';') || KeyName.startsWith('['))
-        throw WriteError(d->FileName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
+        throw WriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
     if (HasLineBreak(Value))
-        throw WriteError(d->FileName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
+        throw WriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
 
     if (QFileInfo(d->FileName).isDir())
-        throw WriteError(d->FileName, QStringLiteral("это папка"));
+        throw WriteError(d->ShownName, QStringLiteral("это папка"));
     d->Load();
 
     // The change is made in memory first and taken back when the file cannot be written, so
@@ -362,6 +364,12 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
         Undo();
         throw;
     }
+}
+
+bool TIniFile::HasSection(const QByteArray &Section) const
+{
+    d->Load();
+    return d->Find(Section) != nullptr;
 }
 
 bool TIniFile::IsUtf8() const

@@ -21,8 +21,9 @@ public:
     // Far above a full export (a few thousand entries) and any single record text.
     static constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 
-    // Binds to the file; nothing is read or created yet.
-    explicit TIniFile(const QString &FileName);
+    // Binds to the file; nothing is read or created yet. Messages name the file ShownName when
+    // one is given (a file written under a temporary name for another).
+    explicit TIniFile(const QString &FileName, const QString &ShownName = QString());
     ~TIniFile();
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
@@ -38,6 +39,8 @@ public:
     QByteArray ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const;
     // The section's keys in file order; empty when the section is missing.
     QList<QByteArray> ReadSection(const QByteArray &Section) const;
+    // Whether the file has the section, with or without entries.
+    bool HasSection(const QByteArray &Section) const;
     // Whether the file's texts are UTF-8 (a byte-order mark, or bytes that are UTF-8 throughout
     // and not all ASCII) rather than Windows-1251. Values are returned as bytes either way.
     bool IsUtf8() const;

@@ -150,6 +150,11 @@ void TSettingsExporter::ExportValue(int Purpose)
 
 void TSettingsExporter::ExportCaption(int Purpose)
 {
+    // The device's passwords never leave it, whatever was chosen.
+    if (Purpose == AccessPasswordPurpose || Purpose == SecondPasswordPurpose) {
+        Step();
+        return;
+    }
     DriverAccess::Put(FDriver, "CaptionPurpose", Purpose);
     const int Code = CallDriver(FDriver, "GetCaption");
     if (Code == ResultCodes::Success) {
@@ -165,13 +170,8 @@ void TSettingsExporter::ExportAllSettings()
 {
     for (int P = 0; P < ValueRange + ExtValueRange; ++P)
         ExportValue(P);
-    for (int P = 0; P < CaptionRange + ExtCaptionRange; ++P) {
-        // The device's passwords never leave it.
-        if (P == AccessPasswordPurpose || P == SecondPasswordPurpose)
-            Step();
-        else
-            ExportCaption(P);
-    }
+    for (int P = 0; P < CaptionRange + ExtCaptionRange; ++P)
+        ExportCaption(P);
     ExportPictures();
 }
 
@@ -240,7 +240,7 @@ bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QW
     {
         const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
         Progress->SetStatus(QStringLiteral("Экспорт настроек"));
-        TIniFile File(Staged.Path());
+        TIniFile File(Staged.Path(), Target);
         TSettingsExporter Exporter(
             Driver,
             [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {

@@ -21,6 +21,18 @@ constexpr qsizetype MaxNameLength = 255;
 constexpr int RandomLength = 6;
 constexpr int Attempts = 64;
 
+// The longest name the folder takes, where the system tells.
+qsizetype MaxNameLengthIn(const QString &Folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(Folder)
+    return MaxNameLength;
+#else
+    const long Limit = ::pathconf(QFile::encodeName(Folder).constData(), _PC_NAME_MAX);
+    return Limit > 0 ? qsizetype(Limit) : MaxNameLength;
+#endif
+}
+
 qsizetype NameLength(const QString &Name)
 {
 #ifdef Q_OS_WIN
@@ -41,11 +53,11 @@ QString RandomPart()
 
 // A hidden name beside the target: ".<target name>.<random>", the target's name cut short
 // where the whole would not fit in a folder entry.
-QString StagingName(const QString &TargetName)
+QString StagingName(const QString &TargetName, qsizetype Limit)
 {
     const QString Suffix = QLatin1Char('.') + RandomPart();
     QString Base = TargetName;
-    while (!Base.isEmpty() && NameLength(QLatin1Char('.') + Base + Suffix) > MaxNameLength) {
+    while (!Base.isEmpty() && NameLength(QLatin1Char('.') + Base + Suffix) > Limit) {
         Base.chop(1);
         if (!Base.isEmpty() && Base.back().isHighSurrogate())
             Base.chop(1);
@@ -149,9 +161,13 @@ bool TSafeFile::Open()
     const QString Folder = Final.absolutePath();
     if (!QFileInfo(Folder).isDir())
         return Fail(QStringLiteral("нет папки %1").arg(QDir::toNativeSeparators(Folder)));
+    // Told now, not by the rename at the very end.
+    const qsizetype Limit = MaxNameLengthIn(Folder);
+    if (NameLength(Final.fileName()) > Limit)
+        return Fail(QStringLiteral("имя файла длиннее, чем допускает папка"));
 
     for (int Attempt = 0; Attempt < Attempts; ++Attempt) {
-        const QString Candidate = QDir(Folder).filePath(StagingName(Final.fileName()));
+        const QString Candidate = QDir(Folder).filePath(StagingName(Final.fileName(), Limit));
         FStaging.setFileName(Candidate);
         // A new file only (never one that happens to be there), unbuffered so that every write
         // reports its own failure.
@@ -180,18 +196,8 @@ bool TSafeFile::Write(const QByteArray &Bytes)
         return false;
     if (!FStaging.isOpen())
         return Fail(QStringLiteral("файл не открыт"));
-    // A write cut short (the disk filled up under it) is tried on, so that the next one tells why.
-    const char *Data = Bytes.constData();
-    qint64 Left = Bytes.size();
-    while (Left > 0) {
-        const qint64 Written = FStaging.write(Data, Left);
-        if (Written <= 0)
-            return Fail(FStaging.error() != QFileDevice::NoError ? FStaging.errorString()
-                                                                  : QStringLiteral("запись не выполнена"));
-        Data += Written;
-        Left -= Written;
-    }
-    return true;
+    QString Reason;
+    return WriteAll(FStaging, Bytes, &Reason) || Fail(Reason);
 }
 
 bool TSafeFile::Commit()
@@ -214,6 +220,25 @@ bool TSafeFile::Commit()
         return Fail(SystemError());
     FCommitted = true;
     SyncFolder(Final.absolutePath());
+    return true;
+}
+
+bool WriteAll(QFileDevice &File, const QByteArray &Bytes, QString *Error)
+{
+    // A write cut short is tried on, so that the next one tells why.
+    const char *Data = Bytes.constData();
+    qint64 Left = Bytes.size();
+    while (Left > 0) {
+        const qint64 Written = File.write(Data, Left);
+        if (Written <= 0) {
+            if (Error)
+                *Error = File.error() != QFileDevice::NoError ? File.errorString()
+                                                              : QStringLiteral("запись не выполнена");
+            return false;
+        }
+        Data += Written;
+        Left -= Written;
+    }
     return true;
 }
 

@@ -50,6 +50,10 @@ private:
     bool FCommitted = false;
 };
 
+// Writes all of Bytes to an open file, going on after a short write so that a failure tells its
+// reason (a disk that filled up under the write, say); false with the reason.
+bool WriteAll(QFileDevice &File, const QByteArray &Bytes, QString *Error);
+
 // Replaces the file with Content through a TSafeFile; false with the reason in Error.
 bool WriteFileSafely(const QString &FileName, const QByteArray &Content, QString *Error,
                      std::optional<QFileDevice::Permissions> Permissions = std::nullopt);

@@ -242,6 +242,16 @@ void TfrmWizardPilotfr::btnExportClick(QObject *Sender)
 void TfrmWizardPilotfr::btnImportClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    if (ImportSettings(Driver, this))
-        InvalidatePages(true);
+    bool DeviceChanged = false;
+    try {
+        if (!ImportSettings(Driver, this, &DeviceChanged))
+            return;
+    } catch (...) {
+        if (!DeviceChanged)
+            throw;
+        // What was written stays in the device: the pages must show it, or "Применить" would put
+        // the old values back unnoticed. The message first, then the reading.
+        ShowException(std::current_exception(), this);
+    }
+    InvalidatePages(true);
 }
