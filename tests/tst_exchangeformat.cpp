@@ -102,8 +102,8 @@ void Test_exchangeformat::escapeRoundTripOfEveryByte()
     for (int B = 0; B < 256; ++B)
         All += static_cast<char>(B);
     const QByteArray Escaped = EscapeCaption(All);
-    for (const char C : Escaped)
-        QVERIFY(static_cast<unsigned char>(C) >= 32);
+    for (const char Byte : Escaped)
+        QVERIFY(static_cast<unsigned char>(Byte) >= 32);
     QCOMPARE(UnescapeCaption(Escaped), All);
 }
 
