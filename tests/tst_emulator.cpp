@@ -1,6 +1,9 @@
+#include "FileSizeLimit.h"
 #include "FpEmulator.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -73,6 +76,8 @@ private Q_SLOTS:
     void withoutPictureSupport();
 
     void stateRoundTrip();
+    void stateKeepsPasswordsToItsOwner();
+    void stateOnAFullDisk();
     void damagedState_data();
     void damagedState();
     void describe_data();
@@ -556,6 +561,63 @@ void TestEmulator::stateRoundTrip()
     error.clear();
     QVERIFY(!device.saveState(dir.filePath(QStringLiteral("no/such/folder/device.json")), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestEmulator::stateKeepsPasswordsToItsOwner()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("device.json"));
+    const auto stored = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    FpEmulator device;
+    const QString defaultPassword = device.caption(121);
+    QString error;
+    QVERIFY2(device.saveState(path, &error), qPrintable(error));
+    // The defaults need not be stored: the device has them anyway.
+    const QJsonObject captions = QJsonDocument::fromJson(stored()).object().value(QStringLiteral("captions")).toObject();
+    QVERIFY(captions.contains(QStringLiteral("70")));
+    QVERIFY(!captions.contains(QStringLiteral("121")));
+    QVERIFY(!captions.contains(QStringLiteral("249")));
+    // A changed one must be, for the next run; then only the owner may read the file.
+    QCOMPARE(WriteCaption(device, 121, QStringLiteral("4711")), 0);
+    QVERIFY2(device.saveState(path, &error), qPrintable(error));
+    QVERIFY(stored().contains("4711"));
+    QCOMPARE(QFileInfo(path).permissions() & ~QFileDevice::Permissions(0x0F00),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    FpEmulator other;
+    QVERIFY2(other.loadState(path, &error), qPrintable(error));
+    QCOMPARE(other.caption(121), QStringLiteral("4711"));
+    QCOMPARE(other.caption(249), FpEmulator().caption(249));
+    QVERIFY(defaultPassword != QStringLiteral("4711"));
+}
+
+void TestEmulator::stateOnAFullDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("device.json"));
+    FpEmulator device;
+    QString error;
+    QVERIFY2(device.saveState(path, &error), qPrintable(error));
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    QCOMPARE(WriteValue(device, 60, 9), 0);
+    {
+        const TFileSizeLimit full(1000);
+        if (!full.Supported())
+            QSKIP("no file size limit here");
+        QVERIFY(!device.saveState(path, &error));
+    }
+    QVERIFY(error.contains(path));
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("device.json")});
 }
 
 void TestEmulator::damagedState_data()
