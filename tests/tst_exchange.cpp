@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -376,6 +377,8 @@ void TestExchange::exportIntoAnUnwritablePlace_data()
     QTest::newRow("target is a folder") << QStringLiteral("folder.xch") << QStringLiteral("%1: это папка");
     QTest::newRow("folder is a file") << QStringLiteral("plain/x.xch") << QStringLiteral("%1");
     QTest::newRow("name too long") << QString(256, QLatin1Char('n')) << QStringLiteral("%1: имя файла длиннее");
+    QTest::newRow("folder takes no file") << QStringLiteral("locked/x.xch") << QStringLiteral("%1");
+    QTest::newRow("protected file") << QStringLiteral("protected.xch") << QStringLiteral("%1: файл защищён от записи");
 }
 
 void TestExchange::exportIntoAnUnwritablePlace()
@@ -384,6 +387,18 @@ void TestExchange::exportIntoAnUnwritablePlace()
     QFETCH(QString, message);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.xch")));
     WriteFileBytes(Path(QStringLiteral("plain")), "not a folder");
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
+    WriteFileBytes(Path(QStringLiteral("protected.xch")), "[Values]\r\n");
+    const QFileDevice::Permissions ReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(Path(QStringLiteral("locked")), ReadOnly));
+    QVERIFY(QFile::setPermissions(Path(QStringLiteral("protected.xch")), QFileDevice::ReadOwner));
+    const auto Unlock = qScopeGuard([this] {
+        QFile::setPermissions(Path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (target.contains(QLatin1String("locked")) || target.contains(QLatin1String("protected"))) {
+        if (QFile(Path(QStringLiteral("protected.xch"))).open(QIODevice::Append))
+            QSKIP("permissions do not apply to this user");
+    }
     const QStringList Before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     FpEmulator Device;
     const QString Error = ExportAll(Device, target);
