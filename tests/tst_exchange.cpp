@@ -690,7 +690,7 @@ void TestExchange::importOfDamagedFiles_data()
         << Texts({"[Pictures]", "ключ \"1\"", "Память картинок очищена, загружено картинок: 0"}) << Words("V2") << QString();
     QTest::newRow("damaged second picture")
         << QByteArray("[Pictures]\r\n1=AA\r\n2=\r\n3=BB\r\n4=C\x02\r\n5=\r\n")
-        << Texts({"ключ \"4\"", "загружено картинок: 1", "Следующая картинка загружена не полностью"}) << QStringList() << QString();
+        << Texts({"ключ \"4\"", "загружено картинок: 1", "Картинка 2 загружена не полностью"}) << QStringList() << QString();
 }
 
 void TestExchange::importOfDamagedFiles()
@@ -736,7 +736,7 @@ void TestExchange::importOfMissingOrUnreadableFiles_data()
     QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("Файл %1 не найден.");
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("%1 — папка");
     // Reading a pipe would wait for a writer for ever.
-    QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("%1 — не обычный файл");
+    QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("%1 — канал или устройство");
     QTest::newRow("over the size limit") << QStringLiteral("huge") << QStringLiteral("%1");
     QTest::newRow("unreadable") << QStringLiteral("locked") << QStringLiteral("%1");
 }

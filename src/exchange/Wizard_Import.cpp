@@ -164,9 +164,10 @@ void TSettingsImporter::AtEntry(const QByteArray &Section, const QByteArray &Key
             Message += QStringLiteral(", ключ \"%1\"").arg(Shown(Key));
         if (!Text.isNull() && !Conversion)
             Message += QStringLiteral(", значение \"%1\"").arg(Shown(Text));
-        Message += QStringLiteral(": ") + Sentence(ReasonOf(Error));
+        // Where, then why, then what it left: each on a line of its own.
+        Message += QStringLiteral(":\n") + Sentence(ReasonOf(Error));
         if (!After.isEmpty())
-            Message += QLatin1Char(' ') + After;
+            Message += QLatin1Char('\n') + After;
         if (Conversion)
             throw ConversionError(Message);
         throw Exception(Message);
@@ -246,7 +247,7 @@ void TSettingsImporter::ImportPictures()
     const auto Outcome = [&Loaded, &PictureOpen, &RecordsOfOpenPicture] {
         QString Text = QStringLiteral("Память картинок очищена, загружено картинок: %1.").arg(Loaded);
         if (PictureOpen && RecordsOfOpenPicture > 0)
-            Text += QStringLiteral(" Следующая картинка загружена не полностью.");
+            Text += QStringLiteral(" Картинка %1 загружена не полностью.").arg(Loaded + 1);
         return Text;
     };
     const auto Load = [&] {
@@ -279,7 +280,7 @@ void TSettingsImporter::ImportPictures()
                 }, QString(), Record);
             } catch (const Exception &E) {
                 // The count is only known now that the entry failed.
-                throw Exception(E.message() + QLatin1Char(' ') + Outcome());
+                throw Exception(E.message() + QLatin1Char('\n') + Outcome());
             }
             Step();
         }
@@ -314,7 +315,7 @@ bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged
         throw Exception(QStringLiteral("%1 — папка, а не файл настроек.").arg(NativeName(Name)));
     // A pipe or a device would block the reading, or never end.
     if (!Info.isFile())
-        throw Exception(QStringLiteral("%1 — не обычный файл, а канал или устройство, а не файл настроек.")
+        throw Exception(QStringLiteral("%1 — канал или устройство, а не файл настроек.")
                             .arg(NativeName(Name)));
 
     const TIniFile File(Name);
