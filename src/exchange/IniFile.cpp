@@ -124,6 +124,8 @@ struct TIniFile::Private
     QString ShownName; // the name messages give
     bool Loaded = false;
     bool Utf8 = false;
+    // Kept on a rewrite: without it, what followed it would read as something else.
+    bool Bom = false;
     // The file's size while it holds exactly Serialized(), so that an entry that only adds to
     // the end can be appended; -1 when the file may say something else.
     qint64 SavedSize = -1;
@@ -186,7 +188,8 @@ void TIniFile::Private::Parse(const QByteArray &Content)
     FirstSection.clear();
     Sections.append(Section());
 
-    const qsizetype Start = Content.startsWith(Utf8Bom) ? Utf8BomSize : 0;
+    Bom = Content.startsWith(Utf8Bom);
+    const qsizetype Start = Bom ? Utf8BomSize : 0;
     const qsizetype Size = Content.size();
     qsizetype Pos = Start;
     while (Pos < Size) {
@@ -219,7 +222,7 @@ void TIniFile::Private::Parse(const QByteArray &Content)
 
 QByteArray TIniFile::Private::Serialized() const
 {
-    qsizetype Size = 0;
+    qsizetype Size = Bom ? Utf8BomSize : 0;
     for (const Section &S : Sections) {
         if (!S.Header.isNull())
             Size += S.Header.size() + LineEndSize;
@@ -228,6 +231,8 @@ QByteArray TIniFile::Private::Serialized() const
     }
     QByteArray Result;
     Result.reserve(Size);
+    if (Bom)
+        Result.append(Utf8Bom, Utf8BomSize);
     for (const Section &S : Sections) {
         if (!S.Header.isNull())
             Result.append(S.Header).append(LineEnd);
