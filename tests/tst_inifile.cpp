@@ -440,8 +440,8 @@ void Test_inifile::oddContent_data()
     QTest::newRow("empty file") << QByteArray("") << QByteArray("s") << QByteArray("k") << Default;
     QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r") << QByteArray("s") << QByteArray("k") << Default;
     QTest::newRow("only a BOM") << Bom << QByteArray("s") << QByteArray("k") << Default;
-    // Only the first mark is one; the second belongs to the first line, also once rewritten.
-    QTest::newRow("two BOMs") << Bom + Bom + "[s]\r\nk=v\r\n" << QByteArray("s") << QByteArray("k") << Default;
+    // Both are marks, before and after a rewrite (which writes none).
+    QTest::newRow("two BOMs") << Bom + Bom + "[s]\r\nk=v\r\n" << QByteArray("s") << QByteArray("k") << QByteArray("v");
     QTest::newRow("NUL bytes only") << QByteArray(4096, '\0') << QByteArray("s") << QByteArray("k") << Default;
     QTest::newRow("NUL in value") << "[s]\r\nk=a" + Nul + "b\r\n" << QByteArray("s") << QByteArray("k") << "a" + Nul + "b";
     QTest::newRow("NUL in names") << "[s" + Nul + "]\r\nk" + Nul + "=v\r\n" << "s" + Nul << "k" + Nul << QByteArray("v");

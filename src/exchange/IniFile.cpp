@@ -124,8 +124,6 @@ struct TIniFile::Private
     QString ShownName; // the name messages give
     bool Loaded = false;
     bool Utf8 = false;
-    // Kept on a rewrite: without it, what followed it would read as something else.
-    bool Bom = false;
     // The file's size while it holds exactly Serialized(), so that an entry that only adds to
     // the end can be appended; -1 when the file may say something else.
     qint64 SavedSize = -1;
@@ -188,8 +186,11 @@ void TIniFile::Private::Parse(const QByteArray &Content)
     FirstSection.clear();
     Sections.append(Section());
 
-    Bom = Content.startsWith(Utf8Bom);
-    const qsizetype Start = Bom ? Utf8BomSize : 0;
+    // Every mark at the start goes (an editor may add one to a file that has one), so that a
+    // rewrite, which writes none, leaves the first line as it read.
+    qsizetype Start = 0;
+    while (Content.mid(Start, Utf8BomSize) == QByteArrayView(Utf8Bom, Utf8BomSize))
+        Start += Utf8BomSize;
     const qsizetype Size = Content.size();
     qsizetype Pos = Start;
     while (Pos < Size) {
@@ -222,7 +223,7 @@ void TIniFile::Private::Parse(const QByteArray &Content)
 
 QByteArray TIniFile::Private::Serialized() const
 {
-    qsizetype Size = Bom ? Utf8BomSize : 0;
+    qsizetype Size = 0;
     for (const Section &S : Sections) {
         if (!S.Header.isNull())
             Size += S.Header.size() + LineEndSize;
@@ -231,8 +232,6 @@ QByteArray TIniFile::Private::Serialized() const
     }
     QByteArray Result;
     Result.reserve(Size);
-    if (Bom)
-        Result.append(Utf8Bom, Utf8BomSize);
     for (const Section &S : Sections) {
         if (!S.Header.isNull())
             Result.append(S.Header).append(LineEnd);
