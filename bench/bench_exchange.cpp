@@ -107,13 +107,13 @@ void BenchExchange::importDriverCallsOnly()
     QList<QPair<int, QString>> Captions;
     QList<QString> Records;
     for (const Entry &E : std::as_const(m_entries)) {
-        if (E.Section == ExchangeFormat::ValuesSection) {
+        if (E.Section == ExchangeFormat::ValuesSection()) {
             double Value = 0;
             QVERIFY(ExchangeFormat::ParseValue(E.Value, QLocale(), &Value));
             Values.append({E.Key.toInt(), Value});
-        } else if (E.Section == ExchangeFormat::CaptionsSection) {
+        } else if (E.Section == ExchangeFormat::CaptionsSection()) {
             Captions.append({E.Key.toInt(), ExchangeFormat::CaptionFromEntry(E.Value.mid(1, E.Value.size() - 2))});
-        } else if (E.Section == ExchangeFormat::PicturesSection) {
+        } else if (E.Section == ExchangeFormat::PicturesSection()) {
             Records.append(QString::fromLatin1(E.Value));
         }
     }

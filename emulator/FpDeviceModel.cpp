@@ -38,10 +38,10 @@ constexpr Stretch MissingCaptions[] = {
     {256, 270, FpResult::NoTable},     {291, 302, FpResult::NotSupported},
 };
 
-const QString VersionKey = QStringLiteral("version");
-const QString ValuesKey = QStringLiteral("values");
-const QString CaptionsKey = QStringLiteral("captions");
-const QString PicturesKey = QStringLiteral("pictures");
+constexpr QLatin1String VersionKey("version");
+constexpr QLatin1String ValuesKey("values");
+constexpr QLatin1String CaptionsKey("captions");
+constexpr QLatin1String PicturesKey("pictures");
 
 bool PurposeKey(const QString &key, int count, int *purpose)
 {
@@ -136,9 +136,9 @@ void FpDeviceModel::buildCaptions()
     define(66, 68, 18);   // payment methods 1..3
     define(223, 228, 18); // payment methods 4..9
     define(111, 120, 16);
-    define(121, 121, 8);  // access password
+    define(AccessPasswordPurpose, AccessPasswordPurpose, 8);
     define(122, 140, 24); // taxes
-    define(249, 249, 8);  // administrator password
+    define(AdministratorPasswordPurpose, AdministratorPasswordPurpose, 8);
     define(271, 290, 64);
     for (const Stretch &stretch : MissingCaptions) {
         for (int p = stretch.first; p <= stretch.last; ++p)
@@ -172,8 +172,8 @@ void FpDeviceModel::buildCaptions()
     m_captions[71].text = QStringLiteral("ИНН 7701234567");
     m_captions[74].text = QStringLiteral("СПАСИБО ЗА ПОКУПКУ");
     m_captions[75].text = QStringLiteral("ЖДЕМ ВАС СНОВА!");
-    m_captions[121].text = QStringLiteral("30");
-    m_captions[249].text = QStringLiteral("29");
+    m_captions[AccessPasswordPurpose].text = QStringLiteral("30");
+    m_captions[AdministratorPasswordPurpose].text = QStringLiteral("29");
     m_captions[122].text = QStringLiteral("НДС 20%");
     m_captions[123].text = QStringLiteral("НДС 10%");
     m_captions[124].text = QStringLiteral("НДС 0%");
@@ -317,6 +317,11 @@ void FpDeviceModel::setMaxCaptionLength(int purpose, int length)
     }
 }
 
+bool FpDeviceModel::isPassword(int captionPurpose)
+{
+    return captionPurpose == AccessPasswordPurpose || captionPurpose == AdministratorPasswordPurpose;
+}
+
 bool FpDeviceModel::isValidRecord(const QString &record)
 {
     if (record.isEmpty())
@@ -335,10 +340,16 @@ QJsonObject FpDeviceModel::toJson() const
         if (m_values[p].code == FpResult::Ok)
             values.insert(QString::number(p), m_values[p].value);
     }
+    // The passwords are stored only when they were changed: the file need not hold a secret the
+    // device would have anyway.
+    static const FpDeviceModel Defaults;
     QJsonObject captions;
     for (int p = 0; p < m_captions.size(); ++p) {
-        if (m_captions[p].code == FpResult::Ok)
-            captions.insert(QString::number(p), m_captions[p].text);
+        if (m_captions[p].code != FpResult::Ok)
+            continue;
+        if (isPassword(p) && m_captions[p].text == Defaults.m_captions[p].text)
+            continue;
+        captions.insert(QString::number(p), m_captions[p].text);
     }
     QJsonArray pictures;
     for (const QStringList &picture : m_pictures)

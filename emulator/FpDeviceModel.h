@@ -14,6 +14,8 @@ public:
     static constexpr int ValuePurposeCount = 347;   // value purposes 0..346
     static constexpr int CaptionPurposeCount = 303; // caption purposes 0..302
     static constexpr int StateFormatVersion = 1;
+    static constexpr int AccessPasswordPurpose = 121;        // caption purposes of the passwords
+    static constexpr int AdministratorPasswordPurpose = 249;
 
     struct ValueSetting {
         int code = 0;               // 0 = supported, else what get and set answer
@@ -72,8 +74,10 @@ public:
     // Whether a text may be stored as one picture record: not empty, no control
     // characters (an empty record would read back as the end of a picture).
     static bool isValidRecord(const QString &record);
+    static bool isPassword(int captionPurpose);
 
-    // The stored settings of the supported purposes and the pictures.
+    // The stored settings of the supported purposes and the pictures; the passwords only when
+    // they differ from the default device's.
     QJsonObject toJson() const;
     // Applies a state made by toJson(); on false (with the reason) nothing has changed.
     bool applyJson(const QJsonObject &state, QString *error);

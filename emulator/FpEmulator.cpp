@@ -1,12 +1,12 @@
 #include "FpEmulator.h"
 
 #include "FpResultCodes.h"
+#include "platform/SafeFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <chrono>
 #include <thread>
@@ -487,19 +487,14 @@ bool FpEmulator::loadState(const QString &path, QString *error)
 
 bool FpEmulator::saveState(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    const auto fail = [error, &path, &file] {
-        if (error)
-            *error = QStringLiteral("cannot save the device state to %1: %2").arg(path, file.errorString());
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
     const QByteArray bytes = QJsonDocument(m_device.toJson()).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size())
-        return fail();
-    if (!file.commit())
-        return fail();
+    QString reason;
+    // Owner only: a changed password of the device is part of its state.
+    if (!WriteFileSafely(path, bytes, &reason, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error)
+            *error = QStringLiteral("cannot save the device state to %1: %2").arg(path, reason);
+        return false;
+    }
     return true;
 }
 

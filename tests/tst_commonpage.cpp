@@ -95,7 +95,7 @@ void TestCommonPage::init()
     QFile::remove(registry.fileName());
     m_device = std::make_unique<FpEmulator>();
     m_pauses.clear();
-    TfrmWizard_CommonSP::PauseFunction = [this](int ms) { m_pauses << ms; };
+    TfrmWizard_CommonSP::PauseFunction() = [this](int ms) { m_pauses << ms; };
 }
 
 void TestCommonPage::cleanup()
@@ -125,7 +125,7 @@ void TestCommonPage::changingTheSpeedAndPressingOk()
     });
     int progressAtPause = -1;
     int progressMax = -1;
-    TfrmWizard_CommonSP::PauseFunction = [&](int ms) {
+    TfrmWizard_CommonSP::PauseFunction() = [&](int ms) {
         m_pauses << ms;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (auto *progress = qobject_cast<TQalProgressForm *>(window); progress && progress->isVisible()) {

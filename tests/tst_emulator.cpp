@@ -1,6 +1,9 @@
+#include "FileSizeLimit.h"
 #include "FpEmulator.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -39,7 +42,12 @@ int WriteCaption(FpEmulator &device, int purpose, const QString &text)
     return Invoke(device, "SetCaption");
 }
 
-const QList<QStringList> DefaultPictures = FpEmulator().pictures();
+// A function, not a global: a device made before main would run the emulator's code before its
+// own unit is set up.
+QList<QStringList> DefaultPictures()
+{
+    return FpEmulator().pictures();
+}
 
 } // namespace
 
@@ -68,6 +76,8 @@ private Q_SLOTS:
     void withoutPictureSupport();
 
     void stateRoundTrip();
+    void stateKeepsPasswordsToItsOwner();
+    void stateOnAFullDisk();
     void damagedState_data();
     void damagedState();
     void describe_data();
@@ -476,7 +486,7 @@ void TestEmulator::pictureProtocolErrors()
     QCOMPARE(Invoke(device, "EndAdd"), 0); // nothing open
     Put(device, "RecordType", 2);
     QCOMPARE(Invoke(device, "BeginAdd"), -6);
-    QCOMPARE(device.pictures(), DefaultPictures);
+    QCOMPARE(device.pictures(), DefaultPictures());
 
     Put(device, "RecordType", 3);
     QCOMPARE(Invoke(device, "BeginAdd"), 0);
@@ -485,7 +495,7 @@ void TestEmulator::pictureProtocolErrors()
         QCOMPARE(Invoke(device, "SetRecord"), -6);
     }
     QCOMPARE(Invoke(device, "EndAdd"), 0);
-    QCOMPARE(device.pictures(), DefaultPictures); // a picture without records is not kept
+    QCOMPARE(device.pictures(), DefaultPictures()); // a picture without records is not kept
 
     // A transfer ended by ClearOutput keeps what was loaded.
     QCOMPARE(Invoke(device, "BeginAdd"), 0);
@@ -493,7 +503,7 @@ void TestEmulator::pictureProtocolErrors()
     QCOMPARE(Invoke(device, "SetRecord"), 0);
     QCOMPARE(Invoke(device, "ClearOutput"), 0);
     QCOMPARE(Invoke(device, "SetRecord"), -16);
-    QCOMPARE(device.pictures(), DefaultPictures + QList<QStringList>{{QStringLiteral("0102")}});
+    QCOMPARE(device.pictures(), DefaultPictures() + QList<QStringList>{{QStringLiteral("0102")}});
 }
 
 void TestEmulator::withoutPictureSupport_data()
@@ -516,7 +526,7 @@ void TestEmulator::withoutPictureSupport()
     QCOMPARE(Invoke(device, method.constData()), -12);
     QCOMPARE(device.property("ResultDescription").toString(),
              QStringLiteral("Не поддерживается в данной версии оборудования"));
-    QCOMPARE(device.pictures(), DefaultPictures);
+    QCOMPARE(device.pictures(), DefaultPictures());
 }
 
 void TestEmulator::stateRoundTrip()
@@ -542,7 +552,7 @@ void TestEmulator::stateRoundTrip()
 
     device.resetToDefaults();
     QCOMPARE(device.value(60), 3.0);
-    QCOMPARE(device.pictures(), DefaultPictures);
+    QCOMPARE(device.pictures(), DefaultPictures());
 
     error.clear();
     QVERIFY(!device.loadState(dir.filePath(QStringLiteral("none.json")), &error));
@@ -551,6 +561,63 @@ void TestEmulator::stateRoundTrip()
     error.clear();
     QVERIFY(!device.saveState(dir.filePath(QStringLiteral("no/such/folder/device.json")), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestEmulator::stateKeepsPasswordsToItsOwner()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("device.json"));
+    const auto stored = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    FpEmulator device;
+    const QString defaultPassword = device.caption(121);
+    QString error;
+    QVERIFY2(device.saveState(path, &error), qPrintable(error));
+    // The defaults need not be stored: the device has them anyway.
+    const QJsonObject captions = QJsonDocument::fromJson(stored()).object().value(QStringLiteral("captions")).toObject();
+    QVERIFY(captions.contains(QStringLiteral("70")));
+    QVERIFY(!captions.contains(QStringLiteral("121")));
+    QVERIFY(!captions.contains(QStringLiteral("249")));
+    // A changed one must be, for the next run; then only the owner may read the file.
+    QCOMPARE(WriteCaption(device, 121, QStringLiteral("4711")), 0);
+    QVERIFY2(device.saveState(path, &error), qPrintable(error));
+    QVERIFY(stored().contains("4711"));
+    QCOMPARE(QFileInfo(path).permissions() & ~QFileDevice::Permissions(0x0F00),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    FpEmulator other;
+    QVERIFY2(other.loadState(path, &error), qPrintable(error));
+    QCOMPARE(other.caption(121), QStringLiteral("4711"));
+    QCOMPARE(other.caption(249), FpEmulator().caption(249));
+    QVERIFY(defaultPassword != QStringLiteral("4711"));
+}
+
+void TestEmulator::stateOnAFullDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("device.json"));
+    FpEmulator device;
+    QString error;
+    QVERIFY2(device.saveState(path, &error), qPrintable(error));
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    QCOMPARE(WriteValue(device, 60, 9), 0);
+    {
+        const TFileSizeLimit full(1000);
+        if (!full.Supported())
+            QSKIP("no file size limit here");
+        QVERIFY(!device.saveState(path, &error));
+    }
+    QVERIFY(error.contains(path));
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("device.json")});
 }
 
 void TestEmulator::damagedState_data()
@@ -593,7 +660,7 @@ void TestEmulator::damagedState()
     QVERIFY(error.contains(path));
     QCOMPARE(device.value(60), 9.0);
     QCOMPARE(device.caption(70), QStringLiteral("г. Москва, ул. Лесная, д. 7"));
-    QCOMPARE(device.pictures(), DefaultPictures);
+    QCOMPARE(device.pictures(), DefaultPictures());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "exchange/Cp1251.h"
@@ -6,20 +7,30 @@
 #include "exchange/Wizard_Export.h"
 #include "exchange/Wizard_Import.h"
 #include "exchange/Wizard_SelectSettings.h"
+#include "pages/Wizard_CommonSP.h"
 #include "platform/Exception.h"
+#include "components/QalNumberEdit.h"
+#include "platform/CheckBox.h"
 #include "wizard/QalProgressForm.h"
 #include "wizard/Wizard_Models_FR106.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -154,7 +165,11 @@ private Q_SLOTS:
     void cancellingExportWritesNothing();
     void exportReadAnswers_data();
     void exportReadAnswers();
+    void exportIntoAnUnwritablePlace_data();
     void exportIntoAnUnwritablePlace();
+    void exportOnAFullDisk();
+    void exportUnderTheLongestName();
+    void passwordsAreNeverExported();
     void exportPictureAnswers_data();
     void exportPictureAnswers();
 
@@ -164,12 +179,16 @@ private Q_SLOTS:
     void importWriteAnswers();
     void importOfDamagedFiles_data();
     void importOfDamagedFiles();
+    void importOfMissingOrUnreadableFiles_data();
     void importOfMissingOrUnreadableFiles();
+    void importCancelled();
     void importPicturesInFileOrder_data();
     void importPicturesInFileOrder();
 
     void fileDialogs();
     void dialogButtons();
+    void failedImportReadsThePagesAgain_data();
+    void failedImportReadsThePagesAgain();
 
 private:
     QString Path(const QString &Name) const { return m_dir->filePath(Name); }
@@ -350,14 +369,88 @@ void TestExchange::exportReadAnswers()
     }
 }
 
+void TestExchange::exportIntoAnUnwritablePlace_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message"); // a part of the error, "%1" standing for the target
+    QTest::newRow("missing folder") << QStringLiteral("missing/x.xch") << QStringLiteral("%1");
+    QTest::newRow("target is a folder") << QStringLiteral("folder.xch") << QStringLiteral("%1: это папка");
+    QTest::newRow("folder is a file") << QStringLiteral("plain/x.xch") << QStringLiteral("%1");
+    QTest::newRow("name too long") << QString(256, QLatin1Char('n')) << QStringLiteral("%1: имя файла длиннее");
+    QTest::newRow("folder takes no file") << QStringLiteral("locked/x.xch") << QStringLiteral("%1");
+    QTest::newRow("protected file") << QStringLiteral("protected.xch") << QStringLiteral("%1: файл защищён от записи");
+}
+
 void TestExchange::exportIntoAnUnwritablePlace()
 {
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.xch")));
+    WriteFileBytes(Path(QStringLiteral("plain")), "not a folder");
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
+    WriteFileBytes(Path(QStringLiteral("protected.xch")), "[Values]\r\n");
+    const QFileDevice::Permissions ReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(Path(QStringLiteral("locked")), ReadOnly));
+    QVERIFY(QFile::setPermissions(Path(QStringLiteral("protected.xch")), QFileDevice::ReadOwner));
+    const auto Unlock = qScopeGuard([this] {
+        QFile::setPermissions(Path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (target.contains(QLatin1String("locked")) || target.contains(QLatin1String("protected"))) {
+        if (QFile(Path(QStringLiteral("protected.xch"))).open(QIODevice::Append))
+            QSKIP("permissions do not apply to this user");
+    }
+    const QStringList Before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     FpEmulator Device;
-    const QString Folder = Path(QStringLiteral("missing"));
-    const QString Error = ExportAll(Device, QStringLiteral("missing/x.xch"));
-    QVERIFY2(Error.contains(QDir::toNativeSeparators(Folder)), qPrintable(Error));
-    QVERIFY(!QFileInfo::exists(Folder));
-    QVERIFY(ReadPurposes(Device).isEmpty());
+    const QString Error = ExportAll(Device, target);
+    QVERIFY2(Error.contains(message.arg(QDir::toNativeSeparators(Path(target)))), qPrintable(Error));
+    // Told before the device is read, which takes minutes on a slow link.
+    QVERIFY(DriverCalls(Device).isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), Before);
+}
+
+void TestExchange::exportOnAFullDisk()
+{
+    FpEmulator Device;
+    const QString File = Path(QStringLiteral("target.xch"));
+    const QByteArray Old = "[ECR]\r\nModelNumber=1\r\n";
+    WriteFileBytes(File, Old);
+    QString Error;
+    {
+        // Room for the header and a few values; a full export takes some 10 KiB.
+        const TFileSizeLimit Full(2000);
+        if (!Full.Supported())
+            QSKIP("no file size limit here");
+        Error = ExportAll(Device, QStringLiteral("target.xch"));
+    }
+    QVERIFY2(Error.contains(QDir::toNativeSeparators(File)), qPrintable(Error));
+    QCOMPARE(FileBytes(File), Old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.xch")});
+    QVERIFY(!ProgressShown());
+}
+
+void TestExchange::exportUnderTheLongestName()
+{
+    FpEmulator Device;
+    const QString Name = QString(251, QLatin1Char('n')) + QStringLiteral(".xch");
+    QCOMPARE(ExportAll(Device, Name), QString());
+    QVERIFY(Keys(Path(Name), "Values").contains(QStringLiteral("34")));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{Name});
+}
+
+void TestExchange::passwordsAreNeverExported()
+{
+    // Not even when a selection names them.
+    FpEmulator Device;
+    QList<QByteArray> Keys;
+    TSettingsExporter Exporter(DriverOf(Device),
+                               [&Keys](const QByteArray &, const QByteArray &Key, const QByteArray &) { Keys << Key; },
+                               nullptr);
+    TSelectedSettings Choice;
+    for (const int P : {66, 121, 249})
+        Choice.CaptionPurposes.set(std::size_t(P));
+    Exporter.ExportSelectedSettings(Choice);
+    QCOMPARE(Keys, QList<QByteArray>{"66"});
+    QCOMPARE(ReadPurposes(Device), Words("C66"));
 }
 
 void TestExchange::exportPictureAnswers_data()
@@ -502,7 +595,11 @@ void TestExchange::importWriteAnswers()
         QCOMPARE(Error, QString());
         QCOMPARE(WrittenPurposes(Device), Words("V2 V3 V41 C66 C67 C68"));
     } else {
-        QCOMPARE(Error, FpEmulator::describe(code));
+        // The driver's own text, told with the entry it answered.
+        const QString Entry = caption ? QStringLiteral("[Captions], ключ \"67\", значение \"B\"")
+                                      : QStringLiteral("[Values], ключ \"3\", значение \"1\"");
+        QVERIFY2(Error.contains(FpEmulator::describe(code)), qPrintable(Error));
+        QVERIFY2(Error.contains(QDir::toNativeSeparators(File)) && Error.contains(Entry), qPrintable(Error));
         QCOMPARE(WrittenPurposes(Device), caption ? Words("V2 V3 V41 C66 C67") : Words("V2 V3"));
         QCOMPARE(Device.value(2), 1.0);
     }
@@ -511,26 +608,89 @@ void TestExchange::importWriteAnswers()
 void TestExchange::importOfDamagedFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QStringList>("messageParts");
+    QTest::addColumn<QStringList>("messageParts"); // empty: the file is applied to its end
     QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("check"); // "C66=text" or "V101=12.5": what the device holds then
 
-    QTest::newRow("key not a number") << QByteArray("[Values]\r\n2=1\r\nabc=2\r\n3=1\r\n")
-                                      << Texts({"[Values]", "\"abc\""}) << Words("V2");
-    QTest::newRow("caption key not a number") << QByteArray("[Captions]\r\n66=\"A\"\r\n6x=\"B\"\r\n")
-                                              << Texts({"[Captions]", "\"6x\""}) << Words("C66");
-    QTest::newRow("empty value") << QByteArray("[Values]\r\n2=1\r\n3=\r\n") << Texts({"[Values]", "\"3\"", "\"\""})
-                                 << Words("V2");
-    QTest::newRow("value not a number") << QByteArray("[Values]\r\n2=1\r\n3=x1\r\n")
-                                        << Texts({"\"3\"", "\"x1\""}) << Words("V2");
-    QTest::newRow("wrong decimal separator") << QByteArray("[Values]\r\n2=1,5\r\n") << Texts({"\"1,5\""})
-                                             << QStringList();
-    static const char Junk[] = "[Values]\r\n2=\x01\x02\xFF\x00\x7F\r\n";
-    QTest::newRow("binary junk") << QByteArray(Junk, sizeof Junk - 1) << Texts({"\"2\"", "\"??я??\""})
-                                 << QStringList();
-    QTest::newRow("huge line") << QByteArray("[Values]\r\n2=" + QByteArray(200000, '9') + "\r\n")
-                               << Texts({"\"2\"", "9999…\""}) << QStringList();
+    const QStringList NotExchange = Texts({"не является файлом обмена настройками"});
+    const QByteArray Nul("\0", 1);
+    QByteArray Random(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator Generator(1251);
+    for (char &C : Random)
+        C = char(Generator.bounded(256));
     static const char Png[] = "\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x01";
-    QTest::newRow("not a text file") << QByteArray(Png, sizeof Png - 1) << QStringList() << QStringList();
+    const auto Utf16 = [](const char *Text, bool BigEndian) {
+        const QString Decoded = QString::fromUtf8(Text);
+        QByteArray Bytes = BigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar C : Decoded) {
+            const char High = char(C.unicode() >> 8);
+            const char Low = char(C.unicode() & 0xFF);
+            Bytes += BigEndian ? QByteArray{&High, 1} + QByteArray{&Low, 1} : QByteArray{&Low, 1} + QByteArray{&High, 1};
+        }
+        return Bytes;
+    };
+
+    // Lines and line ends.
+    QTest::newRow("line cut before its =") << QByteArray("[Values]\r\n2=1\r\n3") << QStringList() << Words("V2") << QString();
+    QTest::newRow("line cut after its =") << QByteArray("[Values]\r\n2=1\r\n3=\r\n41=1\r\n")
+                                          << Texts({"[Values]", "ключ \"3\"", "\"\""}) << Words("V2") << QString();
+    QTest::newRow("bare CR line ends") << QByteArray("[Values]\r2=1\r3=1\r") << QStringList() << Words("V2 V3") << QString();
+    QTest::newRow("LF line ends") << QByteArray("[Values]\n2=1\n3=1\n") << QStringList() << Words("V2 V3") << QString();
+    QTest::newRow("NUL in a value") << "[Values]\r\n2=1" + Nul + "\r\n3=1\r\n" << Texts({"ключ \"2\"", "\"1?\""})
+                                    << QStringList() << QString();
+    QTest::newRow("NUL bytes only") << QByteArray(4096, '\0') << NotExchange << QStringList() << QString();
+    QTest::newRow("100 KB value") << QByteArray("[Values]\r\n2=" + QByteArray(100000, '9') + "\r\n")
+                                  << Texts({"ключ \"2\"", "9999…\""}) << QStringList() << QString();
+    // Too long for the device, which refuses it without stopping the import.
+    QTest::newRow("100 KB caption") << QByteArray("[Captions]\r\n66=\"" + QByteArray(100000, 'A') + "\"\r\n67=\"B\"\r\n")
+                                    << QStringList() << Words("C66 C67") << QString();
+    // Sections and keys.
+    QTest::newRow("section twice") << QByteArray("[Values]\r\n2=1\r\n[Values]\r\n3=1\r\n") << QStringList() << Words("V2") << QString();
+    QTest::newRow("key twice") << QByteArray("[Values]\r\n2=1\r\n2=2\r\n") << QStringList() << Words("V2 V2") << QString();
+    QTest::newRow("key out of range") << QByteArray("[Values]\r\n99999=1\r\n2=1\r\n") << QStringList() << Words("V99999 V2") << QString();
+    QTest::newRow("negative key") << QByteArray("[Values]\r\n-5=1\r\n2=1\r\n") << QStringList() << Words("V-5 V2") << QString();
+    QTest::newRow("key not a number") << QByteArray("[Values]\r\n2=1\r\nabc=2\r\n3=1\r\n")
+                                      << Texts({"[Values]", "ключ \"abc\"", "не является целым числом"}) << Words("V2") << QString();
+    QTest::newRow("caption key not a number") << QByteArray("[Captions]\r\n66=\"A\"\r\n6x=\"B\"\r\n67=\"C\"\r\n")
+                                              << Texts({"[Captions]", "ключ \"6x\""}) << Words("C66") << QString();
+    QTest::newRow("key too big") << QByteArray("[Values]\r\n99999999999=1\r\n2=1\r\n") << Texts({"ключ \"99999999999\""})
+                                 << QStringList() << QString();
+    QTest::newRow("hexadecimal key") << QByteArray("[Values]\r\n0x10=1\r\n") << Texts({"ключ \"0x10\""}) << QStringList() << QString();
+    // Numbers.
+    QTest::newRow("negative value") << QByteArray("[Values]\r\n2=-1\r\n3=1\r\n") << QStringList() << Words("V2 V3") << QString();
+    QTest::newRow("huge value") << QByteArray("[Values]\r\n2=1E300\r\n3=1\r\n") << QStringList() << Words("V2 V3") << QString();
+    QTest::newRow("NaN") << QByteArray("[Values]\r\n2=NAN\r\n3=1\r\n") << Texts({"ключ \"2\"", "\"NAN\""}) << QStringList() << QString();
+    QTest::newRow("infinite") << QByteArray("[Values]\r\n2=INF\r\n") << Texts({"\"INF\""}) << QStringList() << QString();
+    QTest::newRow("beyond double") << QByteArray("[Values]\r\n2=1E400\r\n") << Texts({"\"1E400\""}) << QStringList() << QString();
+    QTest::newRow("hexadecimal value") << QByteArray("[Values]\r\n2=0x10\r\n") << Texts({"\"0x10\""}) << QStringList() << QString();
+    QTest::newRow("other decimal separator") << QByteArray("[Values]\r\n101=12,5\r\n") << QStringList() << Words("V101") << QStringLiteral("V101=12.5");
+    QTest::newRow("two separators") << QByteArray("[Values]\r\n101=1,2.5\r\n") << Texts({"\"1,2.5\""}) << QStringList() << QString();
+    // Texts.
+    QTest::newRow("unbalanced quotes") << QByteArray("[Captions]\r\n66=\"AB\r\n67=AB\"\r\n") << QStringList() << Words("C66 C67") << QStringLiteral("C66=\"AB");
+    QTest::newRow("lone escape byte at the end") << QByteArray("[Captions]\r\n66=\"AB\x7F\"\r\n") << QStringList() << Words("C66") << QStringLiteral("C66=AB\x7F");
+    QTest::newRow("byte without a character") << QByteArray("[Captions]\r\n66=\"A\x98\"\r\n") << QStringList() << Words("C66") << QStringLiteral("C66=A\u0098");
+    QTest::newRow("passwords") << QByteArray("[Captions]\r\n121=\"0000\"\r\n249=\"1111\"\r\n66=\"X\"\r\n")
+                               << QStringList() << Words("C66") << QStringLiteral("C66=X");
+    // Encodings and foreign files.
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF[Captions]\r\n66=\"КАРТА\"\r\n") << QStringList()
+                                                << Words("C66") << QStringLiteral("C66=КАРТА");
+    QTest::newRow("UTF-8 without byte-order mark") << QByteArray("[Captions]\r\n66=\"КАРТА\"\r\n") << QStringList()
+                                                   << Words("C66") << QStringLiteral("C66=КАРТА");
+    QTest::newRow("UTF-16 LE") << Utf16("[Values]\r\n2=1\r\n", false) << NotExchange << QStringList() << QString();
+    QTest::newRow("UTF-16 BE") << Utf16("[Values]\r\n2=1\r\n", true) << NotExchange << QStringList() << QString();
+    QTest::newRow("empty file") << QByteArray() << NotExchange << QStringList() << QString();
+    QTest::newRow("a picture") << QByteArray(Png, sizeof Png - 1) << NotExchange << QStringList() << QString();
+    QTest::newRow("random bytes") << Random << NotExchange << QStringList() << QString();
+    QTest::newRow("notes") << ToCp1251(QStringLiteral("Купить бумагу для ККМ\r\nпозвонить в сервис = завтра\r\n"))
+                           << NotExchange << QStringList() << QString();
+    QTest::newRow("only the header") << QByteArray("[ECR]\r\nModelNumber=106\r\n") << QStringList() << QStringList() << QString();
+    // Pictures.
+    QTest::newRow("damaged picture record")
+        << QByteArray("[Values]\r\n2=1\r\n[Pictures]\r\n1=AB\x01" "CD\r\n2=\r\n")
+        << Texts({"[Pictures]", "ключ \"1\"", "Память картинок очищена, загружено картинок: 0"}) << Words("V2") << QString();
+    QTest::newRow("damaged second picture")
+        << QByteArray("[Pictures]\r\n1=AA\r\n2=\r\n3=BB\r\n4=C\x02\r\n5=\r\n")
+        << Texts({"ключ \"4\"", "загружено картинок: 1", "Картинка 2 загружена не полностью"}) << QStringList() << QString();
 }
 
 void TestExchange::importOfDamagedFiles()
@@ -538,47 +698,85 @@ void TestExchange::importOfDamagedFiles()
     QFETCH(QByteArray, content);
     QFETCH(QStringList, messageParts);
     QFETCH(QStringList, written);
+    QFETCH(QString, check);
     FpEmulator Device;
     const QString File = Path(QStringLiteral("damaged.xch"));
     WriteFileBytes(File, content);
     const TChooserAnswer Answer(File);
     bool Imported = false;
     const QString Error = ErrorOf([&] { Imported = ImportSettings(DriverOf(Device)); });
-    QCOMPARE(Imported, messageParts.isEmpty());
+    QVERIFY2(Imported == messageParts.isEmpty(), qPrintable(Error));
     for (const QString &Part : messageParts)
         QVERIFY2(Error.contains(Part), qPrintable(Error));
     if (!messageParts.isEmpty()) {
         QVERIFY2(Error.contains(QDir::toNativeSeparators(File)), qPrintable(Error));
-        QVERIFY2(Error.size() < 300, qPrintable(Error));
+        QVERIFY2(Error.size() < 400, qPrintable(Error));
     }
+    // Nothing after a damaged entry reaches the device.
     QCOMPARE(WrittenPurposes(Device), written);
+    const FpEmulator Default;
+    QCOMPARE(Device.caption(121), Default.caption(121));
+    QCOMPARE(Device.caption(249), Default.caption(249));
+    if (messageParts == Texts({"не является файлом обмена настройками"}))
+        QCOMPARE(DriverCalls(Device), QStringList());
+    if (!check.isEmpty()) {
+        const int Purpose = check.mid(1, check.indexOf(QLatin1Char('=')) - 1).toInt();
+        const QString Expected = check.mid(check.indexOf(QLatin1Char('=')) + 1);
+        if (check.startsWith(QLatin1Char('V')))
+            QCOMPARE(Device.value(Purpose), Expected.toDouble());
+        else
+            QCOMPARE(Device.caption(Purpose), Expected);
+    }
+}
+
+void TestExchange::importOfMissingOrUnreadableFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // a part of it, "%1" standing for the file
+    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("Файл %1 не найден.");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("%1 — папка");
+    // Reading a pipe would wait for a writer for ever.
+    QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("%1 — канал или устройство");
+    QTest::newRow("over the size limit") << QStringLiteral("huge") << QStringLiteral("%1");
+    QTest::newRow("unreadable") << QStringLiteral("locked") << QStringLiteral("%1");
 }
 
 void TestExchange::importOfMissingOrUnreadableFiles()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
     FpEmulator Device;
-    const QString Missing = Path(QStringLiteral("nothing.xch"));
-    {
-        const TChooserAnswer Answer(Missing);
-        const QString Error = ErrorOf([&] { ImportSettings(DriverOf(Device)); });
-        QCOMPARE(Error, QStringLiteral("Файл %1 не найден.").arg(QDir::toNativeSeparators(Missing)));
+    const QString File = kind == QLatin1String("folder") ? m_dir->path() : Path(QStringLiteral("in.xch"));
+    if (kind == QLatin1String("pipe")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(File).constData(), 0600), 0);
+#else
+        QSKIP("no named pipes here");
+#endif
+    } else if (kind == QLatin1String("huge")) {
+        QFile Huge(File);
+        QVERIFY(Huge.open(QIODevice::WriteOnly));
+        QVERIFY(Huge.write("[Values]\r\n2=1\r\n") > 0);
+        QVERIFY(Huge.resize(TIniFile::MaxFileSize + 1));
+    } else if (kind == QLatin1String("locked")) {
+        WriteFileBytes(File, "[Values]\r\n2=1\r\n");
+        QFile::setPermissions(File, QFileDevice::WriteOwner);
+        if (QFile(File).open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission");
     }
-    {
-        const TChooserAnswer Answer(m_dir->path());
-        QVERIFY(!ErrorOf([&] { ImportSettings(DriverOf(Device)); }).isEmpty());
-    }
-    {
-        const TChooserAnswer Answer{QString()};
-        QVERIFY(!ImportSettings(DriverOf(Device)));
-    }
-    const QString Locked = Path(QStringLiteral("locked.xch"));
-    WriteFileBytes(Locked, "[Values]\r\n2=1\r\n");
-    QFile::setPermissions(Locked, QFileDevice::WriteOwner);
-    if (QFile(Locked).open(QIODevice::ReadOnly))
-        QSKIP("this user reads files without read permission");
-    const TChooserAnswer Answer(Locked);
-    const QString Error = ErrorOf([&] { ImportSettings(DriverOf(Device)); });
-    QVERIFY2(Error.contains(QDir::toNativeSeparators(Locked)), qPrintable(Error));
+    const TChooserAnswer Answer(File);
+    bool Changed = true;
+    const QString Error = ErrorOf([&] { ImportSettings(DriverOf(Device), nullptr, &Changed); });
+    QVERIFY2(Error.contains(message.arg(QDir::toNativeSeparators(File))), qPrintable(Error));
+    QVERIFY(!Changed);
+    QVERIFY(DriverCalls(Device).isEmpty());
+}
+
+void TestExchange::importCancelled()
+{
+    FpEmulator Device;
+    const TChooserAnswer Answer{QString()};
+    QVERIFY(!ImportSettings(DriverOf(Device)));
     QVERIFY(DriverCalls(Device).isEmpty());
 }
 
@@ -722,6 +920,67 @@ void TestExchange::dialogButtons()
     QCOMPARE(Shown, FpEmulator::describe(-3837));
     QVERIFY(Form.isVisible());
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("failed.xch"))));
+}
+
+void TestExchange::failedImportReadsThePagesAgain_data()
+{
+    QTest::addColumn<int>("failingPurpose");
+    QTest::addColumn<bool>("reread");
+    QTest::newRow("after two values were written") << 2 << true;
+    QTest::newRow("at the first value") << 51 << false;
+}
+
+void TestExchange::failedImportReadsThePagesAgain()
+{
+    // The device holds what a failed import wrote before it stopped; the pages must show that,
+    // or "Применить" would put the old values back without a word.
+    QFETCH(int, failingPurpose);
+    QFETCH(bool, reread);
+    FpEmulator Device;
+    TfrmWizardPilotfr Form;
+    Form.Prepare(false, QApplication::font(), DriverOf(Device));
+    Form.CreatePages();
+    Form.pagesInfo->setCurrentWidget(Form.TSCommon);
+    Form.show();
+    auto *Page = Form.findChild<TfrmWizard_CommonSP *>();
+    QVERIFY(Page);
+    QTRY_VERIFY_WITH_TIMEOUT(!Page->NeedsRead, 10000);
+    QCOMPARE(Page->cbCut->currentData().toInt(), 1);
+    QCOMPARE(Page->lveLSpacing->Value(), 3);
+
+    const QString File = Path(QStringLiteral("half.xch"));
+    WriteFileBytes(File, "[Values]\r\n51=2\r\n60=9\r\n2=1\r\n");
+    Device.injectValueFault(failingPurpose, -3837, FpEmulator::Access::Write);
+    const TChooserAnswer Answer(File);
+    QString Shown;
+    QStringList ReadBeforeTheMessage;
+    WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&](QWidget *Box) {
+        Shown = ShownMessage(Box);
+        ReadBeforeTheMessage = ReadPurposes(Device);
+        CloseMessage(Box);
+    });
+    Device.clearTrace();
+    Form.btnImport->click();
+    QVERIFY2(Shown.contains(FpEmulator::describe(-3837)), qPrintable(Shown));
+    QVERIFY(ReadBeforeTheMessage.isEmpty());
+    QCOMPARE(ReadPurposes(Device).contains(QStringLiteral("V51")), reread);
+    QVERIFY(!ProgressShown());
+    QVERIFY(Form.isVisible());
+    if (!reread)
+        return;
+    QCOMPARE(Page->cbCut->currentData().toInt(), 2);
+    QCOMPARE(Page->lveLSpacing->Value(), 9);
+    QVERIFY(!Page->Modified);
+
+    // An unrelated edit written afterwards keeps what the import wrote.
+    Device.clearFaults();
+    TfrmWizard_CommonSP::PauseFunction() = [](int) {};
+    Page->chkCompactPrint->click();
+    Form.btnApply->click();
+    TfrmWizard_CommonSP::PauseFunction() = {};
+    QCOMPARE(Device.value(51), 2.0);
+    QCOMPARE(Device.value(60), 9.0);
+    QCOMPARE(Device.value(52), 1.0);
 }
 
 QTEST_MAIN(TestExchange)

@@ -102,8 +102,8 @@ void Test_exchangeformat::escapeRoundTripOfEveryByte()
     for (int B = 0; B < 256; ++B)
         All += static_cast<char>(B);
     const QByteArray Escaped = EscapeCaption(All);
-    for (const char C : Escaped)
-        QVERIFY(static_cast<unsigned char>(C) >= 32);
+    for (const char Byte : Escaped)
+        QVERIFY(static_cast<unsigned char>(Byte) >= 32);
     QCOMPARE(UnescapeCaption(Escaped), All);
 }
 
@@ -134,11 +134,11 @@ void Test_exchangeformat::captionEntry()
     QTemporaryDir Dir;
     QVERIFY(Dir.isValid());
     const QString Path = Dir.filePath(QStringLiteral("captions.xch"));
-    TIniFile(Path).WriteString(CaptionsSection, "7", Entry);
+    TIniFile(Path).WriteString(CaptionsSection(), "7", Entry);
     QFile File(Path);
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), "[Captions]\r\n7=" + Entry + "\r\n");
-    const QString Back = CaptionFromEntry(TIniFile(Path).ReadString(CaptionsSection, "7", "<default>"));
+    const QString Back = CaptionFromEntry(TIniFile(Path).ReadString(CaptionsSection(), "7", "<default>"));
     QCOMPARE(Back, Text);
 }
 
@@ -209,9 +209,13 @@ void Test_exchangeformat::parseValue_data()
     QTest::newRow("empty") << QByteArray("") << Ru << false << 0.0;
     QTest::newRow("blanks only") << QByteArray("  \t ") << Ru << false << 0.0;
     QTest::newRow("abc") << QByteArray("abc") << C << false << 0.0;
-    QTest::newRow("12.5 ru") << QByteArray("12.5") << Ru << false << 0.0;
-    QTest::newRow("12,5 C") << QByteArray("12,5") << C << false << 0.0;
+    // Either separator, whatever the locale: the format has no group separators.
+    QTest::newRow("12.5 ru") << QByteArray("12.5") << Ru << true << 12.5;
+    QTest::newRow("12,5 C") << QByteArray("12,5") << C << true << 12.5;
+    QTest::newRow("-,25 C") << QByteArray("-,25") << C << true << -0.25;
+    QTest::newRow("1,234 C") << QByteArray("1,234") << C << true << 1.234;
     QTest::newRow("1,2,3") << QByteArray("1,2,3") << Ru << false << 0.0;
+    QTest::newRow("1.2,3") << QByteArray("1.2,3") << C << false << 0.0;
     QTest::newRow("1E") << QByteArray("1E") << Ru << false << 0.0;
     QTest::newRow("1E-") << QByteArray("1E-") << C << false << 0.0;
     QTest::newRow("E5") << QByteArray("E5") << C << false << 0.0;
@@ -219,7 +223,6 @@ void Test_exchangeformat::parseValue_data()
     QTest::newRow("-1E400") << QByteArray("-1E400") << C << false << 0.0;
     QTest::newRow("group blank") << QByteArray("1 234") << Ru << false << 0.0;
     QTest::newRow("group no-break blank") << QByteArray("1\xA0" "234") << Ru << false << 0.0;
-    QTest::newRow("group comma C") << QByteArray("1,234") << C << false << 0.0;
     QTest::newRow("trailing junk") << QByteArray("12,5x") << Ru << false << 0.0;
     QTest::newRow("sign only") << QByteArray("-") << Ru << false << 0.0;
     QTest::newRow("separator only") << QByteArray(",") << Ru << false << 0.0;

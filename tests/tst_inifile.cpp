@@ -440,6 +440,8 @@ void Test_inifile::oddContent_data()
     QTest::newRow("empty file") << QByteArray("") << QByteArray("s") << QByteArray("k") << Default;
     QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r") << QByteArray("s") << QByteArray("k") << Default;
     QTest::newRow("only a BOM") << Bom << QByteArray("s") << QByteArray("k") << Default;
+    // Both are marks, before and after a rewrite (which writes none).
+    QTest::newRow("two BOMs") << Bom + Bom + "[s]\r\nk=v\r\n" << QByteArray("s") << QByteArray("k") << QByteArray("v");
     QTest::newRow("NUL bytes only") << QByteArray(4096, '\0') << QByteArray("s") << QByteArray("k") << Default;
     QTest::newRow("NUL in value") << "[s]\r\nk=a" + Nul + "b\r\n" << QByteArray("s") << QByteArray("k") << "a" + Nul + "b";
     QTest::newRow("NUL in names") << "[s" + Nul + "]\r\nk" + Nul + "=v\r\n" << "s" + Nul << "k" + Nul << QByteArray("v");
@@ -448,7 +450,7 @@ void Test_inifile::oddContent_data()
     QTest::newRow("huge line") << "[s]\r\nk=" + Huge + "\r\nn=v" << QByteArray("s") << QByteArray("k") << Huge;
     QTest::newRow("after a huge line") << "[s]\r\nk=" + Huge + "\r\nn=v" << QByteArray("s") << QByteArray("n") << QByteArray("v");
     QTest::newRow("huge section name") << '[' + Huge + "]\r\nk=v" << Huge << QByteArray("k") << QByteArray("v");
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0", 20) << QByteArray("s") << QByteArray("k") << Default;
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0v\0", 18) << QByteArray("s") << QByteArray("k") << Default;
     QTest::newRow("unclosed brackets") << Lines("[s]|k=v|[t|k=w|[|k=x") << QByteArray("s") << QByteArray("k") << QByteArray("v");
     QTest::newRow("bracket alone") << Lines("]|[|[]|=v") << QByteArray("") << QByteArray("") << QByteArray("v");
 }

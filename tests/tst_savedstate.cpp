@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "wizard/QalRegistry.h"
 #include "wizard/Wizard_Models_FR106.h"
 
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void openingTab_data();
     void openingTab();
     void closingStoresTheActiveTab();
+    void fullDiskKeepsTheStoredTab();
     void readIntegerDef_data();
     void readIntegerDef();
 };
@@ -77,6 +79,30 @@ void TestSavedState::closingStoresTheActiveTab()
     }
     TfrmWizardPilotfr again;
     QCOMPARE(again.pagesInfo->currentIndex(), 0);
+}
+
+void TestSavedState::fullDiskKeepsTheStoredTab()
+{
+    Store(2);
+    const QString Path = TQalRegistry().fileName();
+    const QByteArray Before = [&Path] {
+        QFile File(Path);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }();
+    QVERIFY(!Before.isEmpty());
+    {
+        const TFileSizeLimit Full(0);
+        if (!Full.Supported())
+            QSKIP("no file size limit here");
+        TfrmWizardPilotfr form;
+        QCOMPARE(form.pagesInfo->currentIndex(), 2);
+        form.pagesInfo->setCurrentIndex(0);
+    }
+    // Read before any other settings object: the store keeps the change and writes it at its
+    // next chance.
+    QFile File(Path);
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QCOMPARE(File.readAll(), Before);
 }
 
 void TestSavedState::readIntegerDef_data()

@@ -2,8 +2,10 @@
 // program would, and opens the dialog on the emulated fiscal printer.
 #include "DemoOptions.h"
 #include "FpEmulator.h"
+#include "platform/SafeFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -79,8 +81,12 @@ void ScheduleDialogActions(int tab, const QString &file, int *result)
         timer->deleteLater();
         if (file.isEmpty())
             return;
-        if (!dialog->grab().save(file, "PNG")) {
-            PrintLine(stderr, QStringLiteral("wizard-demo: cannot write the screenshot to %1").arg(file));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QString reason = QStringLiteral("cannot encode the picture");
+        if (!buffer.open(QIODevice::WriteOnly) || !dialog->grab().save(&buffer, "PNG")
+            || !WriteFileSafely(file, png, &reason)) {
+            PrintLine(stderr, QStringLiteral("wizard-demo: cannot write the screenshot to %1: %2").arg(file, reason));
             *result = 1;
         } else {
             PrintLine(stdout, QStringLiteral("wizard-demo: screenshot written to %1").arg(file));

@@ -22,7 +22,7 @@ TUpDownButtonsType DefaultUpDownType = TUpDownButtonsType::udtDiagonalSpin;
 
 namespace {
 
-const QString CancelButtonName = QStringLiteral("btnCancel");
+constexpr QLatin1String CancelButtonName("btnCancel");
 constexpr quint32 StopIconOkOnly = 16;
 
 // Eats the mouse press that is still on its way to the control which was about to take the focus,

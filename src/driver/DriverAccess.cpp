@@ -71,6 +71,9 @@ QVariant InvokeMethod(QObject *Object, const QMetaMethod &Method, const char *Me
     if (!Method.invoke(Object, Qt::DirectConnection,
                        QGenericReturnArgument(returnType.name(), result.data())))
         throw Exception(QStringLiteral("Не удалось вызвать метод драйвера «%1».").arg(MemberName(Member)));
+    // A method declared to return a variant (as automation wrappers do) hands over what it holds.
+    if (returnType == QMetaType::fromType<QVariant>())
+        return *static_cast<const QVariant *>(result.constData());
     return result;
 }
 
@@ -146,12 +149,16 @@ bool GetBool(const QVariant &Driver, const char *Member)
 
 QString GetText(const QVariant &Driver, const char *Member)
 {
-    const QVariant result = Get(Driver, Member);
-    if (result.metaType().id() == QMetaType::QString)
-        return result.toString();
-    if (IsNumber(result) || result.metaType().id() == QMetaType::QByteArray)
-        return result.toString();
-    RaiseWrongType(Member, result);
+    return TextResult(Member, Get(Driver, Member));
+}
+
+QString TextResult(const char *Member, const QVariant &Result)
+{
+    if (Result.metaType().id() == QMetaType::QString)
+        return Result.toString();
+    if (IsNumber(Result) || Result.metaType().id() == QMetaType::QByteArray)
+        return Result.toString();
+    RaiseWrongType(Member, Result);
 }
 
 } // namespace DriverAccess

@@ -22,5 +22,7 @@ int GetInt(const QVariant &Driver, const char *Member);
 double GetDouble(const QVariant &Driver, const char *Member);
 bool GetBool(const QVariant &Driver, const char *Member);
 QString GetText(const QVariant &Driver, const char *Member);
+// A member's answer as text: a text, a number or bytes; anything else raises.
+QString TextResult(const char *Member, const QVariant &Result);
 
 } // namespace DriverAccess

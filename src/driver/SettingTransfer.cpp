@@ -26,9 +26,11 @@ QWidget *FirstControl(const ControlList &Controls)
 QString ReadCaptionDirect(const QVariant &Driver)
 {
     QObject *dispatch = DriverAccess::DriverObject(Driver);
-    QString text;
-    GetDispPropertyText(dispatch, GetDispID(dispatch, "Caption"), text);
-    return text;
+    QVariant result;
+    GetDispProperty(dispatch, GetDispID(dispatch, "Caption"), result);
+    // A failed read is empty text; an answer that is no text at all is an error, not an empty
+    // caption that a later write would put into the device.
+    return result.isValid() ? DriverAccess::TextResult("Caption", result) : QString();
 }
 
 void CheckWriteResult(int Code, const QVariant &Driver)

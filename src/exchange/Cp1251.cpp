@@ -73,3 +73,45 @@ QString FromCp1251(const QByteArray &Bytes)
     }
     return Result;
 }
+
+bool IsUtf8Text(const QByteArray &Bytes)
+{
+    bool BeyondAscii = false;
+    const auto *P = reinterpret_cast<const unsigned char *>(Bytes.constData());
+    const auto *End = P + Bytes.size();
+    while (P < End) {
+        const unsigned char Lead = *P++;
+        if (Lead < 0x80)
+            continue;
+        BeyondAscii = true;
+        int Continuations = 0;
+        char32_t Code = 0;
+        char32_t Least = 0;
+        if (Lead >= 0xC2 && Lead <= 0xDF) {
+            Continuations = 1;
+            Code = Lead & 0x1F;
+            Least = 0x80;
+        } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+            Continuations = 2;
+            Code = Lead & 0x0F;
+            Least = 0x800;
+        } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+            Continuations = 3;
+            Code = Lead & 0x07;
+            Least = 0x10000;
+        } else {
+            return false;
+        }
+        if (End - P < Continuations)
+            return false;
+        for (int I = 0; I < Continuations; ++I) {
+            const unsigned char Next = *P++;
+            if ((Next & 0xC0) != 0x80)
+                return false;
+            Code = (Code << 6) | (Next & 0x3F);
+        }
+        if (Code < Least || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+            return false;
+    }
+    return BeyondAscii;
+}

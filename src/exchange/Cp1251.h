@@ -10,3 +10,8 @@
 // 0x98, so that every byte sequence survives a decode and an encode unchanged.
 QByteArray ToCp1251(const QString &Text);
 QString FromCp1251(const QByteArray &Bytes);
+
+// Whether Bytes are UTF-8 throughout (no overlong forms, no surrogates) and hold at least one
+// character beyond ASCII: the mark of a file saved by an editor that writes UTF-8. Every
+// Windows-1251 text of letters fails the test.
+bool IsUtf8Text(const QByteArray &Bytes);

@@ -68,9 +68,11 @@ QByteArray CaptionEntry(const QString &Text)
     return '"' + EscapeCaption(ToCp1251(Text)) + '"';
 }
 
-QString CaptionFromEntry(const QByteArray &Entry)
+QString CaptionFromEntry(const QByteArray &Entry, bool Utf8)
 {
-    return FromCp1251(UnescapeCaption(Entry));
+    // The escapes are ASCII bytes, so they come off before the text is decoded either way.
+    const QByteArray Bytes = UnescapeCaption(Entry);
+    return Utf8 ? QString::fromUtf8(Bytes) : FromCp1251(Bytes);
 }
 
 QByteArray FormatValue(double Value, const QLocale &Locale)
@@ -113,8 +115,17 @@ QByteArray FormatValue(double Value, const QLocale &Locale)
 
 bool ParseValue(const QByteArray &Text, const QLocale &Locale, double *Value)
 {
-    // Blanks around, a sign, digits with at most one locale separator, an optional exponent.
+    // Blanks around, a sign, digits with at most one decimal separator, an optional exponent.
+    // The separator may be the locale's, a point or a comma: files travel between machines of
+    // either kind, and with no group separators in the format the two cannot be confused.
     const QByteArray Separator = DecimalSeparator(Locale);
+    const auto SeparatorAt = [&Text, &Separator](qsizetype At) -> qsizetype {
+        if (Text.at(At) == '.' || Text.at(At) == ',')
+            return 1;
+        if (!Separator.isEmpty() && Text.mid(At, Separator.size()) == Separator)
+            return Separator.size();
+        return 0;
+    };
     const qsizetype Size = Text.size();
     qsizetype I = 0;
     while (I < Size && IsBlank(Text.at(I)))
@@ -128,9 +139,9 @@ bool ParseValue(const QByteArray &Text, const QLocale &Locale, double *Value)
         if (IsDigit(Text.at(I))) {
             Plain += Text.at(I++);
             ++MantissaDigits;
-        } else if (!SeenSeparator && !Separator.isEmpty() && Text.mid(I, Separator.size()) == Separator) {
+        } else if (const qsizetype Length = SeenSeparator ? 0 : SeparatorAt(I)) {
             Plain += '.';
-            I += Separator.size();
+            I += Length;
             SeenSeparator = true;
         } else {
             break;

@@ -7,10 +7,10 @@
 // The pieces of the settings exchange file that both export and import rely on.
 namespace ExchangeFormat {
 
-inline const QByteArray HeaderSection = QByteArrayLiteral("ECR");
-inline const QByteArray ValuesSection = QByteArrayLiteral("Values");
-inline const QByteArray CaptionsSection = QByteArrayLiteral("Captions");
-inline const QByteArray PicturesSection = QByteArrayLiteral("Pictures");
+inline QByteArray HeaderSection() { return QByteArrayLiteral("ECR"); }
+inline QByteArray ValuesSection() { return QByteArrayLiteral("Values"); }
+inline QByteArray CaptionsSection() { return QByteArrayLiteral("Captions"); }
+inline QByteArray PicturesSection() { return QByteArrayLiteral("Pictures"); }
 
 // Control bytes (below 32) become 127 followed by the byte plus 32; 127 itself becomes 127, 159.
 // Every other byte is kept, so an escaped text never holds a line break.
@@ -19,16 +19,17 @@ QByteArray EscapeCaption(const QByteArray &Text);
 // is kept as it is.
 QByteArray UnescapeCaption(const QByteArray &Text);
 
-// A driver text as a "Captions" entry: Windows-1251, escaped, in double quotes; and back.
+// A driver text as a "Captions" entry: Windows-1251, escaped, in double quotes; and back, from
+// an entry without its quotes, of a file in Windows-1251 or in UTF-8.
 QByteArray CaptionEntry(const QString &Text);
-QString CaptionFromEntry(const QByteArray &Entry);
+QString CaptionFromEntry(const QByteArray &Entry, bool Utf8 = false);
 
 // General floating-point text: at most 15 significant digits, no trailing zeros, the locale's
 // decimal separator only with a fractional part, no group separators, exponent form ("1E15")
 // from 1E15 up and below 1E-5.
 QByteArray FormatValue(double Value, const QLocale &Locale);
-// The reverse by the same locale rules; false (and Value untouched) for a text that is not a
-// number, an empty one included.
+// The reverse, taking the locale's decimal separator, a point or a comma; false (and Value
+// untouched) for a text that is not a finite number, an empty one included.
 bool ParseValue(const QByteArray &Text, const QLocale &Locale, double *Value);
 // A "Values"/"Captions" key: a decimal integer; false when it is not one.
 bool ParsePurpose(const QByteArray &Key, int *Purpose);

@@ -2,20 +2,22 @@
 
 #include "exchange/Cp1251.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <array>
 #include <functional>
 
 namespace {
 
-const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+constexpr qsizetype Utf8BomSize = sizeof Utf8Bom - 1;
+constexpr char LineEnd[] = "\r\n";
+constexpr qsizetype LineEndSize = sizeof LineEnd - 1;
 
 // Lower case of every byte as a Windows-1251 character, so that Cyrillic names match without
 // regard to case as well as Latin ones.
@@ -119,7 +121,9 @@ struct TIniFile::Private
     };
 
     QString FileName;
+    QString ShownName; // the name messages give
     bool Loaded = false;
+    bool Utf8 = false;
     // The file's size while it holds exactly Serialized(), so that an entry that only adds to
     // the end can be appended; -1 when the file may say something else.
     qint64 SavedSize = -1;
@@ -146,11 +150,16 @@ void TIniFile::Private::Load()
         Loaded = true;
         return;
     }
-    if (Info.isFile() && Info.size() > MaxFileSize)
-        throw ReadError(FileName, TooLargeReason());
+    // A pipe or a device would block the reading or never end.
+    if (Info.isDir())
+        throw ReadError(ShownName, QStringLiteral("это папка"));
+    if (!Info.isFile())
+        throw ReadError(ShownName, QStringLiteral("это не обычный файл"));
+    if (Info.size() > MaxFileSize)
+        throw ReadError(ShownName, TooLargeReason());
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw ReadError(FileName, File.errorString());
+        throw ReadError(ShownName, File.errorString());
     // Read in chunks rather than trusting the reported size: special files report none.
     QByteArray Content;
     constexpr qint64 Chunk = 1024 * 1024;
@@ -158,13 +167,14 @@ void TIniFile::Private::Load()
         const QByteArray Part = File.read(Chunk);
         if (Part.isEmpty()) {
             if (File.error() != QFileDevice::NoError)
-                throw ReadError(FileName, File.errorString());
+                throw ReadError(ShownName, File.errorString());
             break;
         }
         if (Content.size() + Part.size() > MaxFileSize)
-            throw ReadError(FileName, TooLargeReason());
+            throw ReadError(ShownName, TooLargeReason());
         Content.append(Part);
     }
+    Utf8 = Content.startsWith(Utf8Bom) || IsUtf8Text(Content);
     Parse(Content);
     SavedSize = Serialized() == Content ? Content.size() : -1;
     Loaded = true;
@@ -176,7 +186,11 @@ void TIniFile::Private::Parse(const QByteArray &Content)
     FirstSection.clear();
     Sections.append(Section());
 
-    const qsizetype Start = Content.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+    // Every mark at the start goes (an editor may add one to a file that has one), so that a
+    // rewrite, which writes none, leaves the first line as it read.
+    qsizetype Start = 0;
+    while (Content.mid(Start, Utf8BomSize) == QByteArrayView(Utf8Bom, Utf8BomSize))
+        Start += Utf8BomSize;
     const qsizetype Size = Content.size();
     qsizetype Pos = Start;
     while (Pos < Size) {
@@ -212,9 +226,9 @@ QByteArray TIniFile::Private::Serialized() const
     qsizetype Size = 0;
     for (const Section &S : Sections) {
         if (!S.Header.isNull())
-            Size += S.Header.size() + LineEnd.size();
+            Size += S.Header.size() + LineEndSize;
         for (const Line &L : S.Lines)
-            Size += L.Text.size() + LineEnd.size();
+            Size += L.Text.size() + LineEndSize;
     }
     QByteArray Result;
     Result.reserve(Size);
@@ -231,15 +245,11 @@ void TIniFile::Private::Save(const QByteArray &Content)
 {
     SavedSize = -1;
     if (Content.size() > MaxFileSize)
-        throw WriteError(FileName, TooLargeReason());
-    // The new content goes to a temporary file that replaces the old one only when complete.
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw WriteError(FileName, File.errorString());
-    if (File.write(Content) != Content.size())
-        throw WriteError(FileName, File.errorString());
-    if (!File.commit())
-        throw WriteError(FileName, File.errorString());
+        throw WriteError(ShownName, TooLargeReason());
+    // The new content replaces the old file only when it is all on the disk.
+    QString Reason;
+    if (!WriteFileSafely(FileName, Content, &Reason))
+        throw WriteError(ShownName, Reason);
     SavedSize = Content.size();
 }
 
@@ -252,16 +262,17 @@ bool TIniFile::Private::CanAppend() const
 void TIniFile::Private::Append(const QByteArray &Tail)
 {
     if (SavedSize + Tail.size() > MaxFileSize)
-        throw WriteError(FileName, TooLargeReason());
+        throw WriteError(ShownName, TooLargeReason());
     QFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw WriteError(FileName, File.errorString());
-    if (File.write(Tail) != Tail.size() || !File.flush()) {
-        const QString Reason = File.errorString();
+    // Unbuffered: a failed write must leave nothing behind that a later flush could still add.
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        throw WriteError(ShownName, File.errorString());
+    QString Reason;
+    if (!WriteAll(File, Tail, &Reason)) {
         // Take back a partly written tail; when even that fails, the next write rewrites all.
         if (!File.resize(SavedSize))
             SavedSize = -1;
-        throw WriteError(FileName, Reason);
+        throw WriteError(ShownName, Reason);
     }
     SavedSize += Tail.size();
 }
@@ -272,10 +283,11 @@ const TIniFile::Private::Section *TIniFile::Private::Find(const QByteArray &Name
     return It == FirstSection.cend() ? nullptr : &Sections.at(It.value());
 }
 
-TIniFile::TIniFile(const QString &FileName)
+TIniFile::TIniFile(const QString &FileName, const QString &ShownName)
     : d(std::make_unique<Private>())
 {
     d->FileName = FileName;
+    d->ShownName = ShownName.isEmpty() ? FileName : ShownName;
 }
 
 TIniFile::~TIniFile() = default;
@@ -292,14 +304,14 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     // Anything that would read back as another line, a comment or a section is refused rather
     // than written into a file that no longer says what was written.
     if (HasLineBreak(Name))
-        throw WriteError(d->FileName, QStringLiteral("в имени раздела перевод строки"));
+        throw WriteError(d->ShownName, QStringLiteral("в имени раздела перевод строки"));
     if (HasLineBreak(KeyName) || KeyName.contains('=') || KeyName.startsWith(';') || KeyName.startsWith('['))
-        throw WriteError(d->FileName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
+        throw WriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
     if (HasLineBreak(Value))
-        throw WriteError(d->FileName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
+        throw WriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
 
     if (QFileInfo(d->FileName).isDir())
-        throw WriteError(d->FileName, QStringLiteral("это папка"));
+        throw WriteError(d->ShownName, QStringLiteral("это папка"));
     d->Load();
 
     // The change is made in memory first and taken back when the file cannot be written, so
@@ -356,6 +368,18 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
         Undo();
         throw;
     }
+}
+
+bool TIniFile::HasSection(const QByteArray &Section) const
+{
+    d->Load();
+    return d->Find(Section) != nullptr;
+}
+
+bool TIniFile::IsUtf8() const
+{
+    d->Load();
+    return d->Utf8;
 }
 
 QByteArray TIniFile::ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const

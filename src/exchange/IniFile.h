@@ -12,16 +12,18 @@
 // when the call returns (CR LF line ends, no byte-order mark).
 //
 // The file is read once, on first use, and kept in memory; a write rewrites the whole file
-// atomically. Files larger than MaxFileSize are refused, in reading and in writing. A file that
-// cannot be read raises Exception (naming the file) from any of the calls.
+// atomically, or appends when the change only adds to the end. Files larger than MaxFileSize,
+// folders, pipes and devices are refused. A file that cannot be read raises Exception (naming
+// the file) from any of the calls.
 class TIniFile
 {
 public:
     // Far above a full export (a few thousand entries) and any single record text.
     static constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 
-    // Binds to the file; nothing is read or created yet.
-    explicit TIniFile(const QString &FileName);
+    // Binds to the file; nothing is read or created yet. Messages name the file ShownName when
+    // one is given (a file written under a temporary name for another).
+    explicit TIniFile(const QString &FileName, const QString &ShownName = QString());
     ~TIniFile();
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
@@ -37,6 +39,11 @@ public:
     QByteArray ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const;
     // The section's keys in file order; empty when the section is missing.
     QList<QByteArray> ReadSection(const QByteArray &Section) const;
+    // Whether the file has the section, with or without entries.
+    bool HasSection(const QByteArray &Section) const;
+    // Whether the file's texts are UTF-8 (a byte-order mark, or bytes that are UTF-8 throughout
+    // and not all ASCII) rather than Windows-1251. Values are returned as bytes either way.
+    bool IsUtf8() const;
 
 private:
     struct Private;

@@ -8,13 +8,10 @@
 #include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 #include "wizard/QalProgressForm.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -52,43 +49,36 @@ QString NativeName(const QString &Path)
     return QDir::toNativeSeparators(Path);
 }
 
-// The export is written into a hidden file beside the target and replaces the target only when
-// it is complete, so a failed export leaves an existing file as it was and no partial file.
+// The export is written into a hidden file beside the target, which takes the target's place
+// only when the export is complete and on the disk: a failed export leaves an existing file as
+// it was and no partial file. Made before the first driver call, so that a folder that takes no
+// file is told at once rather than after the whole device was read.
 class TStagedFile
 {
 public:
     explicit TStagedFile(const QString &Target)
-        : FTarget(Target)
+        : FFile(Target)
     {
-        const QFileInfo Info(Target);
-        FTemporary.setFileTemplate(Info.absoluteDir().filePath(QLatin1Char('.') + Info.fileName() + QStringLiteral(".XXXXXX")));
-        if (!FTemporary.open())
-            throw Exception(QStringLiteral("Не удалось создать файл в папке %1: %2")
-                                .arg(NativeName(Info.absolutePath()), FTemporary.errorString()));
-        FTemporary.close();
+        if (!FFile.Open())
+            throw WriteError();
     }
 
-    QString Path() const { return FTemporary.fileName(); }
+    QString Path() const { return FFile.StagingPath(); }
 
     void Commit()
     {
-        QFile Staged(Path());
-        if (!Staged.open(QIODevice::ReadOnly))
-            throw WriteError(Staged.errorString());
-        const QByteArray Content = Staged.readAll();
-        QSaveFile Target(FTarget);
-        if (!Target.open(QIODevice::WriteOnly) || Target.write(Content) != Content.size() || !Target.commit())
-            throw WriteError(Target.errorString());
+        if (!FFile.Commit())
+            throw WriteError();
     }
 
 private:
-    Exception WriteError(const QString &Reason) const
+    Exception WriteError() const
     {
-        return Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(NativeName(FTarget), Reason));
+        return Exception(QStringLiteral("Не удалось записать файл %1: %2")
+                             .arg(NativeName(FFile.Target()), FFile.ErrorString()));
     }
 
-    QString FTarget;
-    QTemporaryFile FTemporary; // removes the staged file when the export ends either way
+    TSafeFile FFile; // removes the staged file when the export ends without Commit()
 };
 
 } // namespace
@@ -127,7 +117,7 @@ void TSettingsExporter::Step()
 void TSettingsExporter::ExportHeader()
 {
     using namespace DriverAccess;
-    const QByteArray &S = ExchangeFormat::HeaderSection;
+    const QByteArray S = ExchangeFormat::HeaderSection();
     FSink(S, "ModelNumber", Decimal(GetInt(FDriver, "Model")));
     FSink(S, "ModelDescription", ToCp1251(GetText(FDriver, "UDescription")));
     FSink(S, "SerialNumber", ToCp1251(GetText(FDriver, "SerialNumber")));
@@ -151,7 +141,7 @@ void TSettingsExporter::ExportValue(int Purpose)
     const int Code = CallDriver(FDriver, "GetValue");
     if (Code == ResultCodes::Success) {
         const double Value = DriverAccess::GetDouble(FDriver, "Value");
-        FSink(ExchangeFormat::ValuesSection, Decimal(Purpose), ExchangeFormat::FormatValue(Value, FLocale));
+        FSink(ExchangeFormat::ValuesSection(), Decimal(Purpose), ExchangeFormat::FormatValue(Value, FLocale));
     } else if (!IsSkipCode(Code)) {
         Raise();
     }
@@ -160,11 +150,16 @@ void TSettingsExporter::ExportValue(int Purpose)
 
 void TSettingsExporter::ExportCaption(int Purpose)
 {
+    // The device's passwords never leave it, whatever was chosen.
+    if (Purpose == AccessPasswordPurpose || Purpose == SecondPasswordPurpose) {
+        Step();
+        return;
+    }
     DriverAccess::Put(FDriver, "CaptionPurpose", Purpose);
     const int Code = CallDriver(FDriver, "GetCaption");
     if (Code == ResultCodes::Success) {
         const QString Text = DriverAccess::GetText(FDriver, "Caption");
-        FSink(ExchangeFormat::CaptionsSection, Decimal(Purpose), ExchangeFormat::CaptionEntry(Text));
+        FSink(ExchangeFormat::CaptionsSection(), Decimal(Purpose), ExchangeFormat::CaptionEntry(Text));
     } else if (!IsSkipCode(Code)) {
         Raise();
     }
@@ -175,13 +170,8 @@ void TSettingsExporter::ExportAllSettings()
 {
     for (int P = 0; P < ValueRange + ExtValueRange; ++P)
         ExportValue(P);
-    for (int P = 0; P < CaptionRange + ExtCaptionRange; ++P) {
-        // The device's passwords never leave it.
-        if (P == AccessPasswordPurpose || P == SecondPasswordPurpose)
-            Step();
-        else
-            ExportCaption(P);
-    }
+    for (int P = 0; P < CaptionRange + ExtCaptionRange; ++P)
+        ExportCaption(P);
     ExportPictures();
 }
 
@@ -225,10 +215,10 @@ void TSettingsExporter::ExportPictures()
             if (CallDriver(FDriver, "BeginReport") != ResultCodes::Success)
                 Raise();
             while (CallDriver(FDriver, "GetRecord") == ResultCodes::Success)
-                FSink(ExchangeFormat::PicturesSection, Decimal(Key++), ToCp1251(DriverAccess::GetText(FDriver, "InboundStream")));
+                FSink(ExchangeFormat::PicturesSection(), Decimal(Key++), ToCp1251(DriverAccess::GetText(FDriver, "InboundStream")));
             const int Result = DriverAccess::GetInt(FDriver, "ResultCode");
             if (Result == NoMoreRecords)
-                FSink(ExchangeFormat::PicturesSection, Decimal(Key++), QByteArray());
+                FSink(ExchangeFormat::PicturesSection(), Decimal(Key++), QByteArray());
             else if (Result != ResultCodes::Success)
                 Raise();
             if (CallDriver(FDriver, "EndReport") != ResultCodes::Success)
@@ -250,7 +240,7 @@ bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QW
     {
         const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
         Progress->SetStatus(QStringLiteral("Экспорт настроек"));
-        TIniFile File(Staged.Path());
+        TIniFile File(Staged.Path(), Target);
         TSettingsExporter Exporter(
             Driver,
             [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {

@@ -31,7 +31,8 @@ public:
                       const QLocale &Locale = QLocale());
 
     void ExportHeader();
-    // Every purpose of the driver's ranges but the passwords, then the picture memory.
+    // Every purpose of the driver's ranges, then the picture memory. The passwords are never
+    // read, here or in a selection.
     void ExportAllSettings();
     void ExportSelectedSettings(const TSelectedSettings &Selection);
     void ExportPictures();

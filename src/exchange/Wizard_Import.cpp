@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -19,23 +20,12 @@ namespace {
 
 constexpr int ShownTextLength = 40;
 constexpr int PictureRecordType = 3; // the records that load a picture
+constexpr int AccessPasswordPurpose = 121;
+constexpr int SecondPasswordPurpose = 249;
 
 int CallDriver(const QVariant &Driver, const char *Method)
 {
     return DriverAccess::GetInt(Driver, Method);
-}
-
-// An offending text as a message can show it: control bytes as "?", long texts cut.
-QString Printable(const QByteArray &Text)
-{
-    QString Shown = FromCp1251(Text.left(ShownTextLength));
-    for (QChar &C : Shown) {
-        if (C.unicode() < 0x20 || C.unicode() == 0x7F || C.category() == QChar::Other_Control)
-            C = QLatin1Char('?');
-    }
-    if (Text.size() > ShownTextLength)
-        Shown += QStringLiteral("…");
-    return Shown;
 }
 
 QString NativeName(const QString &Path)
@@ -43,14 +33,46 @@ QString NativeName(const QString &Path)
     return QDir::toNativeSeparators(Path);
 }
 
+// A reason as the end of a sentence.
+QString Sentence(const QString &Text)
+{
+    const QString Trimmed = Text.trimmed();
+    if (Trimmed.isEmpty() || Trimmed.endsWith(QLatin1Char('.')) || Trimmed.endsWith(QLatin1Char('!'))
+        || Trimmed.endsWith(QLatin1Char('?')))
+        return Trimmed;
+    return Trimmed + QLatin1Char('.');
+}
+
+QString ReasonOf(const std::exception_ptr &Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const Exception &E) {
+        return E.message();
+    } catch (const std::exception &E) {
+        return QString::fromUtf8(E.what());
+    } catch (...) {
+        return QStringLiteral("Неизвестная ошибка");
+    }
+}
+
 } // namespace
 
 TSettingsImporter::TSettingsImporter(const QVariant &Driver, const TIniFile &File, const QLocale &Locale)
     : FDriver(Driver), FFile(File), FLocale(Locale)
 {
-    FCaptionKeys = FFile.ReadSection(ExchangeFormat::CaptionsSection);
-    FValueKeys = FFile.ReadSection(ExchangeFormat::ValuesSection);
-    FPictureKeys = FFile.ReadSection(ExchangeFormat::PicturesSection);
+    FCaptionKeys = FFile.ReadSection(ExchangeFormat::CaptionsSection());
+    FValueKeys = FFile.ReadSection(ExchangeFormat::ValuesSection());
+    FPictureKeys = FFile.ReadSection(ExchangeFormat::PicturesSection());
+    FUtf8 = FFile.IsUtf8();
+    const bool Exchange = FFile.HasSection(ExchangeFormat::HeaderSection())
+                          || FFile.HasSection(ExchangeFormat::ValuesSection())
+                          || FFile.HasSection(ExchangeFormat::CaptionsSection())
+                          || FFile.HasSection(ExchangeFormat::PicturesSection());
+    if (!Exchange)
+        throw Exception(QStringLiteral("Файл %1 не является файлом обмена настройками: в нём нет ни одного из "
+                                       "разделов [ECR], [Values], [Captions] и [Pictures].")
+                            .arg(NativeName(FFile.FileName())));
 }
 
 int TSettingsImporter::StepCount() const
@@ -74,6 +96,11 @@ bool TSettingsImporter::IsGoOnCode(int Code)
     }
 }
 
+bool TSettingsImporter::IsPassword(int CaptionPurpose)
+{
+    return CaptionPurpose == AccessPasswordPurpose || CaptionPurpose == SecondPasswordPurpose;
+}
+
 void TSettingsImporter::Run(TQalProgressForm *Progress)
 {
     FProgress = Progress;
@@ -88,47 +115,110 @@ void TSettingsImporter::Step()
         FProgress->StepBy(1);
 }
 
-void TSettingsImporter::RaiseConversionError(const QByteArray &Section, const QByteArray &Key,
-                                             const QString &What, const QByteArray &Text) const
+int TSettingsImporter::Write(const char *Method)
 {
-    throw ConversionError(QStringLiteral("Файл %1, раздел [%2], ключ \"%3\": %4 \"%5\".")
-                              .arg(NativeName(FFile.FileName()), FromCp1251(Section), Printable(Key), What,
-                                   Printable(Text)));
+    const bool Before = FDeviceChanged;
+    // A call that does not come back with an answer may have written all the same.
+    FDeviceChanged = true;
+    const int Code = CallDriver(FDriver, Method);
+    if (Code != ResultCodes::Success)
+        FDeviceChanged = Before;
+    return Code;
 }
 
-int TSettingsImporter::Purpose(const QByteArray &Section, const QByteArray &Key) const
+QString TSettingsImporter::Decoded(const QByteArray &Bytes) const
+{
+    return FUtf8 ? QString::fromUtf8(Bytes) : FromCp1251(Bytes);
+}
+
+// An offending text as a message can show it: control characters as "?", long texts cut.
+QString TSettingsImporter::Shown(const QByteArray &Text) const
+{
+    QString Result = Decoded(Text.left(ShownTextLength));
+    for (QChar &C : Result) {
+        if (C.unicode() < 0x20 || C.unicode() == 0x7F || C.category() == QChar::Other_Control)
+            C = QLatin1Char('?');
+    }
+    if (Text.size() > ShownTextLength)
+        Result += QStringLiteral("…");
+    return Result;
+}
+
+template <typename Work>
+void TSettingsImporter::AtEntry(const QByteArray &Section, const QByteArray &Key, Work &&Do, const QString &After,
+                                const QByteArray &Text) const
+{
+    try {
+        std::forward<Work>(Do)();
+    } catch (...) {
+        const std::exception_ptr Error = std::current_exception();
+        bool Conversion = false;
+        try {
+            std::rethrow_exception(Error);
+        } catch (const ConversionError &) {
+            Conversion = true; // its reason shows the text already
+        } catch (...) {
+        }
+        QString Message = QStringLiteral("Файл %1, раздел [%2]").arg(NativeName(FFile.FileName()), Decoded(Section));
+        if (!Key.isNull())
+            Message += QStringLiteral(", ключ \"%1\"").arg(Shown(Key));
+        if (!Text.isNull() && !Conversion)
+            Message += QStringLiteral(", значение \"%1\"").arg(Shown(Text));
+        // Where, then why, then what it left: each on a line of its own.
+        Message += QStringLiteral(":\n") + Sentence(ReasonOf(Error));
+        if (!After.isEmpty())
+            Message += QLatin1Char('\n') + After;
+        if (Conversion)
+            throw ConversionError(Message);
+        throw Exception(Message);
+    }
+}
+
+int TSettingsImporter::Purpose(const QByteArray &Key) const
 {
     int Result = 0;
     if (!ExchangeFormat::ParsePurpose(Key, &Result))
-        RaiseConversionError(Section, Key, QStringLiteral("ключ не является целым числом:"), Key);
+        throw ConversionError(QStringLiteral("ключ не является целым числом"));
     return Result;
 }
 
 void TSettingsImporter::ImportValues()
 {
-    const QByteArray &Section = ExchangeFormat::ValuesSection;
+    const QByteArray Section = ExchangeFormat::ValuesSection();
     for (const QByteArray &Key : std::as_const(FValueKeys)) {
-        DriverAccess::Put(FDriver, "ValuePurpose", Purpose(Section, Key));
         const QByteArray Text = FFile.ReadString(Section, Key, QByteArray());
-        double Value = 0;
-        if (!ExchangeFormat::ParseValue(Text, FLocale, &Value))
-            RaiseConversionError(Section, Key, QStringLiteral("значение не является числом:"), Text);
-        DriverAccess::Put(FDriver, "Value", Value);
-        if (!IsGoOnCode(CallDriver(FDriver, "SetValue")))
-            RaiseDriverError(FDriver);
+        AtEntry(Section, Key, [&] {
+            DriverAccess::Put(FDriver, "ValuePurpose", Purpose(Key));
+            double Value = 0;
+            if (!ExchangeFormat::ParseValue(Text, FLocale, &Value))
+                throw ConversionError(QStringLiteral("значение не является числом: \"%1\"").arg(Shown(Text)));
+            DriverAccess::Put(FDriver, "Value", Value);
+            if (!IsGoOnCode(Write("SetValue")))
+                RaiseDriverError(FDriver);
+        }, QString(), Text.isNull() ? QByteArray("") : Text);
         Step();
     }
 }
 
 void TSettingsImporter::ImportCaptions()
 {
-    const QByteArray &Section = ExchangeFormat::CaptionsSection;
+    const QByteArray Section = ExchangeFormat::CaptionsSection();
     for (const QByteArray &Key : std::as_const(FCaptionKeys)) {
-        DriverAccess::Put(FDriver, "CaptionPurpose", Purpose(Section, Key));
+        int P = 0;
+        AtEntry(Section, Key, [&] { P = Purpose(Key); });
+        // Passed over unread: a file never changes the device's passwords, and their texts are
+        // never shown.
+        if (IsPassword(P)) {
+            Step();
+            continue;
+        }
         const QByteArray Entry = FFile.ReadString(Section, Key, QByteArray());
-        DriverAccess::Put(FDriver, "Caption", ExchangeFormat::CaptionFromEntry(Entry));
-        if (!IsGoOnCode(CallDriver(FDriver, "SetCaption")))
-            RaiseDriverError(FDriver);
+        AtEntry(Section, Key, [&] {
+            DriverAccess::Put(FDriver, "CaptionPurpose", P);
+            DriverAccess::Put(FDriver, "Caption", ExchangeFormat::CaptionFromEntry(Entry, FUtf8));
+            if (!IsGoOnCode(Write("SetCaption")))
+                RaiseDriverError(FDriver);
+        }, QString(), Entry.isNull() ? QByteArray("") : Entry);
         Step();
     }
 }
@@ -137,40 +227,84 @@ void TSettingsImporter::ImportPictures()
 {
     if (FPictureKeys.isEmpty())
         return;
-    if (CallDriver(FDriver, "ClearPictureArray") != ResultCodes::Success) {
-        if (DriverAccess::GetInt(FDriver, "ResultCode") == ResultCodes::NotSupported)
+    const QByteArray Section = ExchangeFormat::PicturesSection();
+    bool Cleared = false;
+    AtEntry(Section, QByteArray(), [&] {
+        if (Write("ClearPictureArray") == ResultCodes::Success) {
+            Cleared = true;
             return;
-        RaiseDriverError(FDriver);
-    }
-    DriverAccess::Put(FDriver, "RecordType", PictureRecordType);
-    DriverAccess::Put(FDriver, "ShowProgress", false);
+        }
+        if (DriverAccess::GetInt(FDriver, "ResultCode") != ResultCodes::NotSupported)
+            RaiseDriverError(FDriver);
+    }, QStringLiteral("Картинки не загружены."));
+    if (!Cleared)
+        return;
 
-    const auto Load = [this] {
-        bool PictureOpen = false;
+    int Loaded = 0;
+    bool PictureOpen = false;
+    int RecordsOfOpenPicture = 0;
+    // What a failure leaves in the picture memory, told after the reason.
+    const auto Outcome = [&Loaded, &PictureOpen, &RecordsOfOpenPicture] {
+        QString Text = QStringLiteral("Память картинок очищена, загружено картинок: %1.").arg(Loaded);
+        if (PictureOpen && RecordsOfOpenPicture > 0)
+            Text += QStringLiteral(" Картинка %1 загружена не полностью.").arg(Loaded + 1);
+        return Text;
+    };
+    const auto Load = [&] {
+        AtEntry(Section, QByteArray(), [this] {
+            DriverAccess::Put(FDriver, "RecordType", PictureRecordType);
+            DriverAccess::Put(FDriver, "ShowProgress", false);
+        }, Outcome());
         for (const QByteArray &Key : std::as_const(FPictureKeys)) {
-            const QByteArray Record = FFile.ReadString(ExchangeFormat::PicturesSection, Key, QByteArray());
-            if (Record.isEmpty()) {
-                if (CallDriver(FDriver, "EndAdd") != ResultCodes::Success)
-                    RaiseDriverError(FDriver);
-                PictureOpen = false;
-            } else {
-                if (!PictureOpen) {
-                    if (CallDriver(FDriver, "BeginAdd") != ResultCodes::Success)
+            const QByteArray Record = FFile.ReadString(Section, Key, QByteArray());
+            try {
+                AtEntry(Section, Key, [&] {
+                    if (Record.isEmpty()) {
+                        if (Write("EndAdd") != ResultCodes::Success)
+                            RaiseDriverError(FDriver);
+                        if (PictureOpen)
+                            ++Loaded;
+                        PictureOpen = false;
+                        return;
+                    }
+                    if (!PictureOpen) {
+                        if (Write("BeginAdd") != ResultCodes::Success)
+                            RaiseDriverError(FDriver);
+                        PictureOpen = true;
+                        RecordsOfOpenPicture = 0;
+                    }
+                    DriverAccess::Put(FDriver, "OutboundStream", Decoded(Record));
+                    if (Write("SetRecord") != ResultCodes::Success)
                         RaiseDriverError(FDriver);
-                    PictureOpen = true;
-                }
-                DriverAccess::Put(FDriver, "OutboundStream", FromCp1251(Record));
-                if (CallDriver(FDriver, "SetRecord") != ResultCodes::Success)
-                    RaiseDriverError(FDriver);
+                    ++RecordsOfOpenPicture;
+                }, QString(), Record);
+            } catch (const Exception &E) {
+                // The count is only known now that the entry failed.
+                throw Exception(E.message() + QLatin1Char('\n') + Outcome());
             }
             Step();
         }
     };
-    WithClearOutput(FDriver, Load);
+    // The entries' own failures come out of the walk told already; only the closing call's is
+    // told here.
+    bool Walked = false;
+    try {
+        WithClearOutput(FDriver, [&] {
+            Load();
+            Walked = true;
+        });
+    } catch (...) {
+        if (!Walked)
+            throw;
+        const std::exception_ptr Error = std::current_exception();
+        AtEntry(Section, QByteArray(), [&Error] { std::rethrow_exception(Error); }, Outcome());
+    }
 }
 
-bool ImportSettings(const QVariant &Driver, QWidget *Parent)
+bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged)
 {
+    if (DeviceChanged)
+        *DeviceChanged = false;
     const QString Name = ChooseExchangeFile(Parent, TFileDialogKind::Open);
     if (Name.isEmpty())
         return false;
@@ -179,9 +313,17 @@ bool ImportSettings(const QVariant &Driver, QWidget *Parent)
         throw Exception(QStringLiteral("Файл %1 не найден.").arg(NativeName(Name)));
     if (Info.isDir())
         throw Exception(QStringLiteral("%1 — папка, а не файл настроек.").arg(NativeName(Name)));
+    // A pipe or a device would block the reading, or never end.
+    if (!Info.isFile())
+        throw Exception(QStringLiteral("%1 — канал или устройство, а не файл настроек.")
+                            .arg(NativeName(Name)));
 
     const TIniFile File(Name);
     TSettingsImporter Importer(Driver, File);
+    const auto Report = qScopeGuard([&Importer, DeviceChanged] {
+        if (DeviceChanged)
+            *DeviceChanged = Importer.DeviceChanged();
+    });
     const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, Importer.StepCount());
     Progress->SetStatus(QStringLiteral("Импорт настроек"));
     Importer.Run(Progress.get());

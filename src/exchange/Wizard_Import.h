@@ -11,12 +11,14 @@ class TQalProgressForm;
 
 // Writes what an exchange file holds into the device: the values, then the captions, then the
 // picture memory, each in file order. Settings the device does not support or will not change
-// are passed over; a damaged entry or any other driver failure raises an Exception and leaves
-// what was written before in the device.
+// are passed over, and so are the device's passwords, which no exchange file may change. A
+// damaged entry or any other failure raises an Exception that names the file, the section and
+// the key, and leaves what was written before in the device.
 class TSettingsImporter
 {
 public:
-    // Lists the keys of the file's sections; raises when the file cannot be read.
+    // Lists the keys of the file's sections. Raises when the file cannot be read or is no
+    // exchange file at all (none of its sections is there), before any driver call.
     TSettingsImporter(const QVariant &Driver, const TIniFile &File, const QLocale &Locale = QLocale());
 
     // One step per key of the three sections.
@@ -24,27 +26,43 @@ public:
     // Progress may be null.
     void Run(TQalProgressForm *Progress);
 
+    // Whether the device may hold anything of the file by now: a write the device took, or
+    // one that did not come back with an answer. True also after a failed run.
+    bool DeviceChanged() const { return FDeviceChanged; }
+
     // The answers of a write that let the import go on.
     static bool IsGoOnCode(int Code);
+    // Caption purposes that are never imported.
+    static bool IsPassword(int CaptionPurpose);
 
 private:
     void ImportValues();
     void ImportCaptions();
     void ImportPictures();
     void Step();
-    int Purpose(const QByteArray &Section, const QByteArray &Key) const;
-    [[noreturn]] void RaiseConversionError(const QByteArray &Section, const QByteArray &Key,
-                                           const QString &What, const QByteArray &Text) const;
+    int Purpose(const QByteArray &Key) const;
+    // A driver method that writes to the device.
+    int Write(const char *Method);
+    QString Decoded(const QByteArray &Bytes) const;
+    QString Shown(const QByteArray &Text) const;
+    // Runs one entry's work; whatever it raises comes out naming the file, section and key.
+    template <typename Work>
+    void AtEntry(const QByteArray &Section, const QByteArray &Key, Work &&Do, const QString &After = QString(),
+                 const QByteArray &Text = QByteArray()) const;
 
     QVariant FDriver;
     const TIniFile &FFile;
     QLocale FLocale;
+    bool FUtf8 = false;
     TQalProgressForm *FProgress = nullptr;
     QList<QByteArray> FCaptionKeys;
     QList<QByteArray> FValueKeys;
     QList<QByteArray> FPictureKeys;
+    bool FDeviceChanged = false;
 };
 
 // The "Импорт" button: the operator picks a file, which is then applied to the device. False when
-// the operator cancelled; a missing, unreadable or damaged file or a driver failure raises.
-bool ImportSettings(const QVariant &Driver, QWidget *Parent = nullptr);
+// the operator cancelled; a missing, unreadable, damaged or foreign file or a driver failure
+// raises. DeviceChanged, when given, tells whether the device may hold anything of the file,
+// also when it raised.
+bool ImportSettings(const QVariant &Driver, QWidget *Parent = nullptr, bool *DeviceChanged = nullptr);

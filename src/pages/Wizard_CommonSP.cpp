@@ -34,9 +34,11 @@ int RoundToInt(double Value)
 
 } // namespace
 
-std::function<void(int)> TfrmWizard_CommonSP::PauseFunction = [](int Milliseconds) {
-    QThread::msleep(static_cast<unsigned long>(Milliseconds));
-};
+std::function<void(int)> &TfrmWizard_CommonSP::PauseFunction()
+{
+    static std::function<void(int)> Function;
+    return Function;
+}
 
 TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
     : TCustomWizardForm(Host)
@@ -308,7 +310,10 @@ void TfrmWizard_CommonSP::WriteSettings(TQalProgressForm *Progress)
         WriteValue(purpose, driver, value);
         Progress->StepBy(1);
     }
-    PauseFunction(SpeedChangePause);
+    if (const std::function<void(int)> &Pause = PauseFunction())
+        Pause(SpeedChangePause);
+    else
+        QThread::msleep(static_cast<unsigned long>(SpeedChangePause));
 }
 
 void TfrmWizard_CommonSP::ControlChange(QObject *Sender)

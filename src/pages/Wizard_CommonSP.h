@@ -55,8 +55,8 @@ public:
     void ControlChange(QObject *Sender);
 
     // The pause after writing the exchange speed, which lets the device switch its link;
-    // replaceable so that tests need not wait.
-    static std::function<void(int Milliseconds)> PauseFunction;
+    // replaceable so that tests need not wait (empty: a plain sleep of the calling thread).
+    static std::function<void(int Milliseconds)> &PauseFunction();
     static constexpr int SpeedChangePause = 500;
 
 private:

@@ -14,7 +14,8 @@ namespace {
 
 #ifdef Q_OS_WIN
 const wchar_t VariableName[] = L"OrvanLogPath";
-const QString Separator = QStringLiteral("\\");
+// Read by the load-time set-up, so a literal rather than an object that may not exist yet.
+constexpr QLatin1Char Separator('\\');
 
 QString ApplicationDataFolder()
 {
@@ -38,7 +39,8 @@ void SetVariable(const QString &Value)
 }
 #else
 const char VariableName[] = "OrvanLogPath";
-const QString Separator = QStringLiteral("/");
+// Read by the load-time set-up, so a literal rather than an object that may not exist yet.
+constexpr QLatin1Char Separator('/');
 
 // $XDG_DATA_HOME, or ~/.local/share when that is unset, empty or not absolute.
 QString ApplicationDataFolder()

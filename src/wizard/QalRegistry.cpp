@@ -4,8 +4,8 @@
 #include <QTabWidget>
 
 namespace {
-const QString Organization = QStringLiteral("Orvan");
-const QString KeyPath = QStringLiteral("5.0/ECRs/Corvo/WizardForm");
+constexpr QLatin1String Organization("Orvan");
+constexpr QLatin1String KeyPath("5.0/ECRs/Corvo/WizardForm");
 } // namespace
 
 TQalRegistry::TQalRegistry(QObject *parent)

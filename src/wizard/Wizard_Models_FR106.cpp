@@ -20,8 +20,15 @@
 #include <memory>
 
 namespace {
-const QString DialogCaption = QStringLiteral("Параметры оборудования");
-const QString ReadOnlySuffix = QStringLiteral(" !!! ТОЛЬКО ПРОСМОТР !!!");
+QString DialogCaption()
+{
+    return QStringLiteral("Параметры оборудования");
+}
+
+QString ReadOnlySuffix()
+{
+    return QStringLiteral(" !!! ТОЛЬКО ПРОСМОТР !!!");
+}
 
 template <std::size_t N>
 std::bitset<N> Bits(std::initializer_list<int> Elements)
@@ -148,10 +155,10 @@ void TfrmWizardPilotfr::CreateLayout()
 
 void TfrmWizardPilotfr::Prepare(bool ReadOnlyMode, const QFont &Font, const QVariant &DriverObject)
 {
-    setWindowTitle(DialogCaption);
+    setWindowTitle(DialogCaption());
     if (ReadOnlyMode) {
         ReadOnly = true;
-        setWindowTitle(DialogCaption + ReadOnlySuffix);
+        setWindowTitle(DialogCaption() + ReadOnlySuffix());
         EnableControls(this, {btnCancel}, false);
         pagesInfo->setEnabled(true);
     }
@@ -235,6 +242,16 @@ void TfrmWizardPilotfr::btnExportClick(QObject *Sender)
 void TfrmWizardPilotfr::btnImportClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    if (ImportSettings(Driver, this))
-        InvalidatePages(true);
+    bool DeviceChanged = false;
+    try {
+        if (!ImportSettings(Driver, this, &DeviceChanged))
+            return;
+    } catch (...) {
+        if (!DeviceChanged)
+            throw;
+        // What was written stays in the device: the pages must show it, or "Применить" would put
+        // the old values back unnoticed. The message first, then the reading.
+        ShowException(std::current_exception(), this);
+    }
+    InvalidatePages(true);
 }
