@@ -71,10 +71,10 @@ void CheckEntryThroughFile(const QByteArray &Bytes)
     try {
         {
             TIniFile File(Path);
-            File.WriteString(ExchangeFormat::CaptionsSection, QByteArrayLiteral("1"), Entry);
+            File.WriteString(ExchangeFormat::CaptionsSection(), QByteArrayLiteral("1"), Entry);
         }
         const TIniFile File(Path);
-        const QByteArray Read = File.ReadString(ExchangeFormat::CaptionsSection, QByteArrayLiteral("1"), QByteArray());
+        const QByteArray Read = File.ReadString(ExchangeFormat::CaptionsSection(), QByteArrayLiteral("1"), QByteArray());
         if (ExchangeFormat::CaptionFromEntry(Read) != Text)
             Fail(QStringLiteral("caption %1 reads back as %2").arg(Shown(Bytes), Shown(Read)));
     } catch (const Exception &E) {

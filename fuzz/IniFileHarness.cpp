@@ -45,8 +45,8 @@ bool HasLineBreak(const QByteArray &Text)
 // The section names the file's header lines carry: the text between "[" and the last "]".
 QList<QByteArray> HeaderNames(QByteArrayView Input)
 {
-    QList<QByteArray> Names = {ExchangeFormat::HeaderSection, ExchangeFormat::ValuesSection,
-                               ExchangeFormat::CaptionsSection, ExchangeFormat::PicturesSection};
+    QList<QByteArray> Names = {ExchangeFormat::HeaderSection(), ExchangeFormat::ValuesSection(),
+                               ExchangeFormat::CaptionsSection(), ExchangeFormat::PicturesSection()};
     const QByteArray Content = Input.toByteArray();
     qsizetype Pos = Content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (Pos <= Content.size() && Names.size() < MaxSections) {
