@@ -1,6 +1,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "components/QalNumberEdit.h"
+#include "driver/SettingTransfer.h"
 #include "pages/Wizard_CommonSP.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"
@@ -95,7 +96,7 @@ void TestCommonPage::init()
     QFile::remove(registry.fileName());
     m_device = std::make_unique<FpEmulator>();
     m_pauses.clear();
-    TfrmWizard_CommonSP::PauseFunction() = [this](int ms) { m_pauses << ms; };
+    SpeedChangePauseFunction() = [this](int ms) { m_pauses << ms; };
 }
 
 void TestCommonPage::cleanup()
@@ -125,7 +126,7 @@ void TestCommonPage::changingTheSpeedAndPressingOk()
     });
     int progressAtPause = -1;
     int progressMax = -1;
-    TfrmWizard_CommonSP::PauseFunction() = [&](int ms) {
+    SpeedChangePauseFunction() = [&](int ms) {
         m_pauses << ms;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (auto *progress = qobject_cast<TQalProgressForm *>(window); progress && progress->isVisible()) {
@@ -209,9 +210,12 @@ void TestCommonPage::readAndWriteMapping_data()
     QTest::addColumn<int>("purpose");
     QTest::addColumn<double>("deviceValue");
     QTest::addColumn<QString>("shown");   // list text, "on"/"off", or the number edit's text
-    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("written"); // empty: not written at all
     QTest::newRow("speed 9 is 19200") << 34 << 9.0 << QStringLiteral("19200 бод") << QStringLiteral("9");
     QTest::newRow("speed 8 is 115200") << 34 << 8.0 << QStringLiteral("115200 бод") << QStringLiteral("8");
+    // A speed the list does not know stays as it is: the first item would be 1200 baud.
+    QTest::newRow("speed 0 has no item") << 34 << 0.0 << QString() << QString();
+    QTest::newRow("speed 13 has no item") << 34 << 13.0 << QString() << QString();
     QTest::newRow("area 3 has no item") << 8 << 3.0 << QString() << QStringLiteral("0");
     QTest::newRow("area 4") << 8 << 4.0 << QStringLiteral("Для нефтеторговли") << QStringLiteral("4");
     QTest::newRow("print method 1") << 198 << 1.0 << QStringLiteral("После закрытия") << QStringLiteral("1");
@@ -257,8 +261,15 @@ void TestCommonPage::readAndWriteMapping()
     d.form->PageModified(d.page);
     m_device->clearTrace();
     QCOMPARE(WritePages(*d.form), QString());
-    QCOMPARE(WrittenPurposes(*m_device), Words(AllValueWrites)); // every value, no password
+    QStringList writes = Words(AllValueWrites); // every value, no password
+    if (written.isEmpty())
+        writes.removeAll(QStringLiteral("V%1").arg(purpose));
+    QCOMPARE(WrittenPurposes(*m_device), writes);
     QCOMPARE(WrittenValue(*m_device, purpose), written);
+    // The pause lets the device switch its link, and is owed only after a speed was written.
+    QCOMPARE(m_pauses, writes.contains(QStringLiteral("V34")) ? QList<int>{500} : QList<int>{});
+    if (written.isEmpty())
+        QCOMPARE(m_device->value(purpose), deviceValue);
 }
 
 void TestCommonPage::extendedReportIsNormalised_data()

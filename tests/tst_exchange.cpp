@@ -7,6 +7,7 @@
 #include "exchange/Wizard_Export.h"
 #include "exchange/Wizard_Import.h"
 #include "exchange/Wizard_SelectSettings.h"
+#include "driver/SettingTransfer.h"
 #include "pages/Wizard_CommonSP.h"
 #include "platform/Exception.h"
 #include "components/QalNumberEdit.h"
@@ -184,6 +185,8 @@ private Q_SLOTS:
     void importCancelled();
     void importPicturesInFileOrder_data();
     void importPicturesInFileOrder();
+    void importWritesTheSpeedLast_data();
+    void importWritesTheSpeedLast();
 
     void fileDialogs();
     void dialogButtons();
@@ -199,6 +202,7 @@ private:
 
 void TestExchange::init()
 {
+    SpeedChangePauseFunction() = [](int) {};
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QLocale::setDefault(QLocale::c());
@@ -206,6 +210,7 @@ void TestExchange::init()
 
 void TestExchange::cleanup()
 {
+    SpeedChangePauseFunction() = {};
     SetFileChooser({});
     QLocale::setDefault(QLocale::c());
     m_dir.reset();
@@ -831,6 +836,53 @@ void TestExchange::importPicturesInFileOrder()
     QCOMPARE(WrittenPurposes(Device), Words("V2"));
 }
 
+void TestExchange::importWritesTheSpeedLast_data()
+{
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<int>("speedCode"); // the device's answer to the speed's write
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("speed in the middle") << QByteArray("2=1\r\n34=9\r\n3=1\r\n") << 0
+                                         << Words("V2 V3 C66 V34") << true;
+    QTest::newRow("speed first") << QByteArray("034=7\r\n2=1\r\n") << 0 << Words("V2 C66 V34") << true;
+    QTest::newRow("no speed") << QByteArray("2=1\r\n") << 0 << Words("V2 C66") << false;
+    QTest::newRow("speed not supported") << QByteArray("34=9\r\n2=1\r\n") << -12 << Words("V2 C66 V34") << false;
+}
+
+void TestExchange::importWritesTheSpeedLast()
+{
+    QFETCH(QByteArray, values);
+    QFETCH(int, speedCode);
+    QFETCH(QStringList, writes);
+    QFETCH(bool, paused);
+    FpEmulator Device;
+    if (speedCode != 0)
+        Device.injectValueFault(34, speedCode, FpEmulator::Access::Write);
+    const QString File = Path(QStringLiteral("speed.xch"));
+    WriteFileBytes(File, "[Values]\r\n" + values + "[Captions]\r\n66=\"A\"\r\n[Pictures]\r\n1=AA\r\n");
+    QStringList CallsAtPause;
+    SpeedChangePauseFunction() = [&](int Ms) {
+        QCOMPARE(Ms, 500);
+        CallsAtPause = DriverCalls(Device);
+    };
+
+    TIniFile Ini(File);
+    TSettingsImporter Importer(DriverOf(Device), Ini);
+    TQalProgressForm Progress(0, Importer.StepCount());
+    QCOMPARE(ErrorOf([&] { Importer.Run(&Progress); }), QString());
+    QCOMPARE(Progress.ProgressPos(), Importer.StepCount());
+    QCOMPARE(WrittenPurposes(Device), writes);
+    // After the picture memory too, and nothing reaches the device before the pause is over.
+    const QStringList Calls = DriverCalls(Device);
+    if (writes.contains(QStringLiteral("V34")))
+        QVERIFY(Calls.lastIndexOf(QStringLiteral("SetRecord")) < Calls.lastIndexOf(QStringLiteral("SetValue")));
+    QCOMPARE(!CallsAtPause.isEmpty(), paused);
+    if (paused) {
+        QCOMPARE(CallsAtPause, Calls);
+        QCOMPARE(Device.value(34), double(values.mid(values.indexOf("34=") + 3, 1).toInt()));
+    }
+}
+
 void TestExchange::fileDialogs()
 {
     // The save dialog completes the name with the exchange extension and asks nothing when the
@@ -974,10 +1026,10 @@ void TestExchange::failedImportReadsThePagesAgain()
 
     // An unrelated edit written afterwards keeps what the import wrote.
     Device.clearFaults();
-    TfrmWizard_CommonSP::PauseFunction() = [](int) {};
+    SpeedChangePauseFunction() = [](int) {};
     Page->chkCompactPrint->click();
     Form.btnApply->click();
-    TfrmWizard_CommonSP::PauseFunction() = {};
+    SpeedChangePauseFunction() = {};
     QCOMPARE(Device.value(51), 2.0);
     QCOMPARE(Device.value(60), 9.0);
     QCOMPARE(Device.value(52), 1.0);

@@ -9,6 +9,7 @@
 #include "exchange/IniFile.h"
 #include "exchange/Wizard_Export.h"
 #include "exchange/Wizard_SelectSettings.h"
+#include "driver/SettingTransfer.h"
 #include "pages/Wizard_CommonSP.h"
 #include "platform/Exception.h"
 #include "wizard/QalProgressForm.h"
@@ -208,7 +209,7 @@ void TestFaultSweep::initTestCase()
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
     qApp->installEventFilter(&m_answerer);
-    TfrmWizard_CommonSP::PauseFunction() = [](int) {};
+    SpeedChangePauseFunction() = [](int) {};
     SetFileChooser([this](QWidget *, TFileDialogKind Kind) {
         return Kind == TFileDialogKind::Save ? Path(QStringLiteral("target.xch")) : Path(QStringLiteral("complete.xch"));
     });
@@ -232,7 +233,7 @@ void TestFaultSweep::cleanupTestCase()
 {
     qApp->removeEventFilter(&m_answerer);
     SetFileChooser({});
-    TfrmWizard_CommonSP::PauseFunction() = {};
+    SpeedChangePauseFunction() = {};
     qInfo("%d runs", m_runs);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/StringGrid.h"
 
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -140,4 +141,18 @@ bool HasNoGridRows(const QWidget *Control)
     if (const auto *grid = qobject_cast<const TStringGrid *>(Control))
         return grid->Tag() == 0;
     return true;
+}
+
+std::function<void(int)> &SpeedChangePauseFunction()
+{
+    static std::function<void(int)> Function;
+    return Function;
+}
+
+void PauseAfterSpeedChange()
+{
+    if (const std::function<void(int)> &Pause = SpeedChangePauseFunction())
+        Pause(SpeedChangePause);
+    else
+        QThread::msleep(static_cast<unsigned long>(SpeedChangePause));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -39,3 +41,13 @@ bool HasNoGridRows(const QWidget *Control);
 
 // Raises the driver's description of its last result.
 [[noreturn]] void RaiseDriverError(const QVariant &Driver);
+
+// The exchange speed with the computer. Writing it makes the device switch its link, which
+// takes a moment before the next call is understood.
+constexpr int ExchangeSpeedPurpose = 34;
+constexpr int SpeedChangePause = 500; // milliseconds
+
+// What waits after a speed change; replaceable so that tests need not wait (empty: a plain
+// sleep of the calling thread).
+std::function<void(int Milliseconds)> &SpeedChangePauseFunction();
+void PauseAfterSpeedChange();

@@ -104,9 +104,11 @@ bool TSettingsImporter::IsPassword(int CaptionPurpose)
 void TSettingsImporter::Run(TQalProgressForm *Progress)
 {
     FProgress = Progress;
+    FSpeedKeys.clear();
     ImportValues();
     ImportCaptions();
     ImportPictures();
+    ImportSpeed();
 }
 
 void TSettingsImporter::Step()
@@ -184,20 +186,44 @@ int TSettingsImporter::Purpose(const QByteArray &Key) const
 
 void TSettingsImporter::ImportValues()
 {
-    const QByteArray Section = ExchangeFormat::ValuesSection();
     for (const QByteArray &Key : std::as_const(FValueKeys)) {
-        const QByteArray Text = FFile.ReadString(Section, Key, QByteArray());
-        AtEntry(Section, Key, [&] {
-            DriverAccess::Put(FDriver, "ValuePurpose", Purpose(Key));
-            double Value = 0;
-            if (!ExchangeFormat::ParseValue(Text, FLocale, &Value))
-                throw ConversionError(QStringLiteral("значение не является числом: \"%1\"").arg(Shown(Text)));
-            DriverAccess::Put(FDriver, "Value", Value);
-            if (!IsGoOnCode(Write("SetValue")))
-                RaiseDriverError(FDriver);
-        }, QString(), Text.isNull() ? QByteArray("") : Text);
-        Step();
+        int P = 0;
+        AtEntry(ExchangeFormat::ValuesSection(), Key, [&] { P = Purpose(Key); });
+        if (P == ExchangeSpeedPurpose)
+            FSpeedKeys.append(Key);
+        else
+            ImportValue(Key);
     }
+}
+
+void TSettingsImporter::ImportSpeed()
+{
+    // Last of all: once the device switches its link, the calls that follow may not be
+    // understood until it has.
+    bool Written = false;
+    for (const QByteArray &Key : std::as_const(FSpeedKeys))
+        Written = ImportValue(Key) || Written;
+    if (Written)
+        PauseAfterSpeedChange();
+}
+
+bool TSettingsImporter::ImportValue(const QByteArray &Key)
+{
+    const QByteArray Section = ExchangeFormat::ValuesSection();
+    const QByteArray Text = FFile.ReadString(Section, Key, QByteArray());
+    int Code = ResultCodes::Success;
+    AtEntry(Section, Key, [&] {
+        DriverAccess::Put(FDriver, "ValuePurpose", Purpose(Key));
+        double Value = 0;
+        if (!ExchangeFormat::ParseValue(Text, FLocale, &Value))
+            throw ConversionError(QStringLiteral("значение не является числом: \"%1\"").arg(Shown(Text)));
+        DriverAccess::Put(FDriver, "Value", Value);
+        Code = Write("SetValue");
+        if (!IsGoOnCode(Code))
+            RaiseDriverError(FDriver);
+    }, QString(), Text.isNull() ? QByteArray("") : Text);
+    Step();
+    return Code == ResultCodes::Success;
 }
 
 void TSettingsImporter::ImportCaptions()

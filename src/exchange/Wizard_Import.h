@@ -10,10 +10,10 @@ class TIniFile;
 class TQalProgressForm;
 
 // Writes what an exchange file holds into the device: the values, then the captions, then the
-// picture memory, each in file order. Settings the device does not support or will not change
-// are passed over, and so are the device's passwords, which no exchange file may change. A
-// damaged entry or any other failure raises an Exception that names the file, the section and
-// the key, and leaves what was written before in the device.
+// picture memory, each in file order, and the exchange speed last of all. Settings the device
+// does not support or will not change are passed over, and so are the device's passwords, which
+// no exchange file may change. A damaged entry or any other failure raises an Exception that
+// names the file, the section and the key, and leaves what was written before in the device.
 class TSettingsImporter
 {
 public:
@@ -37,8 +37,11 @@ public:
 
 private:
     void ImportValues();
+    // True when the device took the value.
+    bool ImportValue(const QByteArray &Key);
     void ImportCaptions();
     void ImportPictures();
+    void ImportSpeed();
     void Step();
     int Purpose(const QByteArray &Key) const;
     // A driver method that writes to the device.
@@ -58,6 +61,7 @@ private:
     QList<QByteArray> FCaptionKeys;
     QList<QByteArray> FValueKeys;
     QList<QByteArray> FPictureKeys;
+    QList<QByteArray> FSpeedKeys; // the exchange speed's entries, written after all others
     bool FDeviceChanged = false;
 };
 

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QThread>
 
 #include <cmath>
 
@@ -33,12 +32,6 @@ int RoundToInt(double Value)
 }
 
 } // namespace
-
-std::function<void(int)> &TfrmWizard_CommonSP::PauseFunction()
-{
-    static std::function<void(int)> Function;
-    return Function;
-}
 
 TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
     : TCustomWizardForm(Host)
@@ -275,7 +268,7 @@ void TfrmWizard_CommonSP::ReadSettings(TQalProgressForm *Progress)
     }
     ReadCheck(253, chkSoftDocNum);
     step();
-    ReadList(34, lblSpeed, cbSpeed);
+    ReadList(ExchangeSpeedPurpose, lblSpeed, cbSpeed);
     step();
 }
 
@@ -304,16 +297,19 @@ void TfrmWizard_CommonSP::WriteSettings(TQalProgressForm *Progress)
         {73, check(chkPrintOpenSession)},
         {207, check(chkExtendedReport)},
         {253, check(chkSoftDocNum)},
-        {34, ComboValue(cbSpeed)},
     };
     for (const auto &[purpose, value] : values) {
         WriteValue(purpose, driver, value);
         Progress->StepBy(1);
     }
-    if (const std::function<void(int)> &Pause = PauseFunction())
-        Pause(SpeedChangePause);
-    else
-        QThread::msleep(static_cast<unsigned long>(SpeedChangePause));
+    // A speed the list does not know shows no selection; writing the first item's code would
+    // switch the link to 1200 baud behind the operator's back.
+    const bool SpeedKnown = cbSpeed->currentIndex() >= 0;
+    if (SpeedKnown)
+        WriteValue(ExchangeSpeedPurpose, driver, ComboValue(cbSpeed));
+    Progress->StepBy(1);
+    if (SpeedKnown)
+        PauseAfterSpeedChange();
 }
 
 void TfrmWizard_CommonSP::ControlChange(QObject *Sender)

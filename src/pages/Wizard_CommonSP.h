@@ -2,8 +2,6 @@
 
 #include "wizard/Wizard_Routines.h"
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class TCheckBox;
@@ -53,11 +51,6 @@ public:
     TCheckBox *chkSoftDocNum = nullptr;
 
     void ControlChange(QObject *Sender);
-
-    // The pause after writing the exchange speed, which lets the device switch its link;
-    // replaceable so that tests need not wait (empty: a plain sleep of the calling thread).
-    static std::function<void(int Milliseconds)> &PauseFunction();
-    static constexpr int SpeedChangePause = 500;
 
 private:
     void CreateLayout();
