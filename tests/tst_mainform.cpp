@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -90,16 +91,15 @@ void TestMainForm::layout()
         QCOMPARE(button->geometry(), QRect(left, 402, 68, 25));
         QVERIFY(!button->isDefault());
     }
-    // Tab order: the five buttons from left to right, then the tabs.
+    // Tab order: the five buttons from left to right, then the tab strip.
     QList<QWidget *> order;
     QWidget *w = form.btnExport;
     for (int step = 0; step < 100 && order.size() < 6; ++step, w = w->nextInFocusChain()) {
-        QWidget *stop = w == form.pagesInfo->focusProxy() ? form.pagesInfo : w;
-        if ((qobject_cast<QPushButton *>(stop) || stop == form.pagesInfo) && !order.contains(stop))
-            order << stop;
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w;
     }
     QCOMPARE(order, (QList<QWidget *>{form.btnExport, form.btnImport, form.btnOK, form.btnCancel,
-                                      form.btnApply, form.pagesInfo}));
+                                      form.btnApply, form.pagesInfo->tabBar()}));
     QCOMPARE(form.pagesInfo->count(), 3);
     QCOMPARE(form.pagesInfo->tabText(0), QStringLiteral("Основные"));
     QCOMPARE(form.pagesInfo->tabText(1), QStringLiteral("Оплата"));

@@ -61,17 +61,20 @@ void TQalModalForm::DoShow()
             continue;
         if (!window->isVisible() || !window->isEnabled())
             continue;
+        TaskWindowList.append(TTaskWindow{window, window->focusWidget()});
         window->setEnabled(false);
-        TaskWindowList.append(window);
     }
 }
 
 void TQalModalForm::DoHide()
 {
-    const QList<QPointer<QWidget>> windows = std::exchange(TaskWindowList, {});
-    for (const QPointer<QWidget> &window : windows) {
-        if (window)
-            window->setEnabled(true);
+    const QList<TTaskWindow> windows = std::exchange(TaskWindowList, {});
+    for (const TTaskWindow &task : windows) {
+        if (!task.Window)
+            continue;
+        task.Window->setEnabled(true);
+        if (task.Focus && task.Focus->isVisible() && task.Focus->isEnabled())
+            task.Focus->setFocus(Qt::OtherFocusReason);
     }
     ReactivateWindow(PrevActiveWindow);
 }

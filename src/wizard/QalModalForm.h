@@ -28,7 +28,14 @@ protected:
     virtual void DoShow();
     virtual void DoHide();
 
-    QList<QPointer<QWidget>> TaskWindowList;
+    // The windows this form disabled, each with the control that had its focus: disabling
+    // takes the focus away, and it goes back when the window is enabled again.
+    struct TTaskWindow
+    {
+        QPointer<QWidget> Window;
+        QPointer<QWidget> Focus;
+    };
+    QList<TTaskWindow> TaskWindowList;
     QPointer<QWidget> PrevActiveWindow;
 
 private:

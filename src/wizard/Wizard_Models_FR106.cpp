@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <memory>
@@ -140,7 +141,12 @@ void TfrmWizardPilotfr::CreateLayout()
     setTabOrder(btnImport, btnOK);
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, btnApply);
-    setTabOrder(btnApply, pagesInfo);
+    // Tab stops at the tab strip itself, after the buttons; the pages, embedded later, follow
+    // it at the chain's end. The page control, which hands its focus to the strip, would pass
+    // it there a second time from its own place in the chain, so it is no stop of its own.
+    setTabOrder(btnApply, pagesInfo->tabBar());
+    pagesInfo->setFocusProxy(nullptr);
+    pagesInfo->setFocusPolicy(Qt::NoFocus);
 
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnApply, &QPushButton::clicked, this,

@@ -1,0 +1,189 @@
+#include "FpEmulator.h"
+#include "TestSupport.h"
+#include "pages/Wizard_ClisheProp.h"
+#include "pages/Wizard_CommonSP.h"
+#include "pages/Wizard_PaymentsProp.h"
+#include "wizard/QalRegistry.h"
+#include "wizard/Wizard_Models_FR106.h"
+
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// The model's dialog with its real pages, shown and read on one tab.
+std::unique_ptr<TfrmWizardPilotfr> OpenDialog(FpEmulator &Device, int Tab, bool ReadOnly = false)
+{
+    auto Form = std::make_unique<TfrmWizardPilotfr>();
+    Form->Prepare(ReadOnly, QApplication::font(), DriverOf(Device));
+    Form->CreatePages();
+    Form->pagesInfo->setCurrentIndex(Tab);
+    Form->show();
+    return Form;
+}
+
+QTabBar *TabStrip(const TfrmWizardPilotfr &Form)
+{
+    return Form.pagesInfo->findChild<QTabBar *>();
+}
+
+// The page of the shown tab.
+TCustomWizardForm *ShownPage(const TfrmWizardPilotfr &Form)
+{
+    return Form.pagesInfo->currentWidget()->findChild<TCustomWizardForm *>();
+}
+
+// The controls of a page that a Tab key can reach: shown, enabled, taking focus by Tab.
+QSet<QWidget *> TabStops(const QWidget *Page)
+{
+    QSet<QWidget *> Stops;
+    for (QWidget *W : Page->findChildren<QWidget *>()) {
+        if (W->isVisibleTo(Page->window()) && W->isEnabled() && (W->focusPolicy() & Qt::TabFocus) && !W->focusProxy())
+            Stops.insert(W);
+    }
+    return Stops;
+}
+
+QString Describe(const QList<QWidget *> &Widgets)
+{
+    QStringList Names;
+    for (const QWidget *W : Widgets)
+        Names << (W->objectName().isEmpty() ? QString::fromLatin1(W->metaObject()->className()) : W->objectName());
+    return Names.join(QLatin1Char(' '));
+}
+
+// Presses Key (Tab or Shift+Tab) until the focus comes back to Start; the widgets it visited
+// on the way, Start first.
+QList<QWidget *> FocusCycle(QWidget *Start, Qt::KeyboardModifiers Modifiers)
+{
+    QList<QWidget *> Visited{Start};
+    for (int Step = 0; Step < 100; ++Step) {
+        QWidget *Focus = QApplication::focusWidget();
+        QTest::keyClick(Focus, Qt::Key_Tab, Modifiers);
+        QWidget *Next = QApplication::focusWidget();
+        if (Next == Start || Next == Focus || !Next)
+            break;
+        Visited << Next;
+    }
+    if (QApplication::focusWidget() != Start)
+        Visited << QApplication::focusWidget(); // the cycle did not close: show where it stuck
+    return Visited;
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void tabWalksButtonsTabStripAndPage_data();
+    void tabWalksButtonsTabStripAndPage();
+    void arrowsOnTheTabStripSwitchAndRead();
+
+private:
+    std::unique_ptr<FpEmulator> m_device;
+};
+
+void TestKeyboard::init()
+{
+    QFile::remove(TQalRegistry().fileName());
+    m_device = std::make_unique<FpEmulator>();
+}
+
+void TestKeyboard::cleanup()
+{
+    m_device.reset();
+}
+
+void TestKeyboard::tabWalksButtonsTabStripAndPage_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("applyEnabled");
+    QTest::addColumn<bool>("readOnly");
+    for (int Tab = 0; Tab < 3; ++Tab) {
+        QTest::addRow("tab %d, apply disabled", Tab) << Tab << false << false;
+        QTest::addRow("tab %d, apply enabled", Tab) << Tab << true << false;
+        QTest::addRow("tab %d, view only", Tab) << Tab << false << true;
+    }
+}
+
+void TestKeyboard::tabWalksButtonsTabStripAndPage()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, applyEnabled);
+    QFETCH(bool, readOnly);
+    const auto Form = OpenDialog(*m_device, tab, readOnly);
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    if (applyEnabled)
+        Form->PageModified(ShownPage(*Form));
+    QCOMPARE(Form->btnApply->isEnabled(), applyEnabled);
+
+    QList<QWidget *> Head;
+    if (readOnly) {
+        Head = {Form->btnCancel};
+    } else {
+        Head = {Form->btnExport, Form->btnImport, Form->btnOK, Form->btnCancel};
+        if (applyEnabled)
+            Head << Form->btnApply;
+    }
+    Head << TabStrip(*Form);
+    Head.first()->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Head.first(), 10000);
+
+    const QList<QWidget *> Forward = FocusCycle(Head.first(), Qt::NoModifier);
+    const QString Walk = Describe(Forward);
+    QVERIFY2(Forward.size() > Head.size(), qPrintable(Walk));
+    QCOMPARE(Forward.mid(0, Head.size()), Head);
+    // Then every control of the shown page, once each, and back to the first button.
+    const QList<QWidget *> OnPage = Forward.mid(Head.size());
+    const QSet<QWidget *> Stops = TabStops(ShownPage(*Form));
+    QVERIFY2(!Stops.isEmpty(), qPrintable(Walk));
+    QCOMPARE(QSet<QWidget *>(OnPage.cbegin(), OnPage.cend()), Stops);
+    QCOMPARE(OnPage.size(), Stops.size());
+    QCOMPARE(QApplication::focusWidget(), Head.first());
+
+    // Shift+Tab walks the same way back.
+    QList<QWidget *> Backward = FocusCycle(Head.first(), Qt::ShiftModifier);
+    QCOMPARE(Backward.size(), Forward.size());
+    std::reverse(Backward.begin() + 1, Backward.end());
+    QCOMPARE(Describe(Backward), Walk);
+    QCOMPARE(Form->pagesInfo->currentIndex(), tab);
+}
+
+void TestKeyboard::arrowsOnTheTabStripSwitchAndRead()
+{
+    const auto Form = OpenDialog(*m_device, 0);
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    Form->btnCancel->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(Form->btnCancel), 10000);
+    QTest::keyClick(Form->btnCancel, Qt::Key_Tab);
+    QTabBar *Strip = TabStrip(*Form);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Strip));
+
+    auto *Payments = Form->findChild<TfrmWizard_PaymentsProp *>();
+    auto *Clishe = Form->findChild<TfrmWizard_ClisheProp *>();
+    QVERIFY(Payments->NeedsRead && Clishe->NeedsRead);
+    m_device->clearTrace();
+    QTest::keyClick(Strip, Qt::Key_Right);
+    QCOMPARE(Form->pagesInfo->currentIndex(), 1);
+    QVERIFY(!Payments->NeedsRead);
+    QVERIFY(!ReadPurposes(*m_device).isEmpty());
+    // The reading's progress dialog takes the focus for a while; it comes back to the strip.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(Strip), 10000);
+    QTest::keyClick(Strip, Qt::Key_Right);
+    QCOMPARE(Form->pagesInfo->currentIndex(), 2);
+    QVERIFY(!Clishe->NeedsRead);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(Strip), 10000);
+    QTest::keyClick(Strip, Qt::Key_Left);
+    QTest::keyClick(Strip, Qt::Key_Left);
+    QCOMPARE(Form->pagesInfo->currentIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Strip));
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
