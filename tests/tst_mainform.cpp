@@ -172,10 +172,12 @@ void TestMainForm::readOnlyLeavesOnlyTabsAndCancel()
     });
     WizardShow(true, nullptr, &driver);
     QCOMPARE(title, QStringLiteral("Параметры оборудования !!! ТОЛЬКО ПРОСМОТР !!!"));
-    for (const char *name : {"btnOK", "btnApply", "btnExport", "btnImport", "TSCommon", "TSRasresh", "TSCaptions"})
+    for (const char *name : {"btnOK", "btnApply", "btnExport", "btnImport"})
         QVERIFY2(!enabled.value(QLatin1String(name)), name);
-    QVERIFY(enabled.value(QStringLiteral("btnCancel")));
-    QVERIFY(enabled.value(QStringLiteral("pagesInfo")));
+    // The sheets stay enabled, so that their values keep the normal look; their controls take
+    // no change instead.
+    for (const char *name : {"btnCancel", "pagesInfo", "TSCommon", "TSRasresh", "TSCaptions"})
+        QVERIFY2(enabled.value(QLatin1String(name)), name);
     QVERIFY(enabled.value(QStringLiteral("switched")));
 }
 

@@ -342,10 +342,27 @@ bool TStringGrid::event(QEvent *e)
     return QTableWidget::event(e);
 }
 
+void TStringGrid::SetReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (on)
+        SetEditorMode(false);
+    else
+        OpenEditorIfWanted();
+}
+
+bool TStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (m_readOnly)
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
 void TStringGrid::keyPressEvent(QKeyEvent *event)
 {
     event->setAccepted(false);
-    Q_EMIT KeyDown(event);
+    if (!m_readOnly)
+        Q_EMIT KeyDown(event);
     if (event->isAccepted())
         return;
     if (event->key() == Qt::Key_Escape) {

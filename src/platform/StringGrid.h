@@ -43,6 +43,11 @@ public:
     void SetRangeSelect(bool on);
     // The in-cell editor opens whenever a non-fixed cell becomes current.
     void SetAlwaysShowEditor(bool on);
+    // A read-only grid shows its cells and moves between them, but opens no editor and passes
+    // no key to KeyDown handlers, which edit.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on);
+    using QTableWidget::edit;
 
     // While the editor is open on a cell, its text is the cell's text; setting the
     // text of that cell shows in the editor.
@@ -90,6 +95,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void commitData(QWidget *editor) override;
 
 private:
@@ -122,6 +128,7 @@ private:
     bool m_filling = false;
     bool m_committing = false; // the editor's text, already reported, becomes the cell's
     bool m_alwaysShowEditor = false;
+    bool m_readOnly = false;
     bool m_horizontalLines = true;
     bool m_verticalLines = true;
     QHash<int, int> m_colWidths;

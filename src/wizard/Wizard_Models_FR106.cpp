@@ -10,6 +10,7 @@
 #include "platform/ExceptionDisplay.h"
 #include "platform/Panel.h"
 #include "wizard/QalControlUtils.h"
+#include "wizard/ViewOnly.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -165,8 +166,9 @@ void TfrmWizardPilotfr::Prepare(bool ReadOnlyMode, const QFont &Font, const QVar
     if (ReadOnlyMode) {
         ReadOnly = true;
         setWindowTitle(DialogCaption() + ReadOnlySuffix());
-        EnableControls(this, {btnCancel}, false);
-        pagesInfo->setEnabled(true);
+        // Only "Отмена" of the buttons; the tabs still switch, and the pages, once embedded,
+        // show their values in the normal look while taking no change.
+        EnableControls(this, {btnCancel, pagesInfo}, false);
     }
     setFont(Font);
     Driver = DriverObject;
@@ -177,6 +179,10 @@ void TfrmWizardPilotfr::CreatePages()
     TCustomWizardForm::CreateEmbedded<TfrmWizard_CommonSP>(PCCommon, TAlign::Top);
     TCustomWizardForm::CreateEmbedded<TfrmWizard_PaymentsProp>(TSRasresh, TAlign::Client, true);
     TCustomWizardForm::CreateEmbedded<TfrmWizard_ClisheProp>(PCClishe, TAlign::Client, 69, 10);
+    if (ReadOnly) {
+        for (int i = 0; i < pagesInfo->count(); ++i)
+            MakeViewOnly(pagesInfo->widget(i));
+    }
 }
 
 void TfrmWizardPilotfr::ShowModalOrRaise()
