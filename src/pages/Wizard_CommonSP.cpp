@@ -3,6 +3,7 @@
 #include "components/QalNumberEdit.h"
 #include "driver/DriverAccess.h"
 #include "driver/SettingTransfer.h"
+#include "platform/CaptionFit.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"
 #include "platform/LayoutFont.h"
@@ -15,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +24,7 @@ namespace {
 constexpr int ServedModel = 106; // the model whose cutter cannot be switched off
 constexpr int InputLeft = 247;
 constexpr int InputWidth = 154;
+constexpr int LabelGap = 4; // the least room between a label and its input
 
 // Nearest whole number, halves to the even neighbour.
 int RoundToInt(double Value)
@@ -45,6 +48,7 @@ TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
 {
     CreateLayout();
     FormCreate(this);
+    FitListsToItems();
 }
 
 TfrmWizard_CommonSP::~TfrmWizard_CommonSP() = default;
@@ -164,6 +168,25 @@ void TfrmWizard_CommonSP::CreateLayout()
     };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TfrmWizard_CommonSP::FitListsToItems()
+{
+    // A list too narrow for one of its items grows to the right, keeping its left edge in line
+    // with the other inputs as long as the page has room, and otherwise towards its label.
+    for (QComboBox *list : {cbArea, cbSpeed, cbPrintMethod, cbCut}) {
+        const int needed = ItemsWidth(list);
+        if (needed <= list->width())
+            continue;
+        int leftmost = 0;
+        for (const QLabel *label : findChildren<QLabel *>()) {
+            if (label->buddy() == list)
+                leftmost = label->geometry().right() + 1 + LabelGap;
+        }
+        const int right = std::min(list->x() + needed, width());
+        const int left = std::max(right - needed, leftmost);
+        list->setGeometry(left, list->y(), right - left, list->height());
+    }
 }
 
 void TfrmWizard_CommonSP::FormCreate(QObject *Sender)
