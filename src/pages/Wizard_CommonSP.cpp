@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -174,17 +175,14 @@ void TfrmWizard_CommonSP::FitListsToItems()
 {
     // A list too narrow for one of its items grows to the right, keeping its left edge in line
     // with the other inputs as long as the page has room, and otherwise towards its label.
-    for (QComboBox *list : {cbArea, cbSpeed, cbPrintMethod, cbCut}) {
+    const std::pair<const QLabel *, QComboBox *> rows[] = {
+        {lblArea, cbArea}, {lblSpeed, cbSpeed}, {lblPrintMethod, cbPrintMethod}, {lblCut, cbCut}};
+    for (const auto &[label, list] : rows) {
         const int needed = ItemsWidth(list);
         if (needed <= list->width())
             continue;
-        int leftmost = 0;
-        for (const QLabel *label : findChildren<QLabel *>()) {
-            if (label->buddy() == list)
-                leftmost = label->geometry().right() + 1 + LabelGap;
-        }
         const int right = std::min(list->x() + needed, width());
-        const int left = std::max(right - needed, leftmost);
+        const int left = std::max(right - needed, label->geometry().right() + 1 + LabelGap);
         list->setGeometry(left, list->y(), right - left, list->height());
     }
 }
