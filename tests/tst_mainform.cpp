@@ -1,6 +1,8 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
+#include "platform/CaptionFit.h"
 #include "platform/Exception.h"
+#include "platform/LayoutFont.h"
 #include "platform/Panel.h"
 #include "wizard/QalRegistry.h"
 #include "wizard/Wizard_Models_FR106.h"
@@ -52,6 +54,8 @@ class TestMainForm : public QObject
 private Q_SLOTS:
     void init();
     void layout();
+    void buttonRowFollowsTheFont_data();
+    void buttonRowFollowsTheFont();
     void wizardShowRejectsBadArguments_data();
     void wizardShowRejectsBadArguments();
     void wizardShowOpensTheDialog();
@@ -78,6 +82,8 @@ void TestMainForm::init()
 void TestMainForm::layout()
 {
     TfrmWizardPilotfr form;
+    // The font the layout was drawn for (through its look-alike): every button in its designed place.
+    form.setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, QFont::SansSerif));
     QCOMPARE(form.objectName(), QStringLiteral("frmWizardPilotfr"));
     QCOMPARE(form.size(), QSize(412, 434));
     QCOMPARE(form.children().first(), form.pagesInfo);
@@ -109,6 +115,50 @@ void TestMainForm::layout()
     QCOMPARE(form.PCClishe->parentWidget(), form.TSCaptions);
     QVERIFY(!form.btnApply->isEnabled());
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
+}
+
+void TestMainForm::buttonRowFollowsTheFont_data()
+{
+    QTest::addColumn<int>("pointSize");
+    for (const int points : {8, 9, 10, 16})
+        QTest::addRow("%d pt", points) << points;
+}
+
+void TestMainForm::buttonRowFollowsTheFont()
+{
+    QFETCH(int, pointSize);
+    TfrmWizardPilotfr form;
+    QFont font = QApplication::font();
+    font.setPointSize(pointSize);
+    form.setFont(font);
+
+    // A button is 68 wide, or just as wide as its caption needs; its neighbours move aside.
+    const QList<QPushButton *> left{form.btnExport, form.btnImport};
+    const QList<QPushButton *> right{form.btnOK, form.btnCancel, form.btnApply};
+    for (const QPushButton *button : left + right) {
+        QCOMPARE(button->width(), std::max(68, CaptionWidth(button)));
+        QCOMPARE(button->y(), 402);
+        QCOMPARE(button->height(), 25);
+    }
+    QCOMPARE(form.btnExport->x(), 4);
+    QCOMPARE(form.btnImport->x(), form.btnExport->geometry().right() + 1 + 4);
+    QCOMPARE(form.btnApply->geometry().right(), form.width() - 1 - 4);
+    QCOMPARE(form.btnCancel->geometry().right() + 1 + 4, form.btnApply->x());
+    QCOMPARE(form.btnOK->geometry().right() + 1 + 4, form.btnCancel->x());
+    // The groups stay apart; a row too wide for the form widens it, tabs and all.
+    const int between = form.btnOK->x() - form.btnImport->geometry().right() - 1;
+    QVERIFY2(between >= 16, qPrintable(QString::number(between)));
+    QVERIFY(form.width() == 412 || between == 16);
+    QCOMPARE(form.height(), 434);
+    QCOMPARE(form.pagesInfo->geometry(), QRect(0, 0, form.width(), 393));
+
+    // Back in the designed font, the designed row and form.
+    form.setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, QFont::SansSerif));
+    QCOMPARE(form.size(), QSize(412, 434));
+    QCOMPARE(form.pagesInfo->geometry(), QRect(0, 0, 412, 393));
+    const int designed[] = {4, 76, 196, 268, 340};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE((left + right).at(i)->geometry(), QRect(designed[i], 402, 68, 25));
 }
 
 void TestMainForm::wizardShowRejectsBadArguments_data()

@@ -3,6 +3,7 @@
 #include "components/QalNumberEdit.h"
 #include "driver/DriverAccess.h"
 #include "driver/SettingTransfer.h"
+#include "platform/CaptionFit.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"
 #include "platform/LayoutFont.h"
@@ -14,13 +15,16 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr int ServedModel = 106; // the model whose cutter cannot be switched off
 constexpr int InputLeft = 247;
 constexpr int InputWidth = 154;
+constexpr int LabelGap = 4; // the least room between a label and its input
 
 // Nearest whole number, halves to the even neighbour.
 int RoundToInt(double Value)
@@ -38,6 +42,7 @@ TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
 {
     CreateLayout();
     FormCreate(this);
+    FitListsToItems();
 }
 
 TfrmWizard_CommonSP::~TfrmWizard_CommonSP() = default;
@@ -157,6 +162,22 @@ void TfrmWizard_CommonSP::CreateLayout()
     };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TfrmWizard_CommonSP::FitListsToItems()
+{
+    // A list too narrow for one of its items grows to the right, keeping its left edge in line
+    // with the other inputs as long as the page has room, and otherwise towards its label.
+    const std::pair<const QLabel *, QComboBox *> rows[] = {
+        {lblArea, cbArea}, {lblSpeed, cbSpeed}, {lblPrintMethod, cbPrintMethod}, {lblCut, cbCut}};
+    for (const auto &[label, list] : rows) {
+        const int needed = ItemsWidth(list);
+        if (needed <= list->width())
+            continue;
+        const int right = std::min(list->x() + needed, width());
+        const int left = std::max(right - needed, label->geometry().right() + 1 + LabelGap);
+        list->setGeometry(left, list->y(), right - left, list->height());
+    }
 }
 
 void TfrmWizard_CommonSP::FormCreate(QObject *Sender)

@@ -59,6 +59,7 @@ private:
                            bool Wraps);
     QComboBox *AddList(const QString &Name, int Top, QLabel *Label);
     QLabel *AddLabel(const QString &Name, const QString &Caption, int Top, int Width);
+    void FitListsToItems();
     void ReadCheck(int Purpose, TCheckBox *Box);
     void ReadList(int Purpose, QLabel *Label, QComboBox *List);
     void ReadNumber(int Purpose, QLabel *Label, TQalIntNumberEdit *Edit);

@@ -2,6 +2,7 @@
 
 #include "driver/DriverAccess.h"
 #include "driver/SettingTransfer.h"
+#include "platform/CaptionFit.h"
 #include "platform/Exception.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
@@ -152,20 +153,17 @@ void TfrmWizard_PaymentsProp::CreateLayout()
 void TfrmWizard_PaymentsProp::FitListsToFont()
 {
     // The design places the lists for a narrow font; a wider one moves them right
-    // rather than cutting the labels and items short.
+    // rather than cutting the labels short.
     const QList<QLabel *> labels = {Label2, Label94, Label95, Label1};
     int listLeft = 172;
     for (QLabel *label : labels) {
         label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
         listLeft = qMax(listLeft, label->geometry().right() + 1 + 4);
     }
-    // The attribute list keeps the usage lists' width: its long items show in the
-    // wider open list.
-    int listWidth = 181;
-    for (QComboBox *list : {cbPayment2, cbPayment3, cbPayment4})
-        listWidth = qMax(listWidth, list->sizeHint().width());
+    // A list keeps the designed width unless one of its items would not show whole in it
+    // while the list is closed.
     for (QComboBox *list : {cbPayment2, cbPayment3, cbPayment4, cbPaymentMode})
-        list->setGeometry(listLeft, list->y(), listWidth, list->height());
+        list->setGeometry(listLeft, list->y(), qMax(list->width(), ItemsWidth(list)), list->height());
     QAbstractItemView *modes = cbPaymentMode->view();
     modes->setMinimumWidth(qMax(200, modes->sizeHintForColumn(0) + 2 * modes->frameWidth() + 8));
 }

@@ -17,13 +17,15 @@ public:
     bool WordWrap() const { return m_wordWrap; }
     void SetWordWrap(bool on);
 
+    // Where the caption is drawn: with the caption on the left, the room left of the box.
+    QRect CaptionRect() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
 
 private:
     QRect IndicatorRect() const;
-    QRect CaptionRect() const;
 
     bool m_captionLeft = false;
     bool m_wordWrap = false;

@@ -5,30 +5,32 @@
 namespace {
 
 // The layouts were drawn for narrow Windows fonts; where those are missing, fonts of the
-// same metrics keep captions within their controls.
-void RegisterLookAlikes()
+// same metrics keep captions within their controls. They are named in the font itself:
+// a family the font database lacks would otherwise go to fontconfig, whose answer for
+// these names is its default face, a wider one.
+QStringList LookAlikes(const QString &Family)
 {
-    static const bool registered = [] {
-        const QStringList sans = {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                  QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                  QStringLiteral("Nimbus Sans")};
-        const QStringList mono = {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                                  QStringLiteral("Cousine"), QStringLiteral("Nimbus Mono PS"),
-                                  QStringLiteral("DejaVu Sans Mono")};
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
-        QFont::insertSubstitutions(QStringLiteral("Courier New"), mono);
-        QFont::insertSubstitutions(QStringLiteral("Courier"), mono);
-        return true;
-    }();
-    Q_UNUSED(registered)
+    if (Family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans")};
+    if (Family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0
+        || Family.compare(QLatin1String("Courier"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono")};
+    return {};
 }
 
 } // namespace
 
 QFont MakeFont(const QString &Family, int PointSize, QFont::StyleHint Hint)
 {
-    RegisterLookAlikes();
     QFont font(Family, PointSize);
+    QStringList families{Family};
+    for (const QString &alike : LookAlikes(Family)) {
+        if (!families.contains(alike, Qt::CaseInsensitive))
+            families << alike;
+    }
+    font.setFamilies(families);
     font.setStyleHint(Hint);
     if (Hint == QFont::TypeWriter || Hint == QFont::Monospace)
         font.setFixedPitch(true);

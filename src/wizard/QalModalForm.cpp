@@ -1,5 +1,6 @@
 #include "wizard/QalModalForm.h"
 
+#include "platform/LayoutFont.h"
 #include "wizard/QalWindowUtils.h"
 
 #include <QApplication>
@@ -11,11 +12,7 @@
 
 const QFont &DialogFont()
 {
-    static const QFont font = [] {
-        QFont f(QStringLiteral("MS Sans Serif"), 8);
-        f.setStyleHint(QFont::SansSerif);
-        return f;
-    }();
+    static const QFont font = MakeFont(QStringLiteral("MS Sans Serif"), 8, QFont::SansSerif);
     return font;
 }
 

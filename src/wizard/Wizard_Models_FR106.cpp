@@ -6,6 +6,7 @@
 #include "pages/Wizard_ClisheProp.h"
 #include "pages/Wizard_CommonSP.h"
 #include "pages/Wizard_PaymentsProp.h"
+#include "platform/ButtonRow.h"
 #include "platform/Exception.h"
 #include "platform/ExceptionDisplay.h"
 #include "platform/Panel.h"
@@ -19,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +32,24 @@ QString DialogCaption()
 QString ReadOnlySuffix()
 {
     return QStringLiteral(" !!! ТОЛЬКО ПРОСМОТР !!!");
+}
+
+constexpr QSize FormSize(412, 434);
+
+// "Экспорт" and "Импорт" from the left, "OK", "Отмена" and "Применить" up to the right, each 68
+// wide or as wide as its caption needs in the form's font.
+constexpr TButtonRowMetrics ButtonRowMetrics{402, 25, 68, 4, 4, 16};
+
+// Lays the buttons out for the form's font. A font so wide that the row does not fit widens the
+// form and its tabs with it; a narrower one gives the form its own width back.
+void FitButtonRow(QWidget *Form, QTabWidget *Pages, TButtonRow *Row)
+{
+    const int width = std::max(FormSize.width(), Row->NeededWidth());
+    if (width != Form->width()) {
+        Form->setFixedSize(width, FormSize.height());
+        Pages->resize(width, Pages->height());
+    }
+    Row->Arrange(width);
 }
 
 template <std::size_t N>
@@ -90,7 +110,7 @@ void TfrmWizardPilotfr::CreateLayout()
 {
     setObjectName(QStringLiteral("frmWizardPilotfr"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(412, 434);
+    setFixedSize(FormSize);
 
     // The page control must be the form's first child: the page protocol and the
     // saved active tab find it there.
@@ -121,21 +141,20 @@ void TfrmWizardPilotfr::CreateLayout()
     PCClishe = addHostPanel(TSCaptions, QStringLiteral("PCClishe"));
     pagesInfo->setCurrentWidget(TSRasresh);
 
-    const auto addButton = [this](const QString &name, const QString &caption, int left) {
+    const auto addButton = [this](const QString &name, const QString &caption) {
         auto *button = new QPushButton(caption, this);
         button->setObjectName(name);
-        button->setGeometry(left, 402, 68, 25);
         // Not a default button, not even while focused (QDialog would else make the first one
         // the default and draw it so); Enter on it still presses it.
         button->setAutoDefault(false);
         button->installEventFilter(this);
         return button;
     };
-    btnOK = addButton(QStringLiteral("btnOK"), QStringLiteral("OK"), 196);
-    btnCancel = addButton(QStringLiteral("btnCancel"), QStringLiteral("Отмена"), 268);
-    btnApply = addButton(QStringLiteral("btnApply"), QStringLiteral("Применить"), 340);
-    btnExport = addButton(QStringLiteral("btnExport"), QStringLiteral("Экспорт"), 4);
-    btnImport = addButton(QStringLiteral("btnImport"), QStringLiteral("Импорт"), 76);
+    btnOK = addButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnCancel = addButton(QStringLiteral("btnCancel"), QStringLiteral("Отмена"));
+    btnApply = addButton(QStringLiteral("btnApply"), QStringLiteral("Применить"));
+    btnExport = addButton(QStringLiteral("btnExport"), QStringLiteral("Экспорт"));
+    btnImport = addButton(QStringLiteral("btnImport"), QStringLiteral("Импорт"));
     btnApply->setEnabled(false);
 
     setTabOrder(btnExport, btnImport);
@@ -158,6 +177,11 @@ void TfrmWizardPilotfr::CreateLayout()
             [this] { HandleExceptions(this, [this] { btnExportClick(btnExport); }); });
     connect(btnImport, &QPushButton::clicked, this,
             [this] { HandleExceptions(this, [this] { btnImportClick(btnImport); }); });
+
+    auto *buttonRow = new TButtonRow({btnExport, btnImport}, {btnOK, btnCancel, btnApply}, ButtonRowMetrics, this);
+    connect(buttonRow, &TButtonRow::CaptionsChanged, this,
+            [this, buttonRow] { FitButtonRow(this, pagesInfo, buttonRow); });
+    FitButtonRow(this, pagesInfo, buttonRow);
 }
 
 void TfrmWizardPilotfr::Prepare(bool ReadOnlyMode, const QFont &Font, const QVariant &DriverObject)

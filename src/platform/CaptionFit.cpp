@@ -1,0 +1,42 @@
+#include "platform/CaptionFit.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+
+int CaptionWidth(const QPushButton *Button)
+{
+    QStyleOptionButton option;
+    option.initFrom(Button);
+    option.text = Button->text();
+    if (Button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    if (Button->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    // The style's own size for a caption has a floor of its own (80 pixels in some styles), which
+    // the layouts do not share: the frame is taken from where the caption goes instead.
+    const QStyle *style = Button->style();
+    const int frame = option.rect.width() - style->subElementRect(QStyle::SE_PushButtonContents, &option, Button).width();
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, Button);
+    return Button->fontMetrics().size(Qt::TextShowMnemonic, Button->text()).width() + frame + margin;
+}
+
+int ItemsWidth(const QComboBox *List)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(List);
+    option.editable = List->isEditable();
+    option.frame = List->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QRect field = List->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, List);
+    int widest = 0;
+    for (int i = 0; i < List->count(); ++i)
+        widest = std::max(widest, List->fontMetrics().horizontalAdvance(List->itemText(i)));
+    // The frame and the arrow around the field, and the pixel each side that the text keeps from
+    // the field's edges.
+    return widest + 2 + List->width() - field.width();
+}
