@@ -160,10 +160,14 @@ void TfrmWizard_PaymentsProp::FitListsToFont()
         label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
         listLeft = qMax(listLeft, label->geometry().right() + 1 + 4);
     }
-    // A list keeps the designed width unless one of its items would not show whole in it
-    // while the list is closed.
-    for (QComboBox *list : {cbPayment2, cbPayment3, cbPayment4, cbPaymentMode})
-        list->setGeometry(listLeft, list->y(), qMax(list->width(), ItemsWidth(list)), list->height());
+    // The lists keep the designed width unless an item of one of them would not show whole in
+    // it while closed; then they all grow alike and stay one column.
+    const QList<QComboBox *> lists = {cbPayment2, cbPayment3, cbPayment4, cbPaymentMode};
+    int listWidth = 0;
+    for (QComboBox *list : lists)
+        listWidth = qMax(listWidth, qMax(list->width(), ItemsWidth(list)));
+    for (QComboBox *list : lists)
+        list->setGeometry(listLeft, list->y(), listWidth, list->height());
     QAbstractItemView *modes = cbPaymentMode->view();
     modes->setMinimumWidth(qMax(200, modes->sizeHintForColumn(0) + 2 * modes->frameWidth() + 8));
 }
