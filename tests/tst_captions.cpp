@@ -1,6 +1,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "components/QalMessageBox.h"
+#include "platform/CaptionFit.h"
 #include "platform/CheckBox.h"
 #include "wizard/QalRegistry.h"
 #include "wizard/Wizard_Models_FR106.h"
@@ -130,13 +131,7 @@ private:
     {
         if (Button->text().isEmpty())
             return;
-        QStyleOptionButton option;
-        option.initFrom(Button);
-        option.text = Button->text();
-        if (Button->autoDefault())
-            option.features |= QStyleOptionButton::AutoDefaultButton;
-        if (Button->isDefault())
-            option.features |= QStyleOptionButton::DefaultButton;
+        const QStyleOptionButton option = ButtonStyleOption(Button);
         const QRect contents = Button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, Button);
         Fits(Button, Button->text(), Button->fontMetrics().size(Qt::TextShowMnemonic, Button->text()).width(),
              (contents & VisibleRect(Button)).width());

@@ -3,12 +3,11 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
 
-int CaptionWidth(const QPushButton *Button)
+QStyleOptionButton ButtonStyleOption(const QPushButton *Button)
 {
     QStyleOptionButton option;
     option.initFrom(Button);
@@ -17,6 +16,12 @@ int CaptionWidth(const QPushButton *Button)
         option.features |= QStyleOptionButton::AutoDefaultButton;
     if (Button->isDefault())
         option.features |= QStyleOptionButton::DefaultButton;
+    return option;
+}
+
+int CaptionWidth(const QPushButton *Button)
+{
+    const QStyleOptionButton option = ButtonStyleOption(Button);
     // The style's own size for a caption has a floor of its own (80 pixels in some styles), which
     // the layouts do not share: the frame is taken from where the caption goes instead.
     const QStyle *style = Button->style();
