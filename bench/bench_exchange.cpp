@@ -5,8 +5,10 @@
 #include "driver/DriverAccess.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/IniFile.h"
-#include "exchange/Wizard_Export.h"
-#include "exchange/Wizard_Import.h"
+#include "exchange/SettingsExport.h"
+#include "exchange/SettingsImport.h"
+#include "exchangeui/Wizard_Export.h"
+#include "exchangeui/Wizard_Import.h"
 
 #include <QFile>
 #include <QTemporaryDir>

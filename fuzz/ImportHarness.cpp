@@ -3,7 +3,8 @@
 #include "FpDeviceModel.h"
 #include "FpEmulator.h"
 #include "exchange/IniFile.h"
-#include "exchange/Wizard_Import.h"
+#include "exchange/SettingsImport.h"
+#include "exchangeui/Wizard_Import.h"
 #include "platform/Exception.h"
 
 #include <QLocale>

@@ -4,7 +4,8 @@
 //     fuzz_seed_export <folder>
 #include "FpEmulator.h"
 #include "exchange/IniFile.h"
-#include "exchange/Wizard_Export.h"
+#include "exchange/SettingsExport.h"
+#include "exchangeui/Wizard_Export.h"
 #include "platform/Exception.h"
 
 #include <QCoreApplication>

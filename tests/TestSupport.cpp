@@ -2,9 +2,9 @@
 
 #include "FpEmulator.h"
 #include "components/QalMessageBox.h"
-#include "driver/SettingTransfer.h"
+#include "wizard/SettingTransfer.h"
 #include "platform/Gauge.h"
-#include "wizard/QalProgressForm.h"
+#include "components/QalProgressForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "platform/CaptionFit.h"
 #include "platform/CheckBox.h"
 #include "wizard/QalRegistry.h"
-#include "wizard/Wizard_Models_FR106.h"
+#include "models/Wizard_Models_FR106.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

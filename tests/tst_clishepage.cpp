@@ -4,7 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/StringGrid.h"
 #include "wizard/QalRegistry.h"
-#include "wizard/Wizard_Models_FR106.h"
+#include "models/Wizard_Models_FR106.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,16 +1,16 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "components/QalNumberEdit.h"
-#include "driver/SettingTransfer.h"
+#include "wizard/SettingTransfer.h"
 #include "pages/Wizard_CommonSP.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"
 #include "platform/Exception.h"
 #include "platform/Gauge.h"
 #include "platform/Panel.h"
-#include "wizard/QalProgressForm.h"
+#include "components/QalProgressForm.h"
 #include "wizard/QalRegistry.h"
-#include "wizard/Wizard_Models_FR106.h"
+#include "models/Wizard_Models_FR106.h"
 
 #include <QComboBox>
 #include <QFile>

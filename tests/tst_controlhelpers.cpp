@@ -1,5 +1,5 @@
 #include "platform/Panel.h"
-#include "wizard/QalControlUtils.h"
+#include "components/QalControlUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

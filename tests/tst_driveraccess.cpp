@@ -1,7 +1,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "driver/DriverAccess.h"
-#include "driver/SettingTransfer.h"
+#include "wizard/SettingTransfer.h"
 #include "platform/Edit.h"
 #include "platform/Exception.h"
 #include "platform/StringGrid.h"

@@ -5,16 +5,17 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "components/QalMessageBox.h"
-#include "exchange/FileChooser.h"
+#include "components/QalProgressForm.h"
 #include "exchange/IniFile.h"
-#include "exchange/Wizard_Export.h"
-#include "exchange/Wizard_SelectSettings.h"
-#include "driver/SettingTransfer.h"
+#include "exchange/SettingsExport.h"
+#include "exchangeui/FileChooser.h"
+#include "exchangeui/Wizard_Export.h"
+#include "exchangeui/Wizard_SelectSettings.h"
+#include "models/Wizard_Models_FR106.h"
 #include "pages/Wizard_CommonSP.h"
 #include "platform/Exception.h"
-#include "wizard/QalProgressForm.h"
 #include "wizard/QalRegistry.h"
-#include "wizard/Wizard_Models_FR106.h"
+#include "wizard/SettingTransfer.h"
 
 #include <QDir>
 #include <QFile>

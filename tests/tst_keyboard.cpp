@@ -4,7 +4,7 @@
 #include "pages/Wizard_CommonSP.h"
 #include "pages/Wizard_PaymentsProp.h"
 #include "wizard/QalRegistry.h"
-#include "wizard/Wizard_Models_FR106.h"
+#include "models/Wizard_Models_FR106.h"
 
 #include <QPushButton>
 #include <QTabBar>

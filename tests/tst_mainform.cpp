@@ -5,7 +5,7 @@
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
 #include "wizard/QalRegistry.h"
-#include "wizard/Wizard_Models_FR106.h"
+#include "models/Wizard_Models_FR106.h"
 
 #include <QFile>
 #include <QPushButton>

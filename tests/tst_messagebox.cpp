@@ -1,7 +1,7 @@
 #include "components/QalMessageBox.h"
 #include "platform/Exception.h"
-#include "platform/ExceptionDisplay.h"
-#include "wizard/QalModalForm.h"
+#include "components/ExceptionDisplay.h"
+#include "components/QalModalForm.h"
 
 #include "TestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Panel.h"
-#include "wizard/QalProgressForm.h"
+#include "components/QalProgressForm.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #include "platform/Gauge.h"
-#include "wizard/QalModalForm.h"
-#include "wizard/QalProgressForm.h"
-#include "wizard/QalWindowUtils.h"
+#include "components/QalModalForm.h"
+#include "components/QalProgressForm.h"
+#include "components/QalWindowUtils.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "FileSizeLimit.h"
 #include "wizard/QalRegistry.h"
-#include "wizard/Wizard_Models_FR106.h"
+#include "models/Wizard_Models_FR106.h"
 
 #include <QFile>
 #include <QTabWidget>

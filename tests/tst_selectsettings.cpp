@@ -1,4 +1,4 @@
-#include "exchange/Wizard_SelectSettings.h"
+#include "exchangeui/Wizard_SelectSettings.h"
 #include "platform/Exception.h"
 
 #include "TestSupport.h"

@@ -4,7 +4,7 @@
 #include "components/QalNumberEdit.h"
 #include "platform/StringGrid.h"
 #include "wizard/QalRegistry.h"
-#include "wizard/Wizard_Models_FR106.h"
+#include "models/Wizard_Models_FR106.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "components/QalMessageBox.h"
 
-#include "wizard/QalModalForm.h"
-#include "wizard/QalWindowUtils.h"
+#include "components/QalModalForm.h"
+#include "components/QalWindowUtils.h"
 
 #include <QApplication>
 #include <QEvent>

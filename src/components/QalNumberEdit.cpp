@@ -1,10 +1,10 @@
 #include "components/QalNumberEdit.h"
 
+#include "components/ExceptionDisplay.h"
+#include "components/QalControlUtils.h"
 #include "components/QalEditButtons.h"
 #include "components/QalMessageBox.h"
 #include "platform/Exception.h"
-#include "platform/ExceptionDisplay.h"
-#include "wizard/QalControlUtils.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,9 +1,9 @@
 #include "pages/Wizard_ClisheProp.h"
 
-#include "driver/SettingTransfer.h"
+#include "components/QalProgressForm.h"
 #include "platform/LayoutFont.h"
 #include "platform/StringGrid.h"
-#include "wizard/QalProgressForm.h"
+#include "wizard/SettingTransfer.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>

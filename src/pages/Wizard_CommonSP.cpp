@@ -1,15 +1,15 @@
 #include "pages/Wizard_CommonSP.h"
 
+#include "components/QalControlUtils.h"
 #include "components/QalNumberEdit.h"
+#include "components/QalProgressForm.h"
 #include "driver/DriverAccess.h"
-#include "driver/SettingTransfer.h"
 #include "platform/CaptionFit.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
-#include "wizard/QalControlUtils.h"
-#include "wizard/QalProgressForm.h"
+#include "wizard/SettingTransfer.h"
 
 #include <QComboBox>
 #include <QLabel>

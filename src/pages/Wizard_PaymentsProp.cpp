@@ -1,14 +1,14 @@
 #include "pages/Wizard_PaymentsProp.h"
 
+#include "components/QalControlUtils.h"
+#include "components/QalProgressForm.h"
 #include "driver/DriverAccess.h"
-#include "driver/SettingTransfer.h"
 #include "platform/CaptionFit.h"
 #include "platform/Exception.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
 #include "platform/StringGrid.h"
-#include "wizard/QalControlUtils.h"
-#include "wizard/QalProgressForm.h"
+#include "wizard/SettingTransfer.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>

@@ -1,9 +1,9 @@
 #include "wizard/Wizard_Routines.h"
 
+#include "components/ExceptionDisplay.h"
+#include "components/QalProgressForm.h"
 #include "driver/DriverAccess.h"
 #include "platform/Exception.h"
-#include "platform/ExceptionDisplay.h"
-#include "wizard/QalProgressForm.h"
 #include "wizard/QalRegistry.h"
 
 #include <QShowEvent>

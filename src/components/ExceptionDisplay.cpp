@@ -1,4 +1,4 @@
-#include "platform/ExceptionDisplay.h"
+#include "components/ExceptionDisplay.h"
 
 #include "components/QalMessageBox.h"
 #include "platform/Exception.h"

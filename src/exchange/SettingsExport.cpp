@@ -1,15 +1,14 @@
-#include "exchange/Wizard_Export.h"
+#include "exchange/SettingsExport.h"
 
 #include "driver/DriverAccess.h"
-#include "driver/SettingTransfer.h"
+#include "driver/DriverResults.h"
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
-#include "exchange/FileChooser.h"
 #include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
 #include "platform/Exception.h"
+#include "platform/Progress.h"
 #include "platform/SafeFile.h"
-#include "wizard/QalProgressForm.h"
 
 #include <QDir>
 
@@ -49,41 +48,9 @@ QString NativeName(const QString &Path)
     return QDir::toNativeSeparators(Path);
 }
 
-// The export is written into a hidden file beside the target, which takes the target's place
-// only when the export is complete and on the disk: a failed export leaves an existing file as
-// it was and no partial file. Made before the first driver call, so that a folder that takes no
-// file is told at once rather than after the whole device was read.
-class TStagedFile
-{
-public:
-    explicit TStagedFile(const QString &Target)
-        : FFile(Target)
-    {
-        if (!FFile.Open())
-            throw WriteError();
-    }
-
-    QString Path() const { return FFile.StagingPath(); }
-
-    void Commit()
-    {
-        if (!FFile.Commit())
-            throw WriteError();
-    }
-
-private:
-    Exception WriteError() const
-    {
-        return Exception(QStringLiteral("Не удалось записать файл %1: %2")
-                             .arg(NativeName(FFile.Target()), FFile.ErrorString()));
-    }
-
-    TSafeFile FFile; // removes the staged file when the export ends without Commit()
-};
-
 } // namespace
 
-TSettingsExporter::TSettingsExporter(const QVariant &Driver, TEntrySink Sink, TQalProgressForm *Progress,
+TSettingsExporter::TSettingsExporter(const QVariant &Driver, TEntrySink Sink, TProgress *Progress,
                                      const QLocale &Locale)
     : FDriver(Driver), FSink(std::move(Sink)), FProgress(Progress), FLocale(Locale)
 {
@@ -111,7 +78,7 @@ void TSettingsExporter::Raise() const
 void TSettingsExporter::Step()
 {
     if (FProgress)
-        FProgress->StepBy(1);
+        FProgress->Advance(1);
 }
 
 void TSettingsExporter::ExportHeader()
@@ -227,32 +194,21 @@ void TSettingsExporter::ExportPictures()
     });
 }
 
-bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QWidget *Parent)
+TStagedExchangeFile::TStagedExchangeFile(const QString &Target)
+    : FFile(Target)
 {
-    TSelectedSettings Selection;
-    if (!SelectSettings(Table, Selection, Parent))
-        return false;
-    const QString Target = ChooseExchangeFile(Parent, TFileDialogKind::Save);
-    if (Target.isEmpty())
-        return false;
+    if (!FFile.Open())
+        RaiseWriteError();
+}
 
-    TStagedFile Staged(Target);
-    {
-        const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
-        Progress->SetStatus(QStringLiteral("Экспорт настроек"));
-        TIniFile File(Staged.Path(), Target);
-        TSettingsExporter Exporter(
-            Driver,
-            [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
-                File.WriteString(Section, Key, Value);
-            },
-            Progress.get());
-        Exporter.ExportHeader();
-        if (Selection.AllSelected)
-            Exporter.ExportAllSettings();
-        else
-            Exporter.ExportSelectedSettings(Selection);
-    }
-    Staged.Commit();
-    return true;
+void TStagedExchangeFile::Commit()
+{
+    if (!FFile.Commit())
+        RaiseWriteError();
+}
+
+void TStagedExchangeFile::RaiseWriteError() const
+{
+    throw Exception(QStringLiteral("Не удалось записать файл %1: %2")
+                        .arg(NativeName(FFile.Target()), FFile.ErrorString()));
 }

@@ -1,19 +1,10 @@
 #pragma once
 
-#include <functional>
-
-#include <QList>
-#include <QString>
 #include <QVariant>
 
-class QWidget;
+#include <functional>
 
-// Moving one setting between the driver and the controls that show it. The driver's
-// result code decides: success shows the setting, a "not supported" code disables its
-// controls (reads) or is passed over (writes), anything else raises an Exception with
-// the driver's ResultDescription.
-using ControlList = QList<QWidget *>;
-
+// What the driver's result codes mean, and what follows from a driver call.
 namespace ResultCodes {
 constexpr int Success = 0;
 constexpr int InvalidValue = -6;
@@ -29,15 +20,6 @@ constexpr int ReadOnly = -4056;
 bool IsNotSupportedCode(int Code);
 // Caption purposes whose "wrong format" answer on reading means "no such text".
 bool IsWrongFormatTolerated(int CaptionPurpose);
-
-double ReadValue(int Purpose, const QVariant &Driver, const ControlList &Controls, int Column);
-bool ReadCaption(int Purpose, const QVariant &Driver, const ControlList &Controls, int Column,
-                 QString &Text);
-void WriteValue(int Purpose, const QVariant &Driver, double Value);
-void WriteCaption(int Purpose, const QString &Text, const QVariant &Driver);
-
-void ApplyCaptionLength(QWidget *Control, const QVariant &Driver, int Column);
-bool HasNoGridRows(const QWidget *Control);
 
 // Raises the driver's description of its last result.
 [[noreturn]] void RaiseDriverError(const QVariant &Driver);

@@ -1,14 +1,13 @@
-#include "exchange/Wizard_Import.h"
+#include "exchange/SettingsImport.h"
 
 #include "driver/DriverAccess.h"
-#include "driver/SettingTransfer.h"
+#include "driver/DriverResults.h"
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
-#include "exchange/FileChooser.h"
 #include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
 #include "platform/Exception.h"
-#include "wizard/QalProgressForm.h"
+#include "platform/Progress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,7 +100,7 @@ bool TSettingsImporter::IsPassword(int CaptionPurpose)
     return CaptionPurpose == AccessPasswordPurpose || CaptionPurpose == SecondPasswordPurpose;
 }
 
-void TSettingsImporter::Run(TQalProgressForm *Progress)
+void TSettingsImporter::Run(TProgress *Progress)
 {
     FProgress = Progress;
     FSpeedKeys.clear();
@@ -114,7 +113,7 @@ void TSettingsImporter::Run(TQalProgressForm *Progress)
 void TSettingsImporter::Step()
 {
     if (FProgress)
-        FProgress->StepBy(1);
+        FProgress->Advance(1);
 }
 
 int TSettingsImporter::Write(const char *Method)
@@ -327,13 +326,8 @@ void TSettingsImporter::ImportPictures()
     }
 }
 
-bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged)
+void CheckImportFile(const QString &Name)
 {
-    if (DeviceChanged)
-        *DeviceChanged = false;
-    const QString Name = ChooseExchangeFile(Parent, TFileDialogKind::Open);
-    if (Name.isEmpty())
-        return false;
     const QFileInfo Info(Name);
     if (!Info.exists())
         throw Exception(QStringLiteral("Файл %1 не найден.").arg(NativeName(Name)));
@@ -343,15 +337,4 @@ bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged
     if (!Info.isFile())
         throw Exception(QStringLiteral("%1 — канал или устройство, а не файл настроек.")
                             .arg(NativeName(Name)));
-
-    const TIniFile File(Name);
-    TSettingsImporter Importer(Driver, File);
-    const auto Report = qScopeGuard([&Importer, DeviceChanged] {
-        if (DeviceChanged)
-            *DeviceChanged = Importer.DeviceChanged();
-    });
-    const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, Importer.StepCount());
-    Progress->SetStatus(QStringLiteral("Импорт настроек"));
-    Importer.Run(Progress.get());
-    return true;
 }

@@ -1,4 +1,4 @@
-#include "driver/SettingTransfer.h"
+#include "wizard/SettingTransfer.h"
 
 #include "driver/DriverAccess.h"
 #include "driver/QalDispatch.h"
@@ -6,7 +6,6 @@
 #include "platform/Exception.h"
 #include "platform/StringGrid.h"
 
-#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -41,34 +40,6 @@ void CheckWriteResult(int Code, const QVariant &Driver)
 }
 
 } // namespace
-
-bool IsNotSupportedCode(int Code)
-{
-    switch (Code) {
-    case ResultCodes::NoField:
-    case ResultCodes::NoRow:
-    case ResultCodes::NoTable:
-    case ResultCodes::ShiftOpen:
-    case ResultCodes::NotSupported:
-    case ResultCodes::InvalidValue:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsWrongFormatTolerated(int CaptionPurpose)
-{
-    const auto in = [CaptionPurpose](int from, int to) {
-        return CaptionPurpose >= from && CaptionPurpose <= to;
-    };
-    return in(39, 65) || in(69, 88) || in(122, 190) || in(229, 248);
-}
-
-void RaiseDriverError(const QVariant &Driver)
-{
-    throw Exception(DriverAccess::GetText(Driver, "ResultDescription"));
-}
 
 double ReadValue(int Purpose, const QVariant &Driver, const ControlList &Controls, int Column)
 {
@@ -141,18 +112,4 @@ bool HasNoGridRows(const QWidget *Control)
     if (const auto *grid = qobject_cast<const TStringGrid *>(Control))
         return grid->Tag() == 0;
     return true;
-}
-
-std::function<void(int)> &SpeedChangePauseFunction()
-{
-    static std::function<void(int)> Function;
-    return Function;
-}
-
-void PauseAfterSpeedChange()
-{
-    if (const std::function<void(int)> &Pause = SpeedChangePauseFunction())
-        Pause(SpeedChangePause);
-    else
-        QThread::msleep(static_cast<unsigned long>(SpeedChangePause));
 }

@@ -1,6 +1,6 @@
-#include "wizard/QalProgressForm.h"
+#include "components/QalProgressForm.h"
 
-#include "platform/ExceptionDisplay.h"
+#include "components/ExceptionDisplay.h"
 #include "platform/Gauge.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "wizard/QalModalForm.h"
+#include "components/QalModalForm.h"
+#include "platform/Progress.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@ class TGauge;
 // The progress dialog of a long operation: a status line and a gauge, optionally a button, while
 // every other window of the task is disabled. The caller creates it shown, steps it once per unit
 // of work and frees it when the work ends.
-class TQalProgressForm : public TQalModalForm
+class TQalProgressForm : public TQalModalForm, public TProgress
 {
     Q_OBJECT
 
@@ -31,6 +32,7 @@ public:
 
     // Advances by N; true while the gauge's maximum lies beyond the new position.
     bool StepBy(int N);
+    void Advance(int Steps) override { StepBy(Steps); }
     void SetPosition(int P);
     void SetStatus(const QString &Text);
 

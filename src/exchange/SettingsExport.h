@@ -1,6 +1,7 @@
 #pragma once
 
-#include "exchange/Wizard_SelectSettings.h"
+#include "exchange/SettingSelection.h"
+#include "platform/SafeFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,8 +10,7 @@
 
 #include <functional>
 
-class QWidget;
-class TQalProgressForm;
+class TProgress;
 
 namespace ExportLimits {
 // 256 + 91 value purposes, 256 + 47 caption purposes and one step for the pictures.
@@ -27,7 +27,7 @@ class TSettingsExporter
 {
 public:
     // Progress may be null; otherwise it is stepped once per purpose walked.
-    TSettingsExporter(const QVariant &Driver, TEntrySink Sink, TQalProgressForm *Progress,
+    TSettingsExporter(const QVariant &Driver, TEntrySink Sink, TProgress *Progress,
                       const QLocale &Locale = QLocale());
 
     void ExportHeader();
@@ -50,11 +50,25 @@ private:
 
     QVariant FDriver;
     TEntrySink FSink;
-    TQalProgressForm *FProgress;
+    TProgress *FProgress;
     QLocale FLocale;
 };
 
-// The "Экспорт" button: the operator chooses the groups and the file, then the device's
-// settings are written into it. False when the operator cancelled; a failure raises and leaves
-// an existing file as it was.
-bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QWidget *Parent = nullptr);
+// An exchange file written beside its target under a hidden name, which takes the target's
+// place only on Commit, when the export is complete and on the disk: a failed export leaves an
+// existing file as it was and no partial file. Made before the first driver call, so that a
+// folder that takes no file is told at once rather than after the whole device was read.
+class TStagedExchangeFile
+{
+public:
+    explicit TStagedExchangeFile(const QString &Target);
+
+    // Where the export writes until Commit.
+    QString Path() const { return FFile.StagingPath(); }
+    void Commit();
+
+private:
+    [[noreturn]] void RaiseWriteError() const;
+
+    TSafeFile FFile; // removes the staged file when the export ends without Commit()
+};

@@ -1,7 +1,7 @@
-#include "wizard/QalModalForm.h"
+#include "components/QalModalForm.h"
 
+#include "components/QalWindowUtils.h"
 #include "platform/LayoutFont.h"
-#include "wizard/QalWindowUtils.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,7 +1,7 @@
-#include "exchange/Wizard_SelectSettings.h"
+#include "exchangeui/Wizard_SelectSettings.h"
 
+#include "components/QalModalForm.h"
 #include "platform/Exception.h"
-#include "wizard/QalModalForm.h"
 
 #include <QGuiApplication>
 #include <QIcon>

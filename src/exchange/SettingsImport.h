@@ -5,9 +5,8 @@
 #include <QLocale>
 #include <QVariant>
 
-class QWidget;
 class TIniFile;
-class TQalProgressForm;
+class TProgress;
 
 // Writes what an exchange file holds into the device: the values, then the captions, then the
 // picture memory, each in file order, and the exchange speed last of all. Settings the device
@@ -24,7 +23,7 @@ public:
     // One step per key of the three sections.
     int StepCount() const;
     // Progress may be null.
-    void Run(TQalProgressForm *Progress);
+    void Run(TProgress *Progress);
 
     // Whether the device may hold anything of the file by now: a write the device took, or
     // one that did not come back with an answer. True also after a failed run.
@@ -57,7 +56,7 @@ private:
     const TIniFile &FFile;
     QLocale FLocale;
     bool FUtf8 = false;
-    TQalProgressForm *FProgress = nullptr;
+    TProgress *FProgress = nullptr;
     QList<QByteArray> FCaptionKeys;
     QList<QByteArray> FValueKeys;
     QList<QByteArray> FPictureKeys;
@@ -65,8 +64,6 @@ private:
     bool FDeviceChanged = false;
 };
 
-// The "Импорт" button: the operator picks a file, which is then applied to the device. False when
-// the operator cancelled; a missing, unreadable, damaged or foreign file or a driver failure
-// raises. DeviceChanged, when given, tells whether the device may hold anything of the file,
-// also when it raised.
-bool ImportSettings(const QVariant &Driver, QWidget *Parent = nullptr, bool *DeviceChanged = nullptr);
+// Raises when Name is no file that an import can read: missing, a folder, a pipe or a device
+// (which would block the reading, or never end).
+void CheckImportFile(const QString &Name);

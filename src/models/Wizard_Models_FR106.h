@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/Wizard_SelectSettings.h"
+#include "exchangeui/Wizard_SelectSettings.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "exchange/FileChooser.h"
+#include "exchangeui/FileChooser.h"
 
 #include <QFileDialog>
 

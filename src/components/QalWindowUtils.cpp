@@ -1,4 +1,4 @@
-#include "wizard/QalWindowUtils.h"
+#include "components/QalWindowUtils.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "wizard/ViewOnly.h"
+#include "components/ViewOnly.h"
 
 #include "platform/StringGrid.h"
 

@@ -1,4 +1,4 @@
-#include "wizard/QalControlUtils.h"
+#include "components/QalControlUtils.h"
 
 #include "platform/Panel.h"
 

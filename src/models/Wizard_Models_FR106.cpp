@@ -1,17 +1,17 @@
-#include "wizard/Wizard_Models_FR106.h"
+#include "models/Wizard_Models_FR106.h"
 
+#include "components/ExceptionDisplay.h"
+#include "components/QalControlUtils.h"
+#include "components/ViewOnly.h"
 #include "driver/DriverAccess.h"
-#include "exchange/Wizard_Export.h"
-#include "exchange/Wizard_Import.h"
+#include "exchangeui/Wizard_Export.h"
+#include "exchangeui/Wizard_Import.h"
 #include "pages/Wizard_ClisheProp.h"
 #include "pages/Wizard_CommonSP.h"
 #include "pages/Wizard_PaymentsProp.h"
 #include "platform/ButtonRow.h"
 #include "platform/Exception.h"
-#include "platform/ExceptionDisplay.h"
 #include "platform/Panel.h"
-#include "wizard/QalControlUtils.h"
-#include "wizard/ViewOnly.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,0 +1,39 @@
+#include "exchangeui/Wizard_Export.h"
+
+#include "components/QalProgressForm.h"
+#include "exchange/IniFile.h"
+#include "exchange/SettingsExport.h"
+#include "exchangeui/FileChooser.h"
+#include "exchangeui/Wizard_SelectSettings.h"
+
+#include <memory>
+
+bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QWidget *Parent)
+{
+    TSelectedSettings Selection;
+    if (!SelectSettings(Table, Selection, Parent))
+        return false;
+    const QString Target = ChooseExchangeFile(Parent, TFileDialogKind::Save);
+    if (Target.isEmpty())
+        return false;
+
+    TStagedExchangeFile Staged(Target);
+    {
+        const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
+        Progress->SetStatus(QStringLiteral("Экспорт настроек"));
+        TIniFile File(Staged.Path(), Target);
+        TSettingsExporter Exporter(
+            Driver,
+            [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
+                File.WriteString(Section, Key, Value);
+            },
+            Progress.get());
+        Exporter.ExportHeader();
+        if (Selection.AllSelected)
+            Exporter.ExportAllSettings();
+        else
+            Exporter.ExportSelectedSettings(Selection);
+    }
+    Staged.Commit();
+    return true;
+}

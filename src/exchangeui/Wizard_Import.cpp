@@ -1,0 +1,30 @@
+#include "exchangeui/Wizard_Import.h"
+
+#include "components/QalProgressForm.h"
+#include "exchange/IniFile.h"
+#include "exchange/SettingsImport.h"
+#include "exchangeui/FileChooser.h"
+
+#include <QScopeGuard>
+
+#include <memory>
+
+bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged)
+{
+    if (DeviceChanged)
+        *DeviceChanged = false;
+    const QString Name = ChooseExchangeFile(Parent, TFileDialogKind::Open);
+    if (Name.isEmpty())
+        return false;
+    CheckImportFile(Name);
+    const TIniFile File(Name);
+    TSettingsImporter Importer(Driver, File);
+    const auto Report = qScopeGuard([&Importer, DeviceChanged] {
+        if (DeviceChanged)
+            *DeviceChanged = Importer.DeviceChanged();
+    });
+    const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, Importer.StepCount());
+    Progress->SetStatus(QStringLiteral("Импорт настроек"));
+    Importer.Run(Progress.get());
+    return true;
+}
