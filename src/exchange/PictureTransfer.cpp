@@ -2,16 +2,19 @@
 
 #include "driver/DriverAccess.h"
 
+#include <QScopeGuard>
+
 void WithClearOutput(const QVariant &Driver, const std::function<void()> &Walk)
 {
-    try {
-        Walk();
-    } catch (...) {
+    // After a failed walk ClearOutput is called all the same, and the walk's error stays the one
+    // raised.
+    auto ClearAfterFailure = qScopeGuard([&Driver] {
         try {
-            DriverAccess::GetInt(Driver, "ClearOutput");
+            DriverAccess::Call(Driver, "ClearOutput");
         } catch (...) {
         }
-        throw;
-    }
-    DriverAccess::GetInt(Driver, "ClearOutput");
+    });
+    Walk();
+    ClearAfterFailure.dismiss();
+    DriverAccess::Call(Driver, "ClearOutput");
 }
