@@ -135,11 +135,8 @@ void TSettingsExporter::ExportSelectedSettings(const TSelectedSettings &Selectio
 
 void TSettingsExporter::ExportPictures()
 {
-    if (DriverAccess::Call(FDriver, "GetStatusPictureArray") != ResultCodes::Success) {
-        if (DriverAccess::GetInt(FDriver, "ResultCode") == ResultCodes::NotSupported)
-            return;
-        Raise();
-    }
+    if (!PictureMemoryReady(FDriver, DriverAccess::Call(FDriver, "GetStatusPictureArray")))
+        return;
     const int Count = DriverAccess::GetInt(FDriver, "PictureNumber");
     WithClearOutput(FDriver, [this, Count] {
         int Key = 1;

@@ -218,14 +218,8 @@ void TSettingsImporter::ImportPictures()
         return;
     const QByteArray Section = ExchangeFormat::PicturesSection();
     bool Cleared = false;
-    AtEntry(Section, QByteArray(), [&] {
-        if (Write("ClearPictureArray") == ResultCodes::Success) {
-            Cleared = true;
-            return;
-        }
-        if (DriverAccess::GetInt(FDriver, "ResultCode") != ResultCodes::NotSupported)
-            RaiseDriverError(FDriver);
-    }, QStringLiteral("Картинки не загружены."));
+    AtEntry(Section, QByteArray(), [&] { Cleared = PictureMemoryReady(FDriver, Write("ClearPictureArray")); },
+            QStringLiteral("Картинки не загружены."));
     if (!Cleared)
         return;
 
