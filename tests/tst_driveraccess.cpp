@@ -1,6 +1,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "driver/DriverAccess.h"
+#include "driver/DriverResults.h"
 #include "wizard/SettingTransfer.h"
 #include "platform/Edit.h"
 #include "platform/Exception.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void unexpectedResultTypeIsNamed();
     void methodWinsOverProperty();
 
+    void resultClassification_data();
+    void resultClassification();
     void readValueResultClasses_data();
     void readValueResultClasses();
     void readCaptionWrongFormat_data();
@@ -115,6 +118,54 @@ void TestDriverAccess::methodWinsOverProperty()
     QCOMPARE(DriverAccess::GetInt(QVariant::fromValue<QObject *>(&odd), "Both"), 7);
     QCOMPARE(DriverAccess::GetText(QVariant::fromValue<QObject *>(&odd), "ResultDescription"),
              QStringLiteral("описание"));
+}
+
+void TestDriverAccess::resultClassification_data()
+{
+    // What each answer is in each use: the page's reading (of a value, and of a caption whose
+    // "wrong format" means "no such text"), the page's writing, the export's reading and the
+    // import's writing.
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("classes"); // "read caption-read write export import"
+    QTest::newRow("success") << 0 << "done done done done done";
+    QTest::newRow("invalid value") << -6 << "over over over over over";
+    QTest::newRow("not supported") << -12 << "over over over over over";
+    QTest::newRow("no more records") << -17 << "error error error error error";
+    QTest::newRow("shift open") << -3837 << "over over over error error";
+    QTest::newRow("-3838") << -3838 << "error error error error error";
+    QTest::newRow("no table") << -3839 << "over over over over over";
+    QTest::newRow("no row") << -3840 << "over over over over over";
+    QTest::newRow("no field") << -3841 << "over over over over over";
+    QTest::newRow("wrong format") << -3905 << "error over error error error";
+    QTest::newRow("read-only") << -4056 << "error error error error over";
+    QTest::newRow("other") << -1 << "error error error error error";
+    QTest::newRow("positive") << 1 << "error error error error error";
+}
+
+void TestDriverAccess::resultClassification()
+{
+    QFETCH(int, code);
+    QFETCH(QString, classes);
+    const auto Name = [](TResultClass Class) {
+        switch (Class) {
+        case TResultClass::Success:
+            return QStringLiteral("done");
+        case TResultClass::PassedOver:
+            return QStringLiteral("over");
+        case TResultClass::Error:
+            return QStringLiteral("error");
+        }
+        return QStringLiteral("?");
+    };
+    constexpr int ListedCaption = 69;
+    const QStringList Found{Name(ClassifyResult(code, TResultUse::ControlRead)),
+                            Name(ClassifyCaptionRead(code, ListedCaption)),
+                            Name(ClassifyResult(code, TResultUse::ControlWrite)),
+                            Name(ClassifyResult(code, TResultUse::ExportRead)),
+                            Name(ClassifyResult(code, TResultUse::ImportWrite))};
+    QCOMPARE(Found.join(QLatin1Char(' ')), classes);
+    // Outside the listed purposes a caption reads as a value does.
+    QCOMPARE(ClassifyCaptionRead(code, 66), ClassifyResult(code, TResultUse::ControlRead));
 }
 
 void TestDriverAccess::readValueResultClasses_data()

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -863,10 +864,10 @@ void TestExchange::importWritesTheSpeedLast()
     const QString File = Path(QStringLiteral("speed.xch"));
     WriteFileBytes(File, "[Values]\r\n" + values + "[Captions]\r\n66=\"A\"\r\n[Pictures]\r\n1=AA\r\n");
     QStringList CallsAtPause;
-    SpeedChangePauseFunction() = [&](int Ms) {
+    const QScopedValueRollback<std::function<void(int)>> Pause(SpeedChangePauseFunction(), [&](int Ms) {
         QCOMPARE(Ms, 500);
         CallsAtPause = DriverCalls(Device);
-    };
+    });
 
     TIniFile Ini(File);
     TSettingsImporter Importer(DriverOf(Device), Ini);
@@ -1028,10 +1029,8 @@ void TestExchange::failedImportReadsThePagesAgain()
 
     // An unrelated edit written afterwards keeps what the import wrote.
     Device.clearFaults();
-    SpeedChangePauseFunction() = [](int) {};
     Page->chkCompactPrint->click();
     Form.btnApply->click();
-    SpeedChangePauseFunction() = {};
     QCOMPARE(Device.value(51), 2.0);
     QCOMPARE(Device.value(60), 9.0);
     QCOMPARE(Device.value(52), 1.0);

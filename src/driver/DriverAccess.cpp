@@ -152,6 +152,11 @@ QString GetText(const QVariant &Driver, const char *Member)
     return TextResult(Member, Get(Driver, Member));
 }
 
+int Call(const QVariant &Driver, const char *Method)
+{
+    return GetInt(Driver, Method);
+}
+
 QString TextResult(const char *Member, const QVariant &Result)
 {
     if (Result.metaType().id() == QMetaType::QString)

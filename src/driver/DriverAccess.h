@@ -22,6 +22,8 @@ int GetInt(const QVariant &Driver, const char *Member);
 double GetDouble(const QVariant &Driver, const char *Member);
 bool GetBool(const QVariant &Driver, const char *Member);
 QString GetText(const QVariant &Driver, const char *Member);
+// Calls a driver method that answers with a result code, and returns the code.
+int Call(const QVariant &Driver, const char *Method);
 // A member's answer as text: a text, a number or bytes; anything else raises.
 QString TextResult(const char *Member, const QVariant &Result);
 

@@ -5,27 +5,74 @@
 
 #include <QThread>
 
-bool IsNotSupportedCode(int Code)
+#include <array>
+
+namespace {
+
+constexpr TResultClass Done = TResultClass::Success;
+constexpr TResultClass Over = TResultClass::PassedOver;
+constexpr TResultClass Fail = TResultClass::Error;
+
+constexpr std::size_t UseCount = 4;
+static_assert(std::size_t(TResultUse::ImportWrite) + 1 == UseCount, "one column per use");
+
+struct TCodeRow
 {
-    switch (Code) {
-    case ResultCodes::NoField:
-    case ResultCodes::NoRow:
-    case ResultCodes::NoTable:
-    case ResultCodes::ShiftOpen:
-    case ResultCodes::NotSupported:
-    case ResultCodes::InvalidValue:
-        return true;
-    default:
-        return false;
-    }
-}
+    int Code;
+    std::array<TResultClass, UseCount> ByUse; // indexed by TResultUse
+};
+
+// Every code that is not an error in some use; any other code is an error in every use.
+constexpr TCodeRow CodeTable[] = {
+    //                          ControlRead ControlWrite ExportRead ImportWrite
+    {ResultCodes::Success,      {Done,       Done,        Done,      Done}},
+    {ResultCodes::InvalidValue, {Over,       Over,        Over,      Over}},
+    {ResultCodes::NotSupported, {Over,       Over,        Over,      Over}},
+    {ResultCodes::NoTable,      {Over,       Over,        Over,      Over}},
+    {ResultCodes::NoRow,        {Over,       Over,        Over,      Over}},
+    {ResultCodes::NoField,      {Over,       Over,        Over,      Over}},
+    // A setting locked by the open shift is there all the same: a page greys it out, but a file
+    // that left it out, or a device that kept its old value, would say nothing of it.
+    {ResultCodes::ShiftOpen,    {Over,       Over,        Fail,      Fail}},
+    // An import applies what the device takes and passes over what it keeps as it is; an
+    // operator's edit that the device refuses is told.
+    {ResultCodes::ReadOnly,     {Fail,       Fail,        Fail,      Over}},
+};
+
+struct TPurposeRange
+{
+    int From;
+    int To; // included
+};
+
+// The caption purposes whose "wrong format" answer to a page's reading means "no such text".
+constexpr TPurposeRange WrongFormatCaptions[] = {{39, 65}, {69, 88}, {122, 190}, {229, 248}};
 
 bool IsWrongFormatTolerated(int CaptionPurpose)
 {
-    const auto in = [CaptionPurpose](int from, int to) {
-        return CaptionPurpose >= from && CaptionPurpose <= to;
-    };
-    return in(39, 65) || in(69, 88) || in(122, 190) || in(229, 248);
+    for (const TPurposeRange &Range : WrongFormatCaptions) {
+        if (CaptionPurpose >= Range.From && CaptionPurpose <= Range.To)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TResultClass ClassifyResult(int Code, TResultUse Use)
+{
+    for (const TCodeRow &Row : CodeTable) {
+        if (Row.Code == Code)
+            return Row.ByUse[std::size_t(Use)];
+    }
+    return TResultClass::Error;
+}
+
+TResultClass ClassifyCaptionRead(int Code, int CaptionPurpose)
+{
+    if (Code == ResultCodes::WrongFormat && IsWrongFormatTolerated(CaptionPurpose))
+        return TResultClass::PassedOver;
+    return ClassifyResult(Code, TResultUse::ControlRead);
 }
 
 void RaiseDriverError(const QVariant &Driver)

@@ -9,6 +9,7 @@ namespace ResultCodes {
 constexpr int Success = 0;
 constexpr int InvalidValue = -6;
 constexpr int NotSupported = -12;
+constexpr int NoMoreRecords = -17; // a report has no record left
 constexpr int ShiftOpen = -3837;
 constexpr int NoTable = -3839;
 constexpr int NoRow = -3840;
@@ -17,9 +18,28 @@ constexpr int WrongFormat = -3905;
 constexpr int ReadOnly = -4056;
 } // namespace ResultCodes
 
-bool IsNotSupportedCode(int Code);
-// Caption purposes whose "wrong format" answer on reading means "no such text".
-bool IsWrongFormatTolerated(int CaptionPurpose);
+// Where an answer of GetValue, GetCaption, SetValue or SetCaption is judged: the same code means
+// one thing to a page that shows or writes its controls and another to an exchange file.
+enum class TResultUse {
+    ControlRead,  // a page reads a setting into its controls
+    ControlWrite, // a page writes a setting from its controls
+    ExportRead,   // an export reads a setting into the file
+    ImportWrite,  // an import writes a setting from the file
+};
+
+enum class TResultClass {
+    Success,
+    // Not an error: the setting is shown as unsupported (its controls disabled) when read for a
+    // page, and left out otherwise.
+    PassedOver,
+    // The driver's description is raised.
+    Error,
+};
+
+TResultClass ClassifyResult(int Code, TResultUse Use);
+// A page's reading of a caption: as ClassifyResult for ControlRead, except that "wrong format"
+// means "no such text" for the caption purposes that answer so.
+TResultClass ClassifyCaptionRead(int Code, int CaptionPurpose);
 
 // Raises the driver's description of its last result.
 [[noreturn]] void RaiseDriverError(const QVariant &Driver);

@@ -1,10 +1,10 @@
 #include "exchange/IniFile.h"
 
 #include "exchange/Cp1251.h"
+#include "exchange/FileMessages.h"
 #include "platform/Exception.h"
 #include "platform/SafeFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -49,21 +49,6 @@ QByteArray Folded(const QByteArray &Name)
     for (const char Byte : Name)
         *Out++ = Table[static_cast<unsigned char>(Byte)];
     return Result;
-}
-
-QString Native(const QString &FileName)
-{
-    return QDir::toNativeSeparators(FileName);
-}
-
-Exception ReadError(const QString &FileName, const QString &Reason)
-{
-    return Exception(QStringLiteral("Не удалось прочитать файл %1: %2").arg(Native(FileName), Reason));
-}
-
-Exception WriteError(const QString &FileName, const QString &Reason)
-{
-    return Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(Native(FileName), Reason));
 }
 
 QString TooLargeReason()
@@ -152,14 +137,14 @@ void TIniFile::Private::Load()
     }
     // A pipe or a device would block the reading or never end.
     if (Info.isDir())
-        throw ReadError(ShownName, QStringLiteral("это папка"));
+        throw FileReadError(ShownName, QStringLiteral("это папка"));
     if (!Info.isFile())
-        throw ReadError(ShownName, QStringLiteral("это не обычный файл"));
+        throw FileReadError(ShownName, QStringLiteral("это не обычный файл"));
     if (Info.size() > MaxFileSize)
-        throw ReadError(ShownName, TooLargeReason());
+        throw FileReadError(ShownName, TooLargeReason());
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw ReadError(ShownName, File.errorString());
+        throw FileReadError(ShownName, File.errorString());
     // Read in chunks rather than trusting the reported size: special files report none.
     QByteArray Content;
     constexpr qint64 Chunk = 1024 * 1024;
@@ -167,11 +152,11 @@ void TIniFile::Private::Load()
         const QByteArray Part = File.read(Chunk);
         if (Part.isEmpty()) {
             if (File.error() != QFileDevice::NoError)
-                throw ReadError(ShownName, File.errorString());
+                throw FileReadError(ShownName, File.errorString());
             break;
         }
         if (Content.size() + Part.size() > MaxFileSize)
-            throw ReadError(ShownName, TooLargeReason());
+            throw FileReadError(ShownName, TooLargeReason());
         Content.append(Part);
     }
     Utf8 = Content.startsWith(Utf8Bom) || IsUtf8Text(Content);
@@ -245,11 +230,11 @@ void TIniFile::Private::Save(const QByteArray &Content)
 {
     SavedSize = -1;
     if (Content.size() > MaxFileSize)
-        throw WriteError(ShownName, TooLargeReason());
+        throw FileWriteError(ShownName, TooLargeReason());
     // The new content replaces the old file only when it is all on the disk.
     QString Reason;
     if (!WriteFileSafely(FileName, Content, &Reason))
-        throw WriteError(ShownName, Reason);
+        throw FileWriteError(ShownName, Reason);
     SavedSize = Content.size();
 }
 
@@ -262,17 +247,17 @@ bool TIniFile::Private::CanAppend() const
 void TIniFile::Private::Append(const QByteArray &Tail)
 {
     if (SavedSize + Tail.size() > MaxFileSize)
-        throw WriteError(ShownName, TooLargeReason());
+        throw FileWriteError(ShownName, TooLargeReason());
     QFile File(FileName);
     // Unbuffered: a failed write must leave nothing behind that a later flush could still add.
     if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw WriteError(ShownName, File.errorString());
+        throw FileWriteError(ShownName, File.errorString());
     QString Reason;
     if (!WriteAll(File, Tail, &Reason)) {
         // Take back a partly written tail; when even that fails, the next write rewrites all.
         if (!File.resize(SavedSize))
             SavedSize = -1;
-        throw WriteError(ShownName, Reason);
+        throw FileWriteError(ShownName, Reason);
     }
     SavedSize += Tail.size();
 }
@@ -304,14 +289,14 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     // Anything that would read back as another line, a comment or a section is refused rather
     // than written into a file that no longer says what was written.
     if (HasLineBreak(Name))
-        throw WriteError(d->ShownName, QStringLiteral("в имени раздела перевод строки"));
+        throw FileWriteError(d->ShownName, QStringLiteral("в имени раздела перевод строки"));
     if (HasLineBreak(KeyName) || KeyName.contains('=') || KeyName.startsWith(';') || KeyName.startsWith('['))
-        throw WriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
+        throw FileWriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
     if (HasLineBreak(Value))
-        throw WriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
+        throw FileWriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
 
     if (QFileInfo(d->FileName).isDir())
-        throw WriteError(d->ShownName, QStringLiteral("это папка"));
+        throw FileWriteError(d->ShownName, QStringLiteral("это папка"));
     d->Load();
 
     // The change is made in memory first and taken back when the file cannot be written, so

@@ -1,17 +1,31 @@
 #include "exchange/PictureTransfer.h"
 
 #include "driver/DriverAccess.h"
+#include "driver/DriverResults.h"
+
+#include <QScopeGuard>
+
+bool PictureMemoryReady(const QVariant &Driver, int Code)
+{
+    if (Code == ResultCodes::Success)
+        return true;
+    // The code of the call says only that it failed; the last result says why.
+    if (DriverAccess::GetInt(Driver, "ResultCode") == ResultCodes::NotSupported)
+        return false;
+    RaiseDriverError(Driver);
+}
 
 void WithClearOutput(const QVariant &Driver, const std::function<void()> &Walk)
 {
-    try {
-        Walk();
-    } catch (...) {
+    // After a failed walk ClearOutput is called all the same, and the walk's error stays the one
+    // raised.
+    auto ClearAfterFailure = qScopeGuard([&Driver] {
         try {
-            DriverAccess::GetInt(Driver, "ClearOutput");
+            DriverAccess::Call(Driver, "ClearOutput");
         } catch (...) {
         }
-        throw;
-    }
-    DriverAccess::GetInt(Driver, "ClearOutput");
+    });
+    Walk();
+    ClearAfterFailure.dismiss();
+    DriverAccess::Call(Driver, "ClearOutput");
 }

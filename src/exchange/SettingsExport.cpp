@@ -4,15 +4,10 @@
 #include "driver/DriverResults.h"
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
-#include "exchange/IniFile.h"
+#include "exchange/FileMessages.h"
 #include "exchange/PictureTransfer.h"
-#include "platform/Exception.h"
 #include "platform/Progress.h"
 #include "platform/SafeFile.h"
-
-#include <QDir>
-
-#include <memory>
 
 namespace {
 
@@ -20,9 +15,6 @@ constexpr int ValueRange = 256;
 constexpr int ExtValueRange = 91;
 constexpr int CaptionRange = 256;
 constexpr int ExtCaptionRange = 47;
-constexpr int AccessPasswordPurpose = 121;
-constexpr int SecondPasswordPurpose = 249;
-constexpr int NoMoreRecords = -17;
 constexpr int PictureReportType = 21; // the report that reads one picture
 
 QByteArray Decimal(int N)
@@ -38,36 +30,12 @@ QByteArray Padded(int N, int Width)
            + QByteArray(qMax<qsizetype>(0, Width - Digits.size()), '0') + Digits;
 }
 
-int CallDriver(const QVariant &Driver, const char *Method)
-{
-    return DriverAccess::GetInt(Driver, Method);
-}
-
-QString NativeName(const QString &Path)
-{
-    return QDir::toNativeSeparators(Path);
-}
-
 } // namespace
 
 TSettingsExporter::TSettingsExporter(const QVariant &Driver, TEntrySink Sink, TProgress *Progress,
                                      const QLocale &Locale)
     : FDriver(Driver), FSink(std::move(Sink)), FProgress(Progress), FLocale(Locale)
 {
-}
-
-bool TSettingsExporter::IsSkipCode(int Code)
-{
-    switch (Code) {
-    case ResultCodes::InvalidValue:
-    case ResultCodes::NotSupported:
-    case ResultCodes::NoTable:
-    case ResultCodes::NoRow:
-    case ResultCodes::NoField:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TSettingsExporter::Raise() const
@@ -105,11 +73,11 @@ void TSettingsExporter::ExportHeader()
 void TSettingsExporter::ExportValue(int Purpose)
 {
     DriverAccess::Put(FDriver, "ValuePurpose", Purpose);
-    const int Code = CallDriver(FDriver, "GetValue");
-    if (Code == ResultCodes::Success) {
+    const TResultClass Result = ClassifyResult(DriverAccess::Call(FDriver, "GetValue"), TResultUse::ExportRead);
+    if (Result == TResultClass::Success) {
         const double Value = DriverAccess::GetDouble(FDriver, "Value");
         FSink(ExchangeFormat::ValuesSection(), Decimal(Purpose), ExchangeFormat::FormatValue(Value, FLocale));
-    } else if (!IsSkipCode(Code)) {
+    } else if (Result == TResultClass::Error) {
         Raise();
     }
     Step();
@@ -118,16 +86,16 @@ void TSettingsExporter::ExportValue(int Purpose)
 void TSettingsExporter::ExportCaption(int Purpose)
 {
     // The device's passwords never leave it, whatever was chosen.
-    if (Purpose == AccessPasswordPurpose || Purpose == SecondPasswordPurpose) {
+    if (ExchangeFormat::IsPasswordCaption(Purpose)) {
         Step();
         return;
     }
     DriverAccess::Put(FDriver, "CaptionPurpose", Purpose);
-    const int Code = CallDriver(FDriver, "GetCaption");
-    if (Code == ResultCodes::Success) {
+    const TResultClass Result = ClassifyResult(DriverAccess::Call(FDriver, "GetCaption"), TResultUse::ExportRead);
+    if (Result == TResultClass::Success) {
         const QString Text = DriverAccess::GetText(FDriver, "Caption");
         FSink(ExchangeFormat::CaptionsSection(), Decimal(Purpose), ExchangeFormat::CaptionEntry(Text));
-    } else if (!IsSkipCode(Code)) {
+    } else if (Result == TResultClass::Error) {
         Raise();
     }
     Step();
@@ -167,11 +135,8 @@ void TSettingsExporter::ExportSelectedSettings(const TSelectedSettings &Selectio
 
 void TSettingsExporter::ExportPictures()
 {
-    if (CallDriver(FDriver, "GetStatusPictureArray") != ResultCodes::Success) {
-        if (DriverAccess::GetInt(FDriver, "ResultCode") == ResultCodes::NotSupported)
-            return;
-        Raise();
-    }
+    if (!PictureMemoryReady(FDriver, DriverAccess::Call(FDriver, "GetStatusPictureArray")))
+        return;
     const int Count = DriverAccess::GetInt(FDriver, "PictureNumber");
     WithClearOutput(FDriver, [this, Count] {
         int Key = 1;
@@ -179,16 +144,16 @@ void TSettingsExporter::ExportPictures()
             DriverAccess::Put(FDriver, "PictureNumber", Picture);
             DriverAccess::Put(FDriver, "ReportType", PictureReportType);
             DriverAccess::Put(FDriver, "ShowProgress", false);
-            if (CallDriver(FDriver, "BeginReport") != ResultCodes::Success)
+            if (DriverAccess::Call(FDriver, "BeginReport") != ResultCodes::Success)
                 Raise();
-            while (CallDriver(FDriver, "GetRecord") == ResultCodes::Success)
+            while (DriverAccess::Call(FDriver, "GetRecord") == ResultCodes::Success)
                 FSink(ExchangeFormat::PicturesSection(), Decimal(Key++), ToCp1251(DriverAccess::GetText(FDriver, "InboundStream")));
             const int Result = DriverAccess::GetInt(FDriver, "ResultCode");
-            if (Result == NoMoreRecords)
+            if (Result == ResultCodes::NoMoreRecords)
                 FSink(ExchangeFormat::PicturesSection(), Decimal(Key++), QByteArray());
             else if (Result != ResultCodes::Success)
                 Raise();
-            if (CallDriver(FDriver, "EndReport") != ResultCodes::Success)
+            if (DriverAccess::Call(FDriver, "EndReport") != ResultCodes::Success)
                 Raise();
         }
     });
@@ -209,6 +174,5 @@ void TStagedExchangeFile::Commit()
 
 void TStagedExchangeFile::RaiseWriteError() const
 {
-    throw Exception(QStringLiteral("Не удалось записать файл %1: %2")
-                        .arg(NativeName(FFile.Target()), FFile.ErrorString()));
+    throw FileWriteError(FFile.Target(), FFile.ErrorString());
 }

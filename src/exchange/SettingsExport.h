@@ -37,9 +37,6 @@ public:
     void ExportSelectedSettings(const TSelectedSettings &Selection);
     void ExportPictures();
 
-    // The answers of a read that mean "this device has no such setting".
-    static bool IsSkipCode(int Code);
-
 private:
     void ExportValue(int Purpose);
     void ExportCaption(int Purpose);

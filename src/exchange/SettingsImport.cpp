@@ -4,33 +4,18 @@
 #include "driver/DriverResults.h"
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
+#include "exchange/FileMessages.h"
 #include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
 #include "platform/Exception.h"
 #include "platform/Progress.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
-
-#include <memory>
 
 namespace {
 
 constexpr int ShownTextLength = 40;
 constexpr int PictureRecordType = 3; // the records that load a picture
-constexpr int AccessPasswordPurpose = 121;
-constexpr int SecondPasswordPurpose = 249;
-
-int CallDriver(const QVariant &Driver, const char *Method)
-{
-    return DriverAccess::GetInt(Driver, Method);
-}
-
-QString NativeName(const QString &Path)
-{
-    return QDir::toNativeSeparators(Path);
-}
 
 // A reason as the end of a sentence.
 QString Sentence(const QString &Text)
@@ -71,33 +56,12 @@ TSettingsImporter::TSettingsImporter(const QVariant &Driver, const TIniFile &Fil
     if (!Exchange)
         throw Exception(QStringLiteral("Файл %1 не является файлом обмена настройками: в нём нет ни одного из "
                                        "разделов [ECR], [Values], [Captions] и [Pictures].")
-                            .arg(NativeName(FFile.FileName())));
+                            .arg(ShownFileName(FFile.FileName())));
 }
 
 int TSettingsImporter::StepCount() const
 {
     return int(FCaptionKeys.size() + FValueKeys.size() + FPictureKeys.size());
-}
-
-bool TSettingsImporter::IsGoOnCode(int Code)
-{
-    switch (Code) {
-    case ResultCodes::Success:
-    case ResultCodes::InvalidValue:
-    case ResultCodes::NotSupported:
-    case ResultCodes::NoTable:
-    case ResultCodes::NoRow:
-    case ResultCodes::NoField:
-    case ResultCodes::ReadOnly:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TSettingsImporter::IsPassword(int CaptionPurpose)
-{
-    return CaptionPurpose == AccessPasswordPurpose || CaptionPurpose == SecondPasswordPurpose;
 }
 
 void TSettingsImporter::Run(TProgress *Progress)
@@ -121,7 +85,7 @@ int TSettingsImporter::Write(const char *Method)
     const bool Before = FDeviceChanged;
     // A call that does not come back with an answer may have written all the same.
     FDeviceChanged = true;
-    const int Code = CallDriver(FDriver, Method);
+    const int Code = DriverAccess::Call(FDriver, Method);
     if (Code != ResultCodes::Success)
         FDeviceChanged = Before;
     return Code;
@@ -160,7 +124,7 @@ void TSettingsImporter::AtEntry(const QByteArray &Section, const QByteArray &Key
             Conversion = true; // its reason shows the text already
         } catch (...) {
         }
-        QString Message = QStringLiteral("Файл %1, раздел [%2]").arg(NativeName(FFile.FileName()), Decoded(Section));
+        QString Message = QStringLiteral("Файл %1, раздел [%2]").arg(ShownFileName(FFile.FileName()), Decoded(Section));
         if (!Key.isNull())
             Message += QStringLiteral(", ключ \"%1\"").arg(Shown(Key));
         if (!Text.isNull() && !Conversion)
@@ -218,7 +182,7 @@ bool TSettingsImporter::ImportValue(const QByteArray &Key)
             throw ConversionError(QStringLiteral("значение не является числом: \"%1\"").arg(Shown(Text)));
         DriverAccess::Put(FDriver, "Value", Value);
         Code = Write("SetValue");
-        if (!IsGoOnCode(Code))
+        if (ClassifyResult(Code, TResultUse::ImportWrite) == TResultClass::Error)
             RaiseDriverError(FDriver);
     }, QString(), Text.isNull() ? QByteArray("") : Text);
     Step();
@@ -233,7 +197,7 @@ void TSettingsImporter::ImportCaptions()
         AtEntry(Section, Key, [&] { P = Purpose(Key); });
         // Passed over unread: a file never changes the device's passwords, and their texts are
         // never shown.
-        if (IsPassword(P)) {
+        if (ExchangeFormat::IsPasswordCaption(P)) {
             Step();
             continue;
         }
@@ -241,7 +205,7 @@ void TSettingsImporter::ImportCaptions()
         AtEntry(Section, Key, [&] {
             DriverAccess::Put(FDriver, "CaptionPurpose", P);
             DriverAccess::Put(FDriver, "Caption", ExchangeFormat::CaptionFromEntry(Entry, FUtf8));
-            if (!IsGoOnCode(Write("SetCaption")))
+            if (ClassifyResult(Write("SetCaption"), TResultUse::ImportWrite) == TResultClass::Error)
                 RaiseDriverError(FDriver);
         }, QString(), Entry.isNull() ? QByteArray("") : Entry);
         Step();
@@ -254,14 +218,8 @@ void TSettingsImporter::ImportPictures()
         return;
     const QByteArray Section = ExchangeFormat::PicturesSection();
     bool Cleared = false;
-    AtEntry(Section, QByteArray(), [&] {
-        if (Write("ClearPictureArray") == ResultCodes::Success) {
-            Cleared = true;
-            return;
-        }
-        if (DriverAccess::GetInt(FDriver, "ResultCode") != ResultCodes::NotSupported)
-            RaiseDriverError(FDriver);
-    }, QStringLiteral("Картинки не загружены."));
+    AtEntry(Section, QByteArray(), [&] { Cleared = PictureMemoryReady(FDriver, Write("ClearPictureArray")); },
+            QStringLiteral("Картинки не загружены."));
     if (!Cleared)
         return;
 
@@ -330,11 +288,11 @@ void CheckImportFile(const QString &Name)
 {
     const QFileInfo Info(Name);
     if (!Info.exists())
-        throw Exception(QStringLiteral("Файл %1 не найден.").arg(NativeName(Name)));
+        throw Exception(QStringLiteral("Файл %1 не найден.").arg(ShownFileName(Name)));
     if (Info.isDir())
-        throw Exception(QStringLiteral("%1 — папка, а не файл настроек.").arg(NativeName(Name)));
+        throw Exception(QStringLiteral("%1 — папка, а не файл настроек.").arg(ShownFileName(Name)));
     // A pipe or a device would block the reading, or never end.
     if (!Info.isFile())
         throw Exception(QStringLiteral("%1 — канал или устройство, а не файл настроек.")
-                            .arg(NativeName(Name)));
+                            .arg(ShownFileName(Name)));
 }

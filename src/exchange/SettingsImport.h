@@ -29,11 +29,6 @@ public:
     // one that did not come back with an answer. True also after a failed run.
     bool DeviceChanged() const { return FDeviceChanged; }
 
-    // The answers of a write that let the import go on.
-    static bool IsGoOnCode(int Code);
-    // Caption purposes that are never imported.
-    static bool IsPassword(int CaptionPurpose);
-
 private:
     void ImportValues();
     // True when the device took the value.

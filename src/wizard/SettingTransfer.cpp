@@ -35,7 +35,7 @@ QString ReadCaptionDirect(const QVariant &Driver)
 
 void CheckWriteResult(int Code, const QVariant &Driver)
 {
-    if (Code != ResultCodes::Success && !IsNotSupportedCode(Code))
+    if (ClassifyResult(Code, TResultUse::ControlWrite) == TResultClass::Error)
         RaiseDriverError(Driver);
 }
 
@@ -45,12 +45,12 @@ double ReadValue(int Purpose, const QVariant &Driver, const ControlList &Control
 {
     QWidget *first = FirstControl(Controls);
     DriverAccess::Put(Driver, "ValuePurpose", Purpose);
-    const int code = DriverAccess::GetInt(Driver, "GetValue");
-    if (code == ResultCodes::Success) {
+    const TResultClass result = ClassifyResult(DriverAccess::Call(Driver, "GetValue"), TResultUse::ControlRead);
+    if (result == TResultClass::Success) {
         ApplyCaptionLength(first, Driver, Column);
         return DriverAccess::GetDouble(Driver, "Value");
     }
-    if (IsNotSupportedCode(code)) {
+    if (result == TResultClass::PassedOver) {
         if (HasNoGridRows(first))
             DisableControls(Controls);
         return 0.0;
@@ -63,14 +63,13 @@ bool ReadCaption(int Purpose, const QVariant &Driver, const ControlList &Control
 {
     QWidget *first = FirstControl(Controls);
     DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
-    const int code = DriverAccess::GetInt(Driver, "GetCaption");
-    if (code == ResultCodes::Success) {
+    const TResultClass result = ClassifyCaptionRead(DriverAccess::Call(Driver, "GetCaption"), Purpose);
+    if (result == TResultClass::Success) {
         ApplyCaptionLength(first, Driver, Column);
         Text = ReadCaptionDirect(Driver);
         return true;
     }
-    if (IsNotSupportedCode(code)
-        || (code == ResultCodes::WrongFormat && IsWrongFormatTolerated(Purpose))) {
+    if (result == TResultClass::PassedOver) {
         if (HasNoGridRows(first))
             DisableControls(Controls);
         Text.clear();
@@ -83,14 +82,14 @@ void WriteValue(int Purpose, const QVariant &Driver, double Value)
 {
     DriverAccess::Put(Driver, "ValuePurpose", Purpose);
     DriverAccess::Put(Driver, "Value", Value);
-    CheckWriteResult(DriverAccess::GetInt(Driver, "SetValue"), Driver);
+    CheckWriteResult(DriverAccess::Call(Driver, "SetValue"), Driver);
 }
 
 void WriteCaption(int Purpose, const QString &Text, const QVariant &Driver)
 {
     DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
     DriverAccess::Put(Driver, "Caption", Text);
-    CheckWriteResult(DriverAccess::GetInt(Driver, "SetCaption"), Driver);
+    CheckWriteResult(DriverAccess::Call(Driver, "SetCaption"), Driver);
 }
 
 void ApplyCaptionLength(QWidget *Control, const QVariant &Driver, int Column)
