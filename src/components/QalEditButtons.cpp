@@ -1,5 +1,6 @@
 #include "components/QalEditButtons.h"
 
+#include "platform/ApplicationLocal.h"
 #include "platform/LayoutFont.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -53,31 +56,31 @@ TRepeatTimings PlatformTimings()
     return timings;
 }
 
-// The library-wide repeat state: created on first use (a timer needs the application's
-// event loop), destroyed when the library goes away.
+// The repeat state shared by every button. It belongs to the running application: its timer
+// runs on that application's event loop, and the timings are that application's settings.
 struct TRepeatState
 {
-    QPointer<QTimer> Timer;
+    std::unique_ptr<QTimer> Timer;
     QPointer<TQalEditButtonCustom> Handler;
-    TRepeatTimings Timings;
-    bool TimingsKnown = false;
-
-    ~TRepeatState() { delete Timer.data(); }
+    std::optional<TRepeatTimings> Timings;
 
     const TRepeatTimings &CurrentTimings()
     {
-        if (!TimingsKnown) {
+        if (!Timings)
             Timings = PlatformTimings();
-            TimingsKnown = true;
-        }
-        return Timings;
+        return *Timings;
     }
 };
 
+TApplicationLocal<TRepeatState> &RepeatStateStore()
+{
+    static TApplicationLocal<TRepeatState> store;
+    return store;
+}
+
 TRepeatState &RepeatState()
 {
-    static TRepeatState state;
-    return state;
+    return RepeatStateStore().Get([] { return TRepeatState(); });
 }
 
 // The three system colours of the classic button look, taken from the widget's palette.
@@ -149,30 +152,29 @@ int RepeatInterval()
 
 void SetRepeatTimings(int Delay, int Interval)
 {
-    TRepeatState &state = RepeatState();
-    state.Timings = {std::max(Delay, 1), std::max(Interval, 1)};
-    state.TimingsKnown = true;
+    RepeatState().Timings = TRepeatTimings{std::max(Delay, 1), std::max(Interval, 1)};
 }
 
 QTimer *RepeatTimer()
 {
     TRepeatState &state = RepeatState();
     if (!state.Timer) {
-        state.Timer = new QTimer;
-        QObject::connect(state.Timer.data(), &QTimer::timeout, state.Timer.data(), [] {
-            TRepeatState &current = RepeatState();
-            if (TQalEditButtonCustom *handler = current.Handler.data())
+        state.Timer = std::make_unique<QTimer>();
+        QTimer *timer = state.Timer.get();
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            if (TQalEditButtonCustom *handler = RepeatTimerHandler())
                 handler->TimerTick();
             else
-                current.Timer->stop();
+                timer->stop();
         });
     }
-    return state.Timer.data();
+    return state.Timer.get();
 }
 
 TQalEditButtonCustom *RepeatTimerHandler()
 {
-    return RepeatState().Handler.data();
+    const TRepeatState *state = RepeatStateStore().Find();
+    return state ? state->Handler.data() : nullptr;
 }
 
 // ---- TQalEditButtonCustom ----
@@ -243,10 +245,13 @@ void TQalEditButtonCustom::StartRepeat()
 
 void TQalEditButtonCustom::StopRepeat()
 {
-    TRepeatState &state = RepeatState();
-    if (state.Timer)
-        state.Timer->stop();
-    state.Handler = nullptr;
+    // Buttons may go after their application's state: nothing is made again for them.
+    TRepeatState *state = RepeatStateStore().Find();
+    if (!state)
+        return;
+    if (state->Timer)
+        state->Timer->stop();
+    state->Handler = nullptr;
 }
 
 bool TQalEditButtonCustom::EditEnabled() const

@@ -8,14 +8,16 @@ class QTimer;
 class TQalEditButtonCustom;
 
 // Timings of the repeat while an edit button is held, in milliseconds: the first delay and the
-// period after it. They come from the platform's keyboard repeat settings, read once on first
-// use; SetRepeatTimings replaces them (values below 1 ms count as 1 ms).
+// period after it. They come from the platform's keyboard repeat settings, read on first use under
+// each application; SetRepeatTimings replaces them for the running application (values below 1 ms
+// count as 1 ms).
 int RepeatDelay();
 int RepeatInterval();
 void SetRepeatTimings(int Delay, int Interval);
 
-// The one timer shared by every edit button. It serves one button at a time: the handler is the
-// button whose TimerTick it calls, or null.
+// The one timer shared by every edit button, made on first use under each application and gone
+// with it. It serves one button at a time: the handler is the button whose TimerTick it calls,
+// or null.
 QTimer *RepeatTimer();
 TQalEditButtonCustom *RepeatTimerHandler();
 
