@@ -35,6 +35,8 @@ private Q_SLOTS:
     void pushButtonReports();
     void pairReportsItsDirection();
     void releaseStopsWithoutReport();
+    void tickAfterTheMouseLetGo_data();
+    void tickAfterTheMouseLetGo();
 };
 
 namespace {
@@ -561,6 +563,51 @@ void TestEditButtons::releaseStopsWithoutReport()
     QTest::mouseRelease(plus, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::mouseRelease(spin, Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(plusReports.Seen.isEmpty());
+}
+
+void TestEditButtons::tickAfterTheMouseLetGo_data()
+{
+    QTest::addColumn<bool>("spin");
+    QTest::addColumn<QList<int>>("atTick");
+    QTest::addColumn<int>("pressedAfterTick");
+    QTest::addColumn<QList<int>>("atRelease");
+
+    // The spin lets go and reports it; the push button stays drawn pressed, silent until the
+    // mouse comes up.
+    QTest::newRow("spin") << true << QList<int>{1, 0} << 0 << QList<int>{1, 0, 0};
+    QTest::newRow("push button") << false << QList<int>{} << 1 << QList<int>{0};
+}
+
+void TestEditButtons::tickAfterTheMouseLetGo()
+{
+    QFETCH(bool, spin);
+    QFETCH(QList<int>, atTick);
+    QFETCH(int, pressedAfterTick);
+    QFETCH(QList<int>, atRelease);
+
+    TForm form;
+    TQalEditButtonCustom *button = spin ? static_cast<TQalEditButtonCustom *>(new TQalEditButtonDiagonalSpin(form.Edit))
+                                        : new TQalEditButtonPlusOrMinus(form.Edit);
+    form.Edit->UpdateEditRect();
+    QVERIFY(form.ShowActive());
+    TReports<TQalEditButtonCustom> reports(button);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(RepeatTimerHandler(), button);
+    // The window losing the mouse while the button is held.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(button, &deactivate);
+    QVERIFY(!button->HasCapture());
+
+    button->TimerTick();
+    QCOMPARE(reports.Seen, atTick);
+    QCOMPARE(int(button->Pressed()), pressedAfterTick);
+    QVERIFY(!RepeatTimer()->isActive());
+    QCOMPARE(RepeatTimerHandler(), nullptr);
+
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(reports.Seen, atRelease);
+    QCOMPARE(int(button->Pressed()), 0);
 }
 
 QTEST_MAIN(TestEditButtons)

@@ -1,5 +1,6 @@
 #include "components/QalEditButtons.h"
 
+#include "platform/ApplicationLocal.h"
 #include "platform/LayoutFont.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -53,31 +56,31 @@ TRepeatTimings PlatformTimings()
     return timings;
 }
 
-// The library-wide repeat state: created on first use (a timer needs the application's
-// event loop), destroyed when the library goes away.
+// The repeat state shared by every button. It belongs to the running application: its timer
+// runs on that application's event loop, and the timings are that application's settings.
 struct TRepeatState
 {
-    QPointer<QTimer> Timer;
+    std::unique_ptr<QTimer> Timer;
     QPointer<TQalEditButtonCustom> Handler;
-    TRepeatTimings Timings;
-    bool TimingsKnown = false;
-
-    ~TRepeatState() { delete Timer.data(); }
+    std::optional<TRepeatTimings> Timings;
 
     const TRepeatTimings &CurrentTimings()
     {
-        if (!TimingsKnown) {
+        if (!Timings)
             Timings = PlatformTimings();
-            TimingsKnown = true;
-        }
-        return Timings;
+        return *Timings;
     }
 };
 
+TApplicationLocal<TRepeatState> &RepeatStateStore()
+{
+    static TApplicationLocal<TRepeatState> store;
+    return store;
+}
+
 TRepeatState &RepeatState()
 {
-    static TRepeatState state;
-    return state;
+    return RepeatStateStore().Get([] { return TRepeatState(); });
 }
 
 // The three system colours of the classic button look, taken from the widget's palette.
@@ -149,30 +152,29 @@ int RepeatInterval()
 
 void SetRepeatTimings(int Delay, int Interval)
 {
-    TRepeatState &state = RepeatState();
-    state.Timings = {std::max(Delay, 1), std::max(Interval, 1)};
-    state.TimingsKnown = true;
+    RepeatState().Timings = TRepeatTimings{std::max(Delay, 1), std::max(Interval, 1)};
 }
 
 QTimer *RepeatTimer()
 {
     TRepeatState &state = RepeatState();
     if (!state.Timer) {
-        state.Timer = new QTimer;
-        QObject::connect(state.Timer.data(), &QTimer::timeout, state.Timer.data(), [] {
-            TRepeatState &current = RepeatState();
-            if (TQalEditButtonCustom *handler = current.Handler.data())
+        state.Timer = std::make_unique<QTimer>();
+        QTimer *timer = state.Timer.get();
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            if (TQalEditButtonCustom *handler = RepeatTimerHandler())
                 handler->TimerTick();
             else
-                current.Timer->stop();
+                timer->stop();
         });
     }
-    return state.Timer.data();
+    return state.Timer.get();
 }
 
 TQalEditButtonCustom *RepeatTimerHandler()
 {
-    return RepeatState().Handler.data();
+    const TRepeatState *state = RepeatStateStore().Find();
+    return state ? state->Handler.data() : nullptr;
 }
 
 // ---- TQalEditButtonCustom ----
@@ -192,6 +194,24 @@ TQalEditButtonCustom::~TQalEditButtonCustom()
         StopRepeat();
 }
 
+void TQalEditButtonCustom::SetPressed(quint8 Value)
+{
+    StopRepeat();
+    const bool changed = Value != FPressed;
+    if (changed) {
+        FPressed = Value;
+        update();
+    }
+    const QPointer<TQalEditButtonCustom> self(this);
+    PressedSet(changed);
+    if (!self || FPressed == 0)
+        return;
+    if (HasCapture())
+        StartRepeat();
+    else
+        SetPressed(0);
+}
+
 void TQalEditButtonCustom::TimerTick()
 {
     StopRepeat();
@@ -201,6 +221,19 @@ void TQalEditButtonCustom::Release()
 {
     StopRepeat();
     FCapture = false;
+    FPressed = 0;
+    update();
+}
+
+bool TQalEditButtonCustom::RepeatWhileHeld()
+{
+    if (!HasCapture())
+        return false;
+    const QPointer<TQalEditButtonCustom> self(this);
+    Q_EMIT OnButtonClick(this);
+    if (self && RepeatTimerHandler() == this)
+        RepeatTimer()->setInterval(RepeatInterval());
+    return true;
 }
 
 void TQalEditButtonCustom::StartRepeat()
@@ -212,10 +245,13 @@ void TQalEditButtonCustom::StartRepeat()
 
 void TQalEditButtonCustom::StopRepeat()
 {
-    TRepeatState &state = RepeatState();
-    if (state.Timer)
-        state.Timer->stop();
-    state.Handler = nullptr;
+    // Buttons may go after their application's state: nothing is made again for them.
+    TRepeatState *state = RepeatStateStore().Find();
+    if (!state)
+        return;
+    if (state->Timer)
+        state->Timer->stop();
+    state->Handler = nullptr;
 }
 
 bool TQalEditButtonCustom::EditEnabled() const
@@ -282,41 +318,22 @@ quint8 TQalEditButtonDiagonalSpin::PartAt(const QPoint &Point, const QSize &Size
     return Point.y() > h - (h / w) * Point.x() ? quint8(PartDown) : quint8(PartUp);
 }
 
-void TQalEditButtonDiagonalSpin::SetPressed(quint8 Part)
+// The spin reports every change, at the press too; the edit ignores a report with nothing
+// pressed.
+void TQalEditButtonDiagonalSpin::PressedSet(bool Changed)
 {
-    StopRepeat();
-    if (Part != FPressed) {
-        FPressed = Part;
-        update();
-    }
-    const QPointer<TQalEditButtonDiagonalSpin> self(this);
+    Q_UNUSED(Changed)
     Q_EMIT OnButtonClick(this);
-    if (!self || FPressed == PartNone)
-        return;
-    if (HasCapture())
-        StartRepeat();
-    else
-        SetPressed(PartNone);
 }
 
 void TQalEditButtonDiagonalSpin::TimerTick()
 {
-    if (HasCapture()) {
-        const QPointer<TQalEditButtonDiagonalSpin> self(this);
-        Q_EMIT OnButtonClick(this);
-        if (self && RepeatTimerHandler() == this)
-            RepeatTimer()->setInterval(RepeatInterval());
-    } else {
-        SetPressed(PartNone);
+    if (RepeatWhileHeld())
+        return;
+    const QPointer<TQalEditButtonDiagonalSpin> self(this);
+    SetPressed(PartNone);
+    if (self)
         TQalEditButtonCustom::TimerTick();
-    }
-}
-
-void TQalEditButtonDiagonalSpin::Release()
-{
-    TQalEditButtonCustom::Release();
-    FPressed = PartNone;
-    update();
 }
 
 void TQalEditButtonDiagonalSpin::mousePressEvent(QMouseEvent *event)
@@ -333,13 +350,13 @@ void TQalEditButtonDiagonalSpin::mousePressEvent(QMouseEvent *event)
 void TQalEditButtonDiagonalSpin::mouseMoveEvent(QMouseEvent *event)
 {
     TQalEditButtonCustom::mouseMoveEvent(event);
-    if (!(event->buttons() & Qt::LeftButton) || !isEnabled() || FPressed == PartNone)
+    if (!(event->buttons() & Qt::LeftButton) || !isEnabled() || Pressed() == PartNone)
         return;
     const QPoint point = MousePoint(event);
     const bool outside = point.x() < 0 || point.x() > width() || point.y() < 0 || point.y() > height();
     const quint8 part = outside ? quint8(PartNone) : PartAt(point, size());
     // Leaving the pressed part ends the press for good: coming back does not press again.
-    if (part != FPressed)
+    if (part != Pressed())
         SetPressed(PartNone);
 }
 
@@ -355,8 +372,8 @@ void TQalEditButtonDiagonalSpin::paintEvent(QPaintEvent *)
     const TButtonColors colors(palette());
     const int W = width();
     const int H = height();
-    const bool up = FPressed == PartUp;
-    const bool down = FPressed == PartDown;
+    const bool up = Pressed() == PartUp;
+    const bool down = Pressed() == PartDown;
 
     PaintFace(painter, colors, W, H);
     painter.setPen(QPen(colors.WindowFrame, 0));
@@ -411,36 +428,15 @@ TQalEditBottonCustomUpDown::TQalEditBottonCustomUpDown(QWidget *parent)
 
 TQalEditBottonCustomUpDown::~TQalEditBottonCustomUpDown() = default;
 
-void TQalEditBottonCustomUpDown::SetPressed(quint8 Value)
+// A push button takes the edit's focus when it goes down and reports when it comes up.
+void TQalEditBottonCustomUpDown::PressedSet(bool Changed)
 {
-    StopRepeat();
-    const QPointer<TQalEditBottonCustomUpDown> self(this);
-    if (Value != FPressed) {
-        FPressed = Value;
-        update();
-        if (Value != 0) {
-            if (parentWidget())
-                parentWidget()->setFocus(Qt::MouseFocusReason);
-        } else {
-            // A push button reports when it comes up.
-            Q_EMIT OnButtonClick(this);
-        }
-        if (!self)
-            return;
-    }
-    if (FPressed == 0)
+    if (!Changed)
         return;
-    if (HasCapture())
-        StartRepeat();
-    else
-        SetPressed(0);
-}
-
-void TQalEditBottonCustomUpDown::Release()
-{
-    TQalEditButtonCustom::Release();
-    FPressed = 0;
-    update();
+    if (Pressed() == 0)
+        Q_EMIT OnButtonClick(this);
+    else if (parentWidget())
+        parentWidget()->setFocus(Qt::MouseFocusReason);
 }
 
 void TQalEditBottonCustomUpDown::mousePressEvent(QMouseEvent *event)
@@ -461,7 +457,7 @@ void TQalEditBottonCustomUpDown::PaintBevel(QPainter &Painter) const
     const TButtonColors colors(palette());
     const int W = width();
     const int H = height();
-    const bool pressed = FPressed != 0;
+    const bool pressed = Pressed() != 0;
     Painter.setPen(QPen(pressed ? colors.BtnHighlight : colors.BtnShadow, 0));
     Polyline(Painter, {{2, H - 2}, {W - 2, H - 2}, {W - 2, 2}});
     Painter.setPen(QPen(pressed ? colors.BtnShadow : colors.BtnHighlight, 0));
@@ -494,15 +490,10 @@ void TQalEditButtonPlusOrMinus::SetIsMinus(bool Minus)
 
 void TQalEditButtonPlusOrMinus::TimerTick()
 {
-    if (HasCapture()) {
-        const QPointer<TQalEditButtonPlusOrMinus> self(this);
-        Q_EMIT OnButtonClick(this);
-        if (self && RepeatTimerHandler() == this)
-            RepeatTimer()->setInterval(RepeatInterval());
-    } else {
-        // Stays drawn pressed until the mouse comes up or the button is released.
+    // Once the mouse has let go the button stays drawn pressed until the mouse comes up or the
+    // button is released.
+    if (!RepeatWhileHeld())
         TQalEditButtonCustom::TimerTick();
-    }
 }
 
 void TQalEditButtonPlusOrMinus::paintEvent(QPaintEvent *)

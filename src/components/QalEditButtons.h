@@ -8,19 +8,25 @@ class QTimer;
 class TQalEditButtonCustom;
 
 // Timings of the repeat while an edit button is held, in milliseconds: the first delay and the
-// period after it. They come from the platform's keyboard repeat settings, read once on first
-// use; SetRepeatTimings replaces them (values below 1 ms count as 1 ms).
+// period after it. They come from the platform's keyboard repeat settings, read on first use under
+// each application; SetRepeatTimings replaces them for the running application (values below 1 ms
+// count as 1 ms).
 int RepeatDelay();
 int RepeatInterval();
 void SetRepeatTimings(int Delay, int Interval);
 
-// The one timer shared by every edit button. It serves one button at a time: the handler is the
-// button whose TimerTick it calls, or null.
+// The one timer shared by every edit button, made on first use under each application and gone
+// with it. It serves one button at a time: the handler is the button whose TimerTick it calls,
+// or null.
 QTimer *RepeatTimer();
 TQalEditButtonCustom *RepeatTimerHandler();
 
 // A small owner-drawn button inside an edit's right edge. It never takes the focus and repeats
 // its report through the shared timer while the left mouse button holds it.
+//
+// The kinds share the pressed state and its round: a change stops the repetition, the kind
+// reports or hands the focus on (PressedSet), and a button still pressed repeats while the mouse
+// holds it, or lets go when it does not.
 class TQalEditButtonCustom : public QWidget
 {
     Q_OBJECT
@@ -28,6 +34,10 @@ class TQalEditButtonCustom : public QWidget
 public:
     explicit TQalEditButtonCustom(QWidget *parent = nullptr);
     ~TQalEditButtonCustom() override;
+
+    // 0 when nothing is pressed; each kind numbers its own parts from 1.
+    quint8 Pressed() const { return FPressed; }
+    void SetPressed(quint8 Value);
 
     // Called by the repeat timer while this button is its handler.
     virtual void TimerTick();
@@ -37,7 +47,17 @@ public:
     // Whether the left mouse button went down on this button and has not come up since.
     bool HasCapture() const { return FCapture; }
 
+Q_SIGNALS:
+    void OnButtonClick(QObject *Sender);
+
 protected:
+    // The kind's step of SetPressed, once the new state is in place; Changed tells whether it
+    // differs from the one before.
+    virtual void PressedSet(bool Changed) = 0;
+    // A tick while the mouse still holds the button: one more report, then on at the period.
+    // False, doing nothing, once the mouse has let go.
+    bool RepeatWhileHeld();
+
     // Makes this button the timer's handler and starts it with the first delay.
     void StartRepeat();
     static void StopRepeat();
@@ -50,6 +70,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    quint8 FPressed = 0;
     bool FCapture = false;
 };
 
@@ -66,26 +87,17 @@ public:
     explicit TQalEditButtonDiagonalSpin(QWidget *parent = nullptr);
     ~TQalEditButtonDiagonalSpin() override;
 
-    quint8 Pressed() const { return FPressed; }
-    void SetPressed(quint8 Part);
-
     // The part under Point in a button of Size; points on the diagonal belong to the up part.
     static quint8 PartAt(const QPoint &Point, const QSize &Size);
 
     void TimerTick() override;
-    void Release() override;
-
-Q_SIGNALS:
-    void OnButtonClick(QObject *Sender);
 
 protected:
+    void PressedSet(bool Changed) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    quint8 FPressed = PartNone;
 };
 
 // A push button that reports when it is released and, while held, after the first delay and
@@ -98,22 +110,12 @@ public:
     explicit TQalEditBottonCustomUpDown(QWidget *parent = nullptr);
     ~TQalEditBottonCustomUpDown() override;
 
-    quint8 Pressed() const { return FPressed; }
-    void SetPressed(quint8 Value);
-
-    void Release() override;
-
-Q_SIGNALS:
-    void OnButtonClick(QObject *Sender);
-
 protected:
+    void PressedSet(bool Changed) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void PaintBevel(QPainter &Painter) const;
-
-private:
-    quint8 FPressed = 0;
 };
 
 // The push button showing "–" or "+".

@@ -2,6 +2,7 @@
 
 #include "components/QalModalForm.h"
 #include "components/QalWindowUtils.h"
+#include "platform/ApplicationLocal.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <span>
 
 #ifdef Q_OS_WIN
@@ -345,14 +345,13 @@ void CenterOnWorkArea(QWidget *Form, bool SetDesigned)
 
 QRect WorkArea()
 {
-    // Read once: a later change of the desktop's work area is not followed. Qt knows the screens
-    // only once the application object exists, so this happens on first use.
-    static std::optional<QRect> area;
-    if (!area) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        if (!screen)
-            return QRect();
-        area = screen->availableGeometry();
-    }
-    return *area;
+    // Read once for each application: a later change of the desktop's work area is not followed.
+    // Qt knows the screens only while an application object exists.
+    static TApplicationLocal<QRect> area;
+    if (const QRect *known = area.Find())
+        return *known;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect();
+    return area.Get([screen] { return screen->availableGeometry(); });
 }

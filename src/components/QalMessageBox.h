@@ -120,5 +120,5 @@ int ShowMessageBox(const QString &Text, quint32 Flags, int Timeout = 0, int Time
 // final: showing the form does not place it again.
 void CenterOnWorkArea(QWidget *Form, bool SetDesigned);
 
-// The primary screen's work area, read once on first use.
+// The primary screen's work area, read on first use under each application.
 QRect WorkArea();

@@ -1,6 +1,7 @@
 #include "components/QalModalForm.h"
 
 #include "components/QalWindowUtils.h"
+#include "platform/ApplicationLocal.h"
 #include "platform/LayoutFont.h"
 
 #include <QApplication>
@@ -12,8 +13,10 @@
 
 const QFont &DialogFont()
 {
-    static const QFont font = MakeFont(QStringLiteral("MS Sans Serif"), 8, QFont::SansSerif);
-    return font;
+    // Per application: a font takes its resolution from the screens of the application it is
+    // made under.
+    static TApplicationLocal<QFont> font;
+    return font.Get([] { return MakeFont(QStringLiteral("MS Sans Serif"), 8, QFont::SansSerif); });
 }
 
 TQalModalForm::TQalModalForm(QWidget *Owner)

@@ -6,8 +6,9 @@
 
 class QFont;
 
-// The font every in-house dialog is fitted to. Made on first use, since fonts need the
-// application object, and never changed afterwards.
+// The font every in-house dialog is fitted to, never changed once made. Made on first use under
+// the running application and released when it goes, so the reference holds as long as that
+// application; the next application gets a new one.
 const QFont &DialogFont();
 
 // A form that acts modal without a modal loop: while it is shown every other window of the task

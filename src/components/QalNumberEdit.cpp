@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -354,15 +355,16 @@ void TQalCustomNumberEdit::contextMenuEvent(QContextMenuEvent *event)
         const QPointer<QMenu> menu = createStandardContextMenu();
         if (!menu)
             return;
-        const QPointer<TQalCustomNumberEdit> self(this);
         // The menu's actions change the text through the edit's slots: what they do while it is
         // open is judged as a clipboard change made by the user.
         FMenuState = State();
         FMenuOpen = true;
+        const auto closed = qScopeGuard([self = QPointer<TQalCustomNumberEdit>(this), menu] {
+            if (self)
+                self->FMenuOpen = false;
+            delete menu.data();
+        });
         menu->exec(event->globalPos());
-        if (self)
-            FMenuOpen = false;
-        delete menu.data();
     });
 }
 

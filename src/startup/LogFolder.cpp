@@ -17,6 +17,8 @@ const wchar_t VariableName[] = L"OrvanLogPath";
 // Read by the load-time set-up, so a literal rather than an object that may not exist yet.
 constexpr QLatin1Char Separator('\\');
 
+// The user's roaming application data, made when missing. QStandardPaths gives that folder with
+// the host's organisation and application names appended, whenever the host has set them.
 QString ApplicationDataFolder()
 {
     wchar_t buffer[MAX_PATH + 1] = {};
@@ -42,7 +44,9 @@ const char VariableName[] = "OrvanLogPath";
 // Read by the load-time set-up, so a literal rather than an object that may not exist yet.
 constexpr QLatin1Char Separator('/');
 
-// $XDG_DATA_HOME, or ~/.local/share when that is unset, empty or not absolute.
+// $XDG_DATA_HOME, or ~/.local/share when that is unset, empty or not absolute. Not
+// QStandardPaths' GenericDataLocation: it takes a relative XDG_DATA_HOME as it is, and without a
+// HOME it answers a folder below the root where the lookup should fail.
 QString ApplicationDataFolder()
 {
     QString folder = qEnvironmentVariable("XDG_DATA_HOME");
