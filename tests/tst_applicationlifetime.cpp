@@ -7,6 +7,7 @@
 #include "components/QalMessageBox.h"
 #include "components/QalModalForm.h"
 #include "components/QalNumberEdit.h"
+#include "exchangeui/Wizard_SelectSettings.h"
 #include "platform/ApplicationLocal.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -169,6 +171,16 @@ void TestApplicationLifetime::componentsUnderTwoApplications()
 
         // The box is fitted to the dialog font and placed on the work area.
         QCOMPARE(ShowMessageBox(QStringLiteral("Сообщение"), QalMessageBoxFlags::IconStop, 1, mrYes), int(mrYes));
+
+        // The selection tree's state images are drawn under this application.
+        TfrmWizard_SelectSettings tree;
+        RSettingNode node;
+        node.Title = QStringLiteral("Настройки");
+        node.ValuePurposes.set(2);
+        tree.Build({node});
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree, Timeout));
+        QVERIFY(!tree.TVSettings->topLevelItem(0)->icon(0).pixmap(16, 16).isNull());
 
         if (second) {
             QCOMPARE(WorkArea(), secondScreen);

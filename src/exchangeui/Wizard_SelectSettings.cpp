@@ -1,6 +1,7 @@
 #include "exchangeui/Wizard_SelectSettings.h"
 
 #include "components/QalModalForm.h"
+#include "platform/ApplicationLocal.h"
 #include "platform/Exception.h"
 
 #include <QGuiApplication>
@@ -65,16 +66,20 @@ QPixmap DrawStateImage(int Index)
 // checked. Fixed nodes (4) have no image.
 const QList<QPixmap> &tvStateImages()
 {
-    static const QList<QPixmap> Images = {DrawStateImage(0), DrawStateImage(nsChecked),
-                                          DrawStateImage(nsUnchecked), DrawStateImage(nsPartlyChecked)};
-    return Images;
+    // Per application: pixmaps belong to the application they were drawn under.
+    static TApplicationLocal<QList<QPixmap>> Images;
+    return Images.Get([] {
+        return QList<QPixmap>{DrawStateImage(0), DrawStateImage(nsChecked), DrawStateImage(nsUnchecked),
+                              DrawStateImage(nsPartlyChecked)};
+    });
 }
 
 // The icon a node in State shows. A state without an image gets a blank cell of the same size,
 // so that its text stays in line with its siblings'. Selected nodes show the image untinted.
 QIcon StateIcon(int State)
 {
-    static const QList<QIcon> Icons = [] {
+    static TApplicationLocal<QList<QIcon>> StateIcons;
+    const QList<QIcon> &Icons = StateIcons.Get([] {
         QList<QIcon> List;
         const QList<QPixmap> &Images = tvStateImages();
         for (const QPixmap &Image : Images) {
@@ -87,7 +92,7 @@ QIcon StateIcon(int State)
         Blank.fill(Qt::transparent);
         List.append(QIcon(Blank));
         return List;
-    }();
+    });
     return State > 0 && State < Icons.size() - 1 ? Icons.at(State) : Icons.last();
 }
 
