@@ -45,14 +45,16 @@ void TfrmWizard_ClisheProp::CreateLayout()
     layout->addWidget(SGClishe);
 
     connect(SGClishe, &TStringGrid::EditTextSet, this, [this](int col, int row, const QString &text) {
-        SGClisheSetEditText(SGClishe, col, row, text);
+        HandleExceptionsLater([&] { SGClisheSetEditText(SGClishe, col, row, text); });
     });
     connect(SGClishe, &TStringGrid::EditorRequested, this, [this](int col, int row) {
-        QString mask;
-        SGClisheGetEditMask(SGClishe, col, row, mask);
+        HandleExceptionsLater([&] {
+            QString mask;
+            SGClisheGetEditMask(SGClishe, col, row, mask);
+        });
     });
     connect(SGClishe, &TStringGrid::KeyDown, this,
-            [this](QKeyEvent *key) { SGClisheKeyDown(SGClishe, key); });
+            [this](QKeyEvent *key) { HandleExceptionsLater([&] { SGClisheKeyDown(SGClishe, key); }); });
 }
 
 void TfrmWizard_ClisheProp::ReadSettings(TQalProgressForm *Progress)
@@ -83,7 +85,7 @@ void TfrmWizard_ClisheProp::WriteSettings(TQalProgressForm *Progress)
 void TfrmWizard_ClisheProp::ControlChange(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    OwnerMainForm()->PageModified(this);
+    ReportModified();
 }
 
 void TfrmWizard_ClisheProp::SGClisheSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value)

@@ -337,5 +337,5 @@ void TfrmWizard_CommonSP::ControlChange(QObject *Sender)
 {
     if (qobject_cast<TEdit *>(Sender))
         edtAccessPassword->SetTag(1);
-    OwnerMainForm()->PageModified(this);
+    ReportModified();
 }

@@ -140,14 +140,16 @@ void TfrmWizard_PaymentsProp::CreateLayout()
     setTabOrder(cbPayment4, cbPaymentMode);
 
     connect(SGPayments, &TStringGrid::EditTextSet, this, [this](int col, int row, const QString &text) {
-        SGPaymentsSetEditText(SGPayments, col, row, text);
+        HandleExceptionsLater([&] { SGPaymentsSetEditText(SGPayments, col, row, text); });
     });
     connect(SGPayments, &TStringGrid::EditorRequested, this, [this](int col, int row) {
-        QString mask;
-        SGPaymentsGetEditMask(SGPayments, col, row, mask);
+        HandleExceptionsLater([&] {
+            QString mask;
+            SGPaymentsGetEditMask(SGPayments, col, row, mask);
+        });
     });
     connect(SGPayments, &TStringGrid::KeyDown, this,
-            [this](QKeyEvent *key) { SGPaymentsKeyDown(SGPayments, key); });
+            [this](QKeyEvent *key) { HandleExceptionsLater([&] { SGPaymentsKeyDown(SGPayments, key); }); });
 }
 
 void TfrmWizard_PaymentsProp::FitListsToFont()
@@ -285,7 +287,7 @@ void TfrmWizard_PaymentsProp::WriteChangedName(int Row, int Purpose)
 void TfrmWizard_PaymentsProp::ControlChange(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    OwnerMainForm()->PageModified(this);
+    ReportModified();
 }
 
 void TfrmWizard_PaymentsProp::SGPaymentsSetEditText(QObject *Sender, int ACol, int ARow,
