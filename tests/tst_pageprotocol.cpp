@@ -10,14 +10,19 @@
 #include "platform/Exception.h"
 #include "platform/Panel.h"
 #include "platform/StringGrid.h"
+#include "wizard/PageSettings.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 // A main form with three tabs: A in a panel on tab 0; B and C on tab 1; Z (no settings) on tab 2.
 class TTestMainForm : public TCustomWizardMainForm
@@ -120,6 +125,9 @@ private Q_SLOTS:
     void firstReadErrorIsKeptForTheCaller();
     void pageHandlersKeepErrorsFromQt_data();
     void pageHandlersKeepErrorsFromQt();
+    void settingsTableKeepsEveryRuleOfItsRows();
+    void pagesRoundTheNumbersTheyRead_data();
+    void pagesRoundTheNumbersTheyRead();
 
 private:
     std::unique_ptr<FpEmulator> m_device;
@@ -431,6 +439,84 @@ void TestPageProtocol::pageHandlersKeepErrorsFromQt()
         : QStringLiteral("Главная форма не принимает изменения");
     QCOMPARE(answerer.Shown.constFirst(), expected);
     QVERIFY(!created->Modified);
+}
+
+void TestPageProtocol::settingsTableKeepsEveryRuleOfItsRows()
+{
+    QWidget host;
+    auto *label = new QLabel(&host);
+    auto *edit = new QLineEdit(&host);
+    m_device->setDeviceValue(8, 2.5);
+    const auto progress = TQalProgressForm::CreateShown(0, 3);
+    QStringList seen;
+    const auto at = [&progress](const char *what) {
+        return QStringLiteral("%1 at %2").arg(QLatin1String(what)).arg(progress->ProgressPos());
+    };
+    bool passwordEdited = false;
+    const TPageSettings table = {
+        ValueSetting(
+            8, {label}, [&](int Number) { seen << at("show 8") + QStringLiteral(": %1").arg(Number); },
+            [] { return 4.0; }),
+        EditCaptionSetting(121, label, edit)
+            .WrittenOnlyWhen([&] { return passwordEdited; })
+            .ThenAfterRead([&] { seen << at("after read 121"); })
+            .ThenAfterWrite([&] { seen << at("after write 121"); }),
+        ValueSetting(
+            2, {label}, [](int) {}, [] { return 1.0; })
+            .ThenAfterWrite([&] { seen << at("after write 2"); }),
+    };
+    QCOMPARE(table.Count(), 3);
+
+    m_device->clearTrace();
+    table.Read(DriverOf(*m_device), progress.get());
+    QCOMPARE(ReadPurposes(*m_device), Words("V8 C121 V2"));
+    QCOMPARE(edit->text(), m_device->caption(121));
+    QCOMPARE(progress->ProgressPos(), 3);
+    QCOMPARE(seen, (QStringList{QStringLiteral("show 8 at 0: 2"), QStringLiteral("after read 121 at 2")}));
+
+    // A row passed over by its condition takes its step all the same, and nothing runs after it.
+    seen.clear();
+    progress->SetPosition(0);
+    m_device->clearTrace();
+    table.Write(DriverOf(*m_device), progress.get());
+    QCOMPARE(WrittenPurposes(*m_device), Words("V8 V2"));
+    QCOMPARE(progress->ProgressPos(), 3);
+    QCOMPARE(seen, QStringList{QStringLiteral("after write 2 at 3")});
+
+    passwordEdited = true;
+    edit->setText(QStringLiteral("30"));
+    seen.clear();
+    progress->SetPosition(0);
+    m_device->clearTrace();
+    table.Write(DriverOf(*m_device), progress.get());
+    QCOMPARE(WrittenPurposes(*m_device), Words("V8 C121 V2"));
+    QCOMPARE(m_device->caption(121), QStringLiteral("30"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("after write 121 at 2"), QStringLiteral("after write 2 at 3")}));
+}
+
+void TestPageProtocol::pagesRoundTheNumbersTheyRead_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("0.5") << 0.5 << 0;
+    QTest::newRow("1.5") << 1.5 << 2;
+    QTest::newRow("2.5") << 2.5 << 2;
+    QTest::newRow("-1.5") << -1.5 << -2;
+    QTest::newRow("2.4999") << 2.4999 << 2;
+    QTest::newRow("largest int") << 2147483647.0 << std::numeric_limits<int>::max();
+    QTest::newRow("smallest int") << -2147483648.0 << std::numeric_limits<int>::min();
+    // Beyond int no list item matches: -1, which selects none.
+    QTest::newRow("beyond int") << 2147483648.0 << -1;
+    QTest::newRow("far below") << -1e300 << -1;
+    QTest::newRow("not a number") << std::nan("") << -1;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << -1;
+}
+
+void TestPageProtocol::pagesRoundTheNumbersTheyRead()
+{
+    QFETCH(double, number);
+    QFETCH(int, rounded);
+    QCOMPARE(RoundToInt(number), rounded);
 }
 
 QTEST_MAIN(TestPageProtocol)
