@@ -73,7 +73,7 @@ public:
     virtual int SettingsCount() const = 0;
 
     // The main dialog that owns the page; raises when the owner is of another class. A handler
-    // that Qt calls must not let that out: see ReportModified and HandleExceptions.
+    // that Qt calls must not let that out: see ReportModified and HandleExceptionsLater.
     TCustomWizardMainForm *OwnerMainForm() const;
 
     // Constructs a page of class Page (its constructor builds its layout and may use
