@@ -1,13 +1,28 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
+#include "components/QalNumberEdit.h"
+#include "components/QalProgressForm.h"
+#include "pages/Wizard_ClisheProp.h"
+#include "pages/Wizard_CommonSP.h"
+#include "pages/Wizard_PaymentsProp.h"
+#include "platform/CheckBox.h"
+#include "platform/Edit.h"
 #include "platform/Exception.h"
 #include "platform/Panel.h"
-#include "components/QalProgressForm.h"
+#include "platform/StringGrid.h"
+#include "wizard/PageSettings.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 // A main form with three tabs: A in a panel on tab 0; B and C on tab 1; Z (no settings) on tab 2.
 class TTestMainForm : public TCustomWizardMainForm
@@ -42,6 +57,52 @@ public:
     TTestPage *A, *B, *C, *Z;
 };
 
+// A main form whose PageModified fails, as a main form of a model may: a page's change handler
+// runs inside a Qt signal, so it must show the error and pass nothing back into Qt.
+class TFailingMainForm : public TCustomWizardMainForm
+{
+    Q_OBJECT
+
+public:
+    explicit TFailingMainForm(FpEmulator &device)
+    {
+        Host = new TPanel(this);
+        Host->setGeometry(0, 0, 520, 420);
+        resize(520, 420);
+        Driver = DriverOf(device);
+    }
+
+    void PageModified(QObject *Page) override
+    {
+        Q_UNUSED(Page)
+        throw Exception(QStringLiteral("Главная форма не принимает изменения"));
+    }
+
+    TPanel *Host;
+};
+
+// Answers every message box that shows while it lives, noting the messages.
+class MessageAnswerer
+{
+public:
+    MessageAnswerer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("frmQalMessageBox"))
+                return;
+            Shown << ShownMessage(modal);
+            CloseMessage(modal);
+        });
+        m_timer.start(5);
+    }
+
+    QStringList Shown;
+
+private:
+    QTimer m_timer;
+};
+
 class TestPageProtocol : public QObject
 {
     Q_OBJECT
@@ -62,6 +123,11 @@ private Q_SLOTS:
     void insideControl();
     void ownerOfAnotherClassIsAnError();
     void firstReadErrorIsKeptForTheCaller();
+    void pageHandlersKeepErrorsFromQt_data();
+    void pageHandlersKeepErrorsFromQt();
+    void settingsTableKeepsEveryRuleOfItsRows();
+    void pagesRoundTheNumbersTheyRead_data();
+    void pagesRoundTheNumbersTheyRead();
 
 private:
     std::unique_ptr<FpEmulator> m_device;
@@ -284,6 +350,173 @@ void TestPageProtocol::firstReadErrorIsKeptForTheCaller()
     QVERIFY_THROWS_EXCEPTION(Exception, std::rethrow_exception(error));
     QVERIFY(!form.TakeShowError());
     QVERIFY(!ProgressShown());
+}
+
+void TestPageProtocol::pageHandlersKeepErrorsFromQt_data()
+{
+    QTest::addColumn<QString>("owner"); // "failing": PageModified throws; "none": no main form at all
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("edit");
+    const QString failing = QStringLiteral("failing");
+    const QString none = QStringLiteral("none");
+    QTest::newRow("common: list") << failing << QStringLiteral("common") << QStringLiteral("list");
+    QTest::newRow("common: check box") << failing << QStringLiteral("common") << QStringLiteral("check");
+    QTest::newRow("common: password") << failing << QStringLiteral("common") << QStringLiteral("password");
+    QTest::newRow("common: number edit") << failing << QStringLiteral("common") << QStringLiteral("number");
+    QTest::newRow("payments: list") << failing << QStringLiteral("payments") << QStringLiteral("list");
+    QTest::newRow("payments: name typed") << failing << QStringLiteral("payments") << QStringLiteral("cell");
+    QTest::newRow("clishe: line typed") << failing << QStringLiteral("clishe") << QStringLiteral("cell");
+    QTest::newRow("clishe: line inserted") << failing << QStringLiteral("clishe") << QStringLiteral("enter");
+    QTest::newRow("clishe: line removed") << failing << QStringLiteral("clishe") << QStringLiteral("delete");
+    QTest::newRow("no main form, payments: list") << none << QStringLiteral("payments") << QStringLiteral("list");
+    QTest::newRow("no main form, payments: name typed") << none << QStringLiteral("payments") << QStringLiteral("cell");
+    QTest::newRow("no main form, clishe: line typed") << none << QStringLiteral("clishe") << QStringLiteral("cell");
+    QTest::newRow("no main form, clishe: line inserted") << none << QStringLiteral("clishe") << QStringLiteral("enter");
+}
+
+void TestPageProtocol::pageHandlersKeepErrorsFromQt()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, page);
+    QFETCH(QString, edit);
+    // The common page reads the driver's model while it is made, so it needs a main form.
+    TFailingMainForm failingForm(*m_device);
+    QWidget plainWindow;
+    plainWindow.resize(520, 420);
+    QWidget *host = owner == QLatin1String("none") ? &plainWindow : static_cast<QWidget *>(failingForm.Host);
+    QWidget *window = host->window();
+
+    TCustomWizardForm *created = nullptr;
+    TStringGrid *grid = nullptr;
+    if (page == QLatin1String("common")) {
+        created = TCustomWizardForm::CreateEmbedded<TfrmWizard_CommonSP>(host, TAlign::Top);
+    } else if (page == QLatin1String("payments")) {
+        auto *payments = TCustomWizardForm::CreateEmbedded<TfrmWizard_PaymentsProp>(host, TAlign::Client, true);
+        grid = payments->SGPayments;
+        created = payments;
+    } else {
+        auto *clishe = TCustomWizardForm::CreateEmbedded<TfrmWizard_ClisheProp>(host, TAlign::Client, 69, 10);
+        grid = clishe->SGClishe;
+        created = clishe;
+    }
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    MessageAnswerer answerer;
+    bool escaped = false;
+    try {
+        if (auto *common = qobject_cast<TfrmWizard_CommonSP *>(created)) {
+            if (edit == QLatin1String("list"))
+                common->cbArea->setCurrentIndex(1);
+            else if (edit == QLatin1String("check"))
+                common->chkOpenDrawer->click();
+            else if (edit == QLatin1String("password"))
+                common->edtAccessPassword->setText(QStringLiteral("1"));
+            else
+                TypeText(common->lveECRNumber, QStringLiteral("5"));
+        } else if (auto *payments = qobject_cast<TfrmWizard_PaymentsProp *>(created);
+                   payments && edit == QLatin1String("list")) {
+            payments->cbPayment2->setCurrentIndex(1);
+        } else {
+            grid->setFocus();
+            grid->SetCurrentCell(1, 1);
+            grid->SetEditorMode(true);
+            QVERIFY(grid->InplaceEditor());
+            grid->SetEditorCaret(0);
+            if (edit == QLatin1String("cell"))
+                TypeText(grid->InplaceEditor(), QStringLiteral("Я"));
+            else
+                QTest::keyClick(grid->InplaceEditor(), edit == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Delete);
+        }
+    } catch (...) {
+        escaped = true;
+    }
+    QVERIFY2(!escaped, "an exception left a Qt signal");
+    QTRY_VERIFY_WITH_TIMEOUT(!answerer.Shown.isEmpty(), 10000);
+    const QString expected = owner == QLatin1String("none")
+        ? QStringLiteral("Недопустимое приведение типа: владелец страницы настроек не является главной формой.")
+        : QStringLiteral("Главная форма не принимает изменения");
+    QCOMPARE(answerer.Shown.constFirst(), expected);
+    QVERIFY(!created->Modified);
+}
+
+void TestPageProtocol::settingsTableKeepsEveryRuleOfItsRows()
+{
+    QWidget host;
+    auto *label = new QLabel(&host);
+    auto *edit = new QLineEdit(&host);
+    m_device->setDeviceValue(8, 2.5);
+    const auto progress = TQalProgressForm::CreateShown(0, 3);
+    QStringList seen;
+    const auto at = [&progress](const char *what) {
+        return QStringLiteral("%1 at %2").arg(QLatin1String(what)).arg(progress->ProgressPos());
+    };
+    bool passwordEdited = false;
+    const TPageSettings table = {
+        ValueSetting(
+            8, {label}, [&](int Number) { seen << at("show 8") + QStringLiteral(": %1").arg(Number); },
+            [] { return 4.0; }),
+        EditCaptionSetting(121, label, edit)
+            .WrittenOnlyWhen([&] { return passwordEdited; })
+            .ThenAfterRead([&] { seen << at("after read 121"); })
+            .ThenAfterWrite([&] { seen << at("after write 121"); }),
+        ValueSetting(
+            2, {label}, [](int) {}, [] { return 1.0; })
+            .ThenAfterWrite([&] { seen << at("after write 2"); }),
+    };
+    QCOMPARE(table.Count(), 3);
+
+    m_device->clearTrace();
+    table.Read(DriverOf(*m_device), progress.get());
+    QCOMPARE(ReadPurposes(*m_device), Words("V8 C121 V2"));
+    QCOMPARE(edit->text(), m_device->caption(121));
+    QCOMPARE(progress->ProgressPos(), 3);
+    QCOMPARE(seen, (QStringList{QStringLiteral("show 8 at 0: 2"), QStringLiteral("after read 121 at 2")}));
+
+    // A row passed over by its condition takes its step all the same, and nothing runs after it.
+    seen.clear();
+    progress->SetPosition(0);
+    m_device->clearTrace();
+    table.Write(DriverOf(*m_device), progress.get());
+    QCOMPARE(WrittenPurposes(*m_device), Words("V8 V2"));
+    QCOMPARE(progress->ProgressPos(), 3);
+    QCOMPARE(seen, QStringList{QStringLiteral("after write 2 at 3")});
+
+    passwordEdited = true;
+    edit->setText(QStringLiteral("30"));
+    seen.clear();
+    progress->SetPosition(0);
+    m_device->clearTrace();
+    table.Write(DriverOf(*m_device), progress.get());
+    QCOMPARE(WrittenPurposes(*m_device), Words("V8 C121 V2"));
+    QCOMPARE(m_device->caption(121), QStringLiteral("30"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("after write 121 at 2"), QStringLiteral("after write 2 at 3")}));
+}
+
+void TestPageProtocol::pagesRoundTheNumbersTheyRead_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("0.5") << 0.5 << 0;
+    QTest::newRow("1.5") << 1.5 << 2;
+    QTest::newRow("2.5") << 2.5 << 2;
+    QTest::newRow("-1.5") << -1.5 << -2;
+    QTest::newRow("2.4999") << 2.4999 << 2;
+    QTest::newRow("largest int") << 2147483647.0 << std::numeric_limits<int>::max();
+    QTest::newRow("smallest int") << -2147483648.0 << std::numeric_limits<int>::min();
+    // Beyond int no list item matches: -1, which selects none.
+    QTest::newRow("beyond int") << 2147483648.0 << -1;
+    QTest::newRow("far below") << -1e300 << -1;
+    QTest::newRow("not a number") << std::nan("") << -1;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << -1;
+}
+
+void TestPageProtocol::pagesRoundTheNumbersTheyRead()
+{
+    QFETCH(double, number);
+    QFETCH(int, rounded);
+    QCOMPARE(RoundToInt(number), rounded);
 }
 
 QTEST_MAIN(TestPageProtocol)

@@ -1,9 +1,9 @@
 #include "pages/Wizard_ClisheProp.h"
 
-#include "components/QalProgressForm.h"
+#include "pages/CaptionGrid.h"
+
 #include "platform/LayoutFont.h"
 #include "platform/StringGrid.h"
-#include "wizard/SettingTransfer.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -11,10 +11,11 @@
 
 TfrmWizard_ClisheProp::TfrmWizard_ClisheProp(QWidget *Host, int FirstPurpose, int LineCount)
     : TCustomWizardForm(Host)
+    , FLineCount(LineCount)
+    , FFirstPurpose(FirstPurpose)
 {
     CreateLayout();
-    FLineCount = LineCount;
-    FFirstPurpose = FirstPurpose;
+    DescribeSettings();
 }
 
 TfrmWizard_ClisheProp::~TfrmWizard_ClisheProp() = default;
@@ -25,65 +26,52 @@ void TfrmWizard_ClisheProp::CreateLayout()
     setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, QFont::SansSerif));
     resize(352, 149);
 
-    SGClishe = new TStringGrid(this);
-    SGClishe->setObjectName(QStringLiteral("SGClishe"));
-    SGClishe->setFont(MakeFont(QStringLiteral("Courier New"), 8, QFont::TypeWriter));
-    SGClishe->SetColCount(2);
-    SGClishe->SetFixedCols(1);
-    SGClishe->SetFixedRows(1);
-    SGClishe->SetRowCount(6);
-    SGClishe->SetDefaultRowHeight(18);
-    SGClishe->SetColWidth(0, 30);
-    SGClishe->SetColWidth(1, 277);
-    SGClishe->SetGridLines(false, true);
-    SGClishe->SetRangeSelect(false);
-    SGClishe->SetAlwaysShowEditor(true);
-    SGClishe->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TCaptionGridDesign grid;
+    grid.Name = QStringLiteral("SGClishe");
+    grid.FontFamily = QStringLiteral("Courier New");
+    grid.RowCount = 6;
+    grid.NumberWidth = 30;
+    grid.TextWidth = 277;
+    grid.HorizontalLines = false;
+    grid.RangeSelect = false;
+    grid.AlwaysShowEditor = true;
+    grid.HorizontalScrollBar = false;
+    SGClishe = CreateCaptionGrid(this, grid);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SGClishe);
 
-    connect(SGClishe, &TStringGrid::EditTextSet, this, [this](int col, int row, const QString &text) {
-        SGClisheSetEditText(SGClishe, col, row, text);
-    });
-    connect(SGClishe, &TStringGrid::EditorRequested, this, [this](int col, int row) {
-        QString mask;
-        SGClisheGetEditMask(SGClishe, col, row, mask);
-    });
-    connect(SGClishe, &TStringGrid::KeyDown, this,
-            [this](QKeyEvent *key) { SGClisheKeyDown(SGClishe, key); });
+    ConnectCaptionGrid(this, SGClishe, &TfrmWizard_ClisheProp::SGClisheSetEditText,
+                       &TfrmWizard_ClisheProp::SGClisheGetEditMask, &TfrmWizard_ClisheProp::SGClisheKeyDown);
+}
+
+void TfrmWizard_ClisheProp::DescribeSettings()
+{
+    // Line i (1 to FLineCount) is caption purpose FFirstPurpose + i - 1, read and written in
+    // order, one progress step each; every line is written, changed or not, empty or not.
+    for (int line = 1; line <= FLineCount; ++line)
+        FSettings.Add(GridCaptionSetting(SGClishe, line, FFirstPurpose + line - 1));
 }
 
 void TfrmWizard_ClisheProp::ReadSettings(TQalProgressForm *Progress)
 {
-    const QVariant &driver = OwnerMainForm()->Driver;
-    SGClishe->SetTag(0);
-    for (int i = 1; i <= FLineCount; ++i) {
-        const int row = SGClishe->FixedRows() + i - 1;
-        SGClishe->SetCell(0, row, QString::number(i));
-        QString text;
-        ReadCaption(FFirstPurpose + i - 1, driver, {SGClishe}, 1, text);
-        SGClishe->SetCell(1, row, text);
-        Progress->StepBy(1);
-    }
+    FSettings.Read(OwnerMainForm()->Driver, Progress);
+    // The text column is as wide as the longest line the driver allows, in spaces of the grid's
+    // fixed-pitch font.
     const int spaceWidth = QFontMetrics(SGClishe->font()).horizontalAdvance(QLatin1Char(' '));
-    SGClishe->SetColWidth(1, SGClishe->Object(1, 0) * spaceWidth + 4);
+    SGClishe->SetColWidth(CaptionColumn, SGClishe->Object(CaptionColumn, 0) * spaceWidth + 4);
 }
 
 void TfrmWizard_ClisheProp::WriteSettings(TQalProgressForm *Progress)
 {
-    const QVariant &driver = OwnerMainForm()->Driver;
-    for (int i = 1; i <= FLineCount; ++i) {
-        WriteCaption(FFirstPurpose + i - 1, SGClishe->Cell(1, SGClishe->FixedRows() + i - 1), driver);
-        Progress->StepBy(1);
-    }
+    FSettings.Write(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_ClisheProp::ControlChange(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    OwnerMainForm()->PageModified(this);
+    ReportModified();
 }
 
 void TfrmWizard_ClisheProp::SGClisheSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value)
@@ -99,8 +87,7 @@ void TfrmWizard_ClisheProp::SGClisheGetEditMask(QObject *Sender, int ACol, int A
     Q_UNUSED(Sender)
     Q_UNUSED(ACol)
     Q_UNUSED(ARow)
-    if (SGClishe->InplaceEditor())
-        SGClishe->SetEditLimit(SGClishe->Object(1, 0));
+    LimitEditorToCaptionLength(SGClishe);
     Value.clear();
 }
 
@@ -111,8 +98,7 @@ bool TfrmWizard_ClisheProp::AtLineStart() const
 
 void TfrmWizard_ClisheProp::SGClisheKeyDown(QObject *Sender, QKeyEvent *Key)
 {
-    const Qt::KeyboardModifiers held =
-        Key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers held = ShortcutModifiers(Key);
     const bool enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
     const bool del = Key->key() == Qt::Key_Delete;
     if (held != Qt::NoModifier || !(enter || del) || !AtLineStart())

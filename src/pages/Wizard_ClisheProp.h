@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wizard/PageSettings.h"
 #include "wizard/Wizard_Routines.h"
 
 class QKeyEvent;
@@ -18,11 +19,12 @@ public:
 
     void ReadSettings(TQalProgressForm *Progress) override;
     void WriteSettings(TQalProgressForm *Progress) override;
-    int SettingsCount() const override { return FLineCount; }
+    int SettingsCount() const override { return FSettings.Count(); }
 
     TStringGrid *SGClishe = nullptr;
-    int FLineCount = 0;
-    int FFirstPurpose = 0;
+    // As constructed: the page's settings are made from them once.
+    const int FLineCount;
+    const int FFirstPurpose;
 
     void ControlChange(QObject *Sender);
     void SGClisheSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
@@ -36,5 +38,9 @@ public:
 
 private:
     void CreateLayout();
+    void DescribeSettings();
     bool AtLineStart() const;
+
+    // One setting per line: the one description that reading, writing and counting follow.
+    TPageSettings FSettings;
 };

@@ -9,14 +9,12 @@
 #include "platform/Edit.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
-#include "wizard/SettingTransfer.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -26,15 +24,6 @@ constexpr int InputLeft = 247;
 constexpr int InputWidth = 154;
 constexpr int LabelGap = 4; // the least room between a label and its input
 
-// Nearest whole number, halves to the even neighbour.
-int RoundToInt(double Value)
-{
-    const double rounded = std::nearbyint(Value);
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        return -1;
-    return int(rounded);
-}
-
 } // namespace
 
 TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
@@ -43,6 +32,7 @@ TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
     CreateLayout();
     FormCreate(this);
     FitListsToItems();
+    DescribeSettings();
 }
 
 TfrmWizard_CommonSP::~TfrmWizard_CommonSP() = default;
@@ -219,123 +209,59 @@ void TfrmWizard_CommonSP::FormCreate(QObject *Sender)
         list->setCurrentIndex(-1);
 }
 
-void TfrmWizard_CommonSP::ReadCheck(int Purpose, TCheckBox *Box)
+void TfrmWizard_CommonSP::DescribeSettings()
 {
-    const int number = RoundToInt(ReadValue(Purpose, OwnerMainForm()->Driver, {Box}, 0));
-    SetCheckedSilently(Box, number > 0);
-}
-
-void TfrmWizard_CommonSP::ReadList(int Purpose, QLabel *Label, QComboBox *List)
-{
-    const int number = RoundToInt(ReadValue(Purpose, OwnerMainForm()->Driver, {Label, List}, 0));
-    SelectComboValue(List, number);
-}
-
-void TfrmWizard_CommonSP::ReadNumber(int Purpose, QLabel *Label, TQalIntNumberEdit *Edit)
-{
-    const int number = RoundToInt(ReadValue(Purpose, OwnerMainForm()->Driver, {Label, Edit}, 0));
-    Edit->SetValue(number);
+    using L = TListNumber;
+    // The settings table of the page: the order of reading and of writing, one progress step each.
+    FSettings = {
+        EditCaptionSetting(121, lblAccessPassword, edtAccessPassword)
+            // Sent only once the operator has edited it (the password-edited flag).
+            .WrittenOnlyWhen([this] { return edtAccessPassword->Tag() == 1; }),
+        ListSetting(198, lblPrintMethod, cbPrintMethod, L::Position, L::Attached),
+        CheckBoxSetting(52, chkCompactPrint),
+        CheckBoxSetting(46, chkOpenDrawer),
+        CheckBoxSetting(55, chkIncassation),
+        CheckBoxSetting(213, chkPrintItogo),
+        CheckBoxSetting(214, chkPrintZeroRegisters),
+        ListSetting(51, lblCut, cbCut, L::Attached, L::Attached),
+        ListSetting(8, lblArea, cbArea, L::Attached, L::Attached),
+        CheckBoxSetting(196, chkPrintHeaderEnd),
+        NumberEditSetting(60, lblLSpacing, lveLSpacing),
+        NumberEditSetting(0, lblECRNumber, lveECRNumber),
+        CheckBoxSetting(45, chkPrintClishe),
+        CheckBoxSetting(73, chkPrintOpenSession),
+        CheckBoxSetting(207, chkExtendedReport).ShownBy([this](int Number) {
+            // Only bit 0 is shown; a number with other bits set must be written back normalised.
+            if (Number > 1) {
+                OwnerMainForm()->PageModified(this);
+                Number &= 0x1;
+            }
+            SetCheckedSilently(chkExtendedReport, Number > 0);
+        }),
+        CheckBoxSetting(253, chkSoftDocNum),
+        // Last, so that the link changes its speed only once everything else is written.
+        ListSetting(ExchangeSpeedPurpose, lblSpeed, cbSpeed, L::Attached, L::Attached)
+            // A speed the list does not know shows no selection; writing the first item's code
+            // would switch the link to 1200 baud behind the operator's back.
+            .WrittenOnlyWhen([this] { return cbSpeed->currentIndex() >= 0; })
+            // The device needs the time to switch its link.
+            .ThenAfterWrite(&PauseAfterSpeedChange),
+    };
 }
 
 void TfrmWizard_CommonSP::ReadSettings(TQalProgressForm *Progress)
 {
-    const QVariant &driver = OwnerMainForm()->Driver;
-    const auto step = [Progress] { Progress->StepBy(1); };
-
-    QString password;
-    ReadCaption(121, driver, {lblAccessPassword, edtAccessPassword}, 0, password);
-    SetTextSilently(edtAccessPassword, password);
-    step();
-
-    {
-        const int method = RoundToInt(ReadValue(198, driver, {lblPrintMethod, cbPrintMethod}, 0));
-        const QSignalBlocker block(cbPrintMethod);
-        cbPrintMethod->setCurrentIndex(method >= 0 && method < cbPrintMethod->count() ? method : -1);
-        step();
-    }
-    ReadCheck(52, chkCompactPrint);
-    step();
-    ReadCheck(46, chkOpenDrawer);
-    step();
-    ReadCheck(55, chkIncassation);
-    step();
-    ReadCheck(213, chkPrintItogo);
-    step();
-    ReadCheck(214, chkPrintZeroRegisters);
-    step();
-    ReadList(51, lblCut, cbCut);
-    step();
-    ReadList(8, lblArea, cbArea);
-    step();
-    ReadCheck(196, chkPrintHeaderEnd);
-    step();
-    ReadNumber(60, lblLSpacing, lveLSpacing);
-    step();
-    ReadNumber(0, lblECRNumber, lveECRNumber);
-    step();
-    ReadCheck(45, chkPrintClishe);
-    step();
-    ReadCheck(73, chkPrintOpenSession);
-    step();
-    {
-        // Only bit 0 is shown; a value with other bits set must be written back normalised.
-        int report = RoundToInt(ReadValue(207, driver, {chkExtendedReport}, 0));
-        if (report > 1) {
-            OwnerMainForm()->PageModified(this);
-            report &= 0x1;
-        }
-        SetCheckedSilently(chkExtendedReport, report > 0);
-        step();
-    }
-    ReadCheck(253, chkSoftDocNum);
-    step();
-    ReadList(ExchangeSpeedPurpose, lblSpeed, cbSpeed);
-    step();
+    FSettings.Read(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_CommonSP::WriteSettings(TQalProgressForm *Progress)
 {
-    const QVariant &driver = OwnerMainForm()->Driver;
-    const auto check = [](const TCheckBox *box) { return box->isChecked() ? 1.0 : 0.0; };
-
-    if (edtAccessPassword->Tag() == 1)
-        WriteCaption(121, edtAccessPassword->text(), driver);
-    Progress->StepBy(1);
-
-    const std::pair<int, double> values[] = {
-        {198, ComboValue(cbPrintMethod)},
-        {52, check(chkCompactPrint)},
-        {46, check(chkOpenDrawer)},
-        {55, check(chkIncassation)},
-        {213, check(chkPrintItogo)},
-        {214, check(chkPrintZeroRegisters)},
-        {51, ComboValue(cbCut)},
-        {8, ComboValue(cbArea)},
-        {196, check(chkPrintHeaderEnd)},
-        {60, double(lveLSpacing->Value())},
-        {0, double(lveECRNumber->Value())},
-        {45, check(chkPrintClishe)},
-        {73, check(chkPrintOpenSession)},
-        {207, check(chkExtendedReport)},
-        {253, check(chkSoftDocNum)},
-    };
-    for (const auto &[purpose, value] : values) {
-        WriteValue(purpose, driver, value);
-        Progress->StepBy(1);
-    }
-    // A speed the list does not know shows no selection; writing the first item's code would
-    // switch the link to 1200 baud behind the operator's back.
-    const bool SpeedKnown = cbSpeed->currentIndex() >= 0;
-    if (SpeedKnown)
-        WriteValue(ExchangeSpeedPurpose, driver, ComboValue(cbSpeed));
-    Progress->StepBy(1);
-    if (SpeedKnown)
-        PauseAfterSpeedChange();
+    FSettings.Write(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_CommonSP::ControlChange(QObject *Sender)
 {
     if (qobject_cast<TEdit *>(Sender))
         edtAccessPassword->SetTag(1);
-    OwnerMainForm()->PageModified(this);
+    ReportModified();
 }

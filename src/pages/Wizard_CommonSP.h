@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wizard/PageSettings.h"
 #include "wizard/Wizard_Routines.h"
 
 class QComboBox;
@@ -22,7 +23,7 @@ public:
 
     void ReadSettings(TQalProgressForm *Progress) override;
     void WriteSettings(TQalProgressForm *Progress) override;
-    int SettingsCount() const override { return 17; }
+    int SettingsCount() const override { return FSettings.Count(); }
 
     QLabel *lblPrintMethod = nullptr;
     QComboBox *cbPrintMethod = nullptr;
@@ -60,7 +61,8 @@ private:
     QComboBox *AddList(const QString &Name, int Top, QLabel *Label);
     QLabel *AddLabel(const QString &Name, const QString &Caption, int Top, int Width);
     void FitListsToItems();
-    void ReadCheck(int Purpose, TCheckBox *Box);
-    void ReadList(int Purpose, QLabel *Label, QComboBox *List);
-    void ReadNumber(int Purpose, QLabel *Label, TQalIntNumberEdit *Edit);
+    void DescribeSettings();
+
+    // The page's settings: the one description that reading, writing and counting follow.
+    TPageSettings FSettings;
 };

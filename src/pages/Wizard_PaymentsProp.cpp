@@ -1,14 +1,14 @@
 #include "pages/Wizard_PaymentsProp.h"
 
-#include "components/QalControlUtils.h"
-#include "components/QalProgressForm.h"
+#include "pages/CaptionGrid.h"
+
 #include "driver/DriverAccess.h"
+#include "driver/DriverResults.h"
 #include "platform/CaptionFit.h"
 #include "platform/Exception.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
 #include "platform/StringGrid.h"
-#include "wizard/SettingTransfer.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -16,7 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -34,15 +35,6 @@ TCharSet CharSetOf(QChar Ch)
     return set;
 }
 
-// Nearest whole number, halves to the even neighbour.
-int RoundToInt(double Value)
-{
-    const double rounded = std::nearbyint(Value);
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        return -1; // far outside any list
-    return int(rounded);
-}
-
 QString ShownName(const QString &DriverText)
 {
     return ReplaceChars(DriverText, CharSetOf(Tab), TabMark);
@@ -51,6 +43,21 @@ QString ShownName(const QString &DriverText)
 QString DriverName(const QString &ShownText)
 {
     return ReplaceChars(ShownText, CharSetOf(TabMark), Tab);
+}
+
+// Names 1 to 4 are sent directly: a name the device keeps read-only is an error that names the
+// payment method by its row, and no answer but success is accepted.
+void WriteNameOfRow(int Row, int Purpose, const QString &Text, const QVariant &Driver)
+{
+    DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
+    DriverAccess::Put(Driver, "Caption", Text);
+    const int result = DriverAccess::GetInt(Driver, "SetCaption");
+    if (result == ResultCodes::ReadOnly) {
+        throw Exception(QStringLiteral("Параметр \"Способ расчета ") + QString::number(Row)
+                        + QStringLiteral("\" доступен только для чтения."));
+    }
+    if (result != ResultCodes::Success)
+        RaiseDriverError(Driver);
 }
 
 } // namespace
@@ -76,6 +83,7 @@ TfrmWizard_PaymentsProp::TfrmWizard_PaymentsProp(QWidget *Host, bool TabMarkKey)
     CreateLayout();
     FormCreate(this);
     FitListsToFont();
+    DescribeSettings();
     FTabMarkKey = TabMarkKey;
 }
 
@@ -87,18 +95,15 @@ void TfrmWizard_PaymentsProp::CreateLayout()
     setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, QFont::SansSerif));
     resize(501, 412);
 
-    SGPayments = new TStringGrid(this);
-    SGPayments->setObjectName(QStringLiteral("SGPayments"));
-    SGPayments->setFont(MakeFont(QStringLiteral("Courier"), 8, QFont::TypeWriter));
-    SGPayments->SetColCount(2);
-    SGPayments->SetFixedCols(1);
-    SGPayments->SetFixedRows(1);
-    SGPayments->SetRowCount(2);
-    SGPayments->SetDefaultRowHeight(18);
-    SGPayments->SetColWidth(0, 180);
-    SGPayments->SetColWidth(1, 311);
-    SGPayments->SetGridLines(true, true);
-    SGPayments->SetRangeSelect(true);
+    TCaptionGridDesign grid;
+    grid.Name = QStringLiteral("SGPayments");
+    grid.FontFamily = QStringLiteral("Courier");
+    grid.RowCount = 2;
+    grid.NumberWidth = 180;
+    grid.TextWidth = 311;
+    grid.HorizontalLines = true;
+    grid.RangeSelect = true;
+    SGPayments = CreateCaptionGrid(this, grid);
 
     Panel3 = new TPanel(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -139,15 +144,8 @@ void TfrmWizard_PaymentsProp::CreateLayout()
     setTabOrder(cbPayment3, cbPayment4);
     setTabOrder(cbPayment4, cbPaymentMode);
 
-    connect(SGPayments, &TStringGrid::EditTextSet, this, [this](int col, int row, const QString &text) {
-        SGPaymentsSetEditText(SGPayments, col, row, text);
-    });
-    connect(SGPayments, &TStringGrid::EditorRequested, this, [this](int col, int row) {
-        QString mask;
-        SGPaymentsGetEditMask(SGPayments, col, row, mask);
-    });
-    connect(SGPayments, &TStringGrid::KeyDown, this,
-            [this](QKeyEvent *key) { SGPaymentsKeyDown(SGPayments, key); });
+    ConnectCaptionGrid(this, SGPayments, &TfrmWizard_PaymentsProp::SGPaymentsSetEditText,
+                       &TfrmWizard_PaymentsProp::SGPaymentsGetEditMask, &TfrmWizard_PaymentsProp::SGPaymentsKeyDown);
 }
 
 void TfrmWizard_PaymentsProp::FitListsToFont()
@@ -208,84 +206,50 @@ void TfrmWizard_PaymentsProp::FormCreate(QObject *Sender)
     cbPaymentMode->view()->setMinimumWidth(200);
 }
 
-void TfrmWizard_PaymentsProp::ReadUsage(int Purpose, QLabel *Label, QComboBox *List)
+void TfrmWizard_PaymentsProp::DescribeSettings()
 {
-    const double number = ReadValue(Purpose, OwnerMainForm()->Driver, {Label, List}, 0);
-    const int index = RoundToInt(number);
-    const QSignalBlocker block(List);
-    List->setCurrentIndex(index >= 0 && index < List->count() ? index : -1);
+    using L = TListNumber;
+    // The settings of the page in the order of reading and of writing, one progress step each:
+    // how payment methods 1 to 3 may be used (by the item's position), the names 1 to 9, the
+    // default attribute (by the item's number).
+    FSettings = {
+        ListSetting(2, Label2, cbPayment2, L::Position, L::Position),
+        ListSetting(3, Label94, cbPayment3, L::Position, L::Position),
+        ListSetting(41, Label95, cbPayment4, L::Position, L::Position),
+    };
+    for (int row = 1; row <= int(std::size(NamePurposes)); ++row) {
+        const int purpose = NamePurposes[row - 1];
+        TPageSetting name = GridCaptionSetting(SGPayments, row, purpose, &ShownName, &DriverName);
+        if (row < FirstAlwaysWrittenRow) {
+            // Sent only when changed since the last read; the text as shown then is kept.
+            name = std::move(name)
+                       .ThenAfterRead([this, row] { FReadNames[size_t(row)] = SGPayments->Cell(CaptionColumn, row); })
+                       .WrittenOnlyWhen([this, row] {
+                           return SGPayments->Cell(CaptionColumn, row) != FReadNames[size_t(row)];
+                       })
+                       .WrittenBy([row](int Purpose, const QString &Text, const QVariant &Driver) {
+                           WriteNameOfRow(row, Purpose, Text, Driver);
+                       });
+        }
+        FSettings.Add(std::move(name));
+    }
+    FSettings.Add(ListSetting(322, Label1, cbPaymentMode, L::Attached, L::Attached));
 }
 
 void TfrmWizard_PaymentsProp::ReadSettings(TQalProgressForm *Progress)
 {
-    const QVariant &driver = OwnerMainForm()->Driver;
-    ReadUsage(2, Label2, cbPayment2);
-    Progress->StepBy(1);
-    ReadUsage(3, Label94, cbPayment3);
-    Progress->StepBy(1);
-    ReadUsage(41, Label95, cbPayment4);
-    Progress->StepBy(1);
-
-    SGPayments->SetTag(0);
-    for (int row = 1; row <= 9; ++row) {
-        SGPayments->SetCell(0, row, QString::number(row));
-        QString text;
-        ReadCaption(NamePurposes[row - 1], driver, {SGPayments}, 1, text);
-        SGPayments->SetCell(1, row, ShownName(text));
-        if (row < FirstAlwaysWrittenRow)
-            FReadNames[size_t(row)] = SGPayments->Cell(1, row);
-        Progress->StepBy(1);
-    }
-
-    const double mode = ReadValue(322, driver, {Label1, cbPaymentMode}, 0);
-    SelectComboValue(cbPaymentMode, RoundToInt(mode));
-    Progress->StepBy(1);
+    FSettings.Read(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_PaymentsProp::WriteSettings(TQalProgressForm *Progress)
 {
-    const QVariant &driver = OwnerMainForm()->Driver;
-    WriteValue(2, driver, cbPayment2->currentIndex());
-    Progress->StepBy(1);
-    WriteValue(3, driver, cbPayment3->currentIndex());
-    Progress->StepBy(1);
-    WriteValue(41, driver, cbPayment4->currentIndex());
-    Progress->StepBy(1);
-
-    for (int row = 1; row <= 9; ++row) {
-        const int purpose = NamePurposes[row - 1];
-        if (row < FirstAlwaysWrittenRow)
-            WriteChangedName(row, purpose);
-        else
-            WriteCaption(purpose, DriverName(SGPayments->Cell(1, row)), driver);
-        Progress->StepBy(1);
-    }
-
-    WriteValue(322, driver, ComboValue(cbPaymentMode));
-    Progress->StepBy(1);
-}
-
-void TfrmWizard_PaymentsProp::WriteChangedName(int Row, int Purpose)
-{
-    const QString shown = SGPayments->Cell(1, Row);
-    if (shown == FReadNames[size_t(Row)])
-        return;
-    const QVariant &driver = OwnerMainForm()->Driver;
-    DriverAccess::Put(driver, "CaptionPurpose", Purpose);
-    DriverAccess::Put(driver, "Caption", DriverName(shown));
-    const int result = DriverAccess::GetInt(driver, "SetCaption");
-    if (result == ResultCodes::ReadOnly) {
-        throw Exception(QStringLiteral("Параметр \"Способ расчета ") + QString::number(Row)
-                        + QStringLiteral("\" доступен только для чтения."));
-    }
-    if (result != ResultCodes::Success)
-        RaiseDriverError(driver);
+    FSettings.Write(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_PaymentsProp::ControlChange(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    OwnerMainForm()->PageModified(this);
+    ReportModified();
 }
 
 void TfrmWizard_PaymentsProp::SGPaymentsSetEditText(QObject *Sender, int ACol, int ARow,
@@ -303,17 +267,14 @@ void TfrmWizard_PaymentsProp::SGPaymentsGetEditMask(QObject *Sender, int ACol, i
     Q_UNUSED(Sender)
     Q_UNUSED(ACol)
     Q_UNUSED(ARow)
-    if (SGPayments->InplaceEditor())
-        SGPayments->SetEditLimit(SGPayments->Object(1, 0));
+    LimitEditorToCaptionLength(SGPayments);
     Value.clear();
 }
 
 void TfrmWizard_PaymentsProp::SGPaymentsKeyDown(QObject *Sender, QKeyEvent *Key)
 {
     Q_UNUSED(Sender)
-    const Qt::KeyboardModifiers held =
-        Key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (FTabMarkKey && Key->key() == Qt::Key_D && held == Qt::AltModifier) {
+    if (FTabMarkKey && Key->key() == Qt::Key_D && ShortcutModifiers(Key) == Qt::AltModifier) {
         SGPayments->PostTypedChar(TabMark);
         Key->accept();
     }

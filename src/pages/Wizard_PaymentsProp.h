@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wizard/PageSettings.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QString>
@@ -34,7 +35,7 @@ public:
 
     void ReadSettings(TQalProgressForm *Progress) override;
     void WriteSettings(TQalProgressForm *Progress) override;
-    int SettingsCount() const override { return 13; }
+    int SettingsCount() const override { return FSettings.Count(); }
 
     TPanel *Panel3 = nullptr;
     QLabel *Label2 = nullptr;
@@ -60,6 +61,8 @@ private:
     void CreateLayout();
     void FormCreate(QObject *Sender);
     void FitListsToFont();
-    void ReadUsage(int Purpose, QLabel *Label, QComboBox *List);
-    void WriteChangedName(int Row, int Purpose);
+    void DescribeSettings();
+
+    // The page's settings: the one description that reading, writing and counting follow.
+    TPageSettings FSettings;
 };

@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "wizard/QalRegistry.h"
 
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QTabWidget>
 
@@ -202,6 +203,11 @@ TCustomWizardMainForm *TCustomWizardForm::OwnerMainForm() const
     return mainForm;
 }
 
+void TCustomWizardForm::ReportModified()
+{
+    HandleExceptionsLater([this] { OwnerMainForm()->PageModified(this); });
+}
+
 void TCustomWizardForm::Embed(QWidget *Host, TAlign Align)
 {
     Modified = false;
@@ -212,6 +218,12 @@ void TCustomWizardForm::Embed(QWidget *Host, TAlign Align)
 }
 
 // ---- helpers -------------------------------------------------------------------------
+
+void ShowExceptionLater(std::exception_ptr Error)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [Error] { ShowException(Error); }, Qt::QueuedConnection);
+}
 
 bool IsInsideControl(const QWidget *Control, const QWidget *Container)
 {

@@ -72,7 +72,8 @@ public:
     virtual void WriteSettings(TQalProgressForm *Progress) = 0;
     virtual int SettingsCount() const = 0;
 
-    // The main dialog that owns the page; raises when the owner is of another class.
+    // The main dialog that owns the page; raises when the owner is of another class. A handler
+    // that Qt calls must not let that out: see ReportModified and HandleExceptionsLater.
     TCustomWizardMainForm *OwnerMainForm() const;
 
     // Constructs a page of class Page (its constructor builds its layout and may use
@@ -89,11 +90,35 @@ protected:
     // Host becomes the page's parent; the form containing Host becomes its owner.
     explicit TCustomWizardForm(QWidget *Host);
 
+    // What a page's change handler does once the operator changed it: PageModified on the
+    // owning main form for this page. The handler runs inside a Qt signal, so whatever fails
+    // (no main form, a main form that raises) is shown (HandleExceptionsLater), never thrown
+    // back into Qt.
+    void ReportModified();
+
 private:
     void Embed(QWidget *Host, TAlign Align);
 
     QPointer<QWidget> FOwner;
 };
+
+// Shows Error in the default exception display once control is back in the event loop.
+void ShowExceptionLater(std::exception_ptr Error);
+
+// Runs the body of a handler that a control calls in the middle of its own work: a change
+// signal, a grid's key or editor notification. Whatever the body throws is shown, but only
+// after the control's signal has returned: the message box's event loop, run inside the
+// signal, could close and delete the very control (a grid's in-cell editor) that is still
+// emitting it.
+template <typename Handler>
+void HandleExceptionsLater(Handler &&Body)
+{
+    try {
+        std::forward<Handler>(Body)();
+    } catch (...) {
+        ShowExceptionLater(std::current_exception());
+    }
+}
 
 // Whether Control lies inside Container at any depth (Control itself does not count).
 bool IsInsideControl(const QWidget *Control, const QWidget *Container);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/StringGrid.h"
+#include "wizard/PageSettings.h"
+#include "wizard/Wizard_Routines.h"
+
+#include <QKeyEvent>
+#include <QString>
+
+class QWidget;
+
+// A grid of captions, as the payment and the header-line pages show one: two columns, the fixed
+// column 0 numbering the lines, the text in column 1, rows 18 pixels high and one fixed header
+// row whose column-1 cell carries the driver's maximum caption length (Part 2.2). The grid's Tag
+// counts the lines read in the current read and its row count follows it.
+
+// The column that shows the captions.
+constexpr int CaptionColumn = 1;
+
+// What the two pages' grids differ in.
+struct TCaptionGridDesign
+{
+    QString Name;
+    QString FontFamily;
+    int RowCount = 2;               // at load, the header row included
+    int NumberWidth = 0;            // of column 0
+    int TextWidth = 0;              // of column 1, as designed
+    bool HorizontalLines = true;    // between the lines
+    bool RangeSelect = false;
+    bool AlwaysShowEditor = false;
+    bool HorizontalScrollBar = true; // as needed; otherwise never
+};
+
+// The grid, made a child of Page.
+TStringGrid *CreateCaptionGrid(QWidget *Page, const TCaptionGridDesign &Design);
+
+// Connects the grid's notifications to the page's handlers (Parts 3.2, 3.3): the edit-text
+// notification, the editor's opening (the edit mask request) and the key-down notification. The
+// grid calls them in the middle of its own work, so nothing they throw gets back to it
+// (HandleExceptionsLater).
+template <class Page>
+void ConnectCaptionGrid(Page *Owner, TStringGrid *Grid,
+                        void (Page::*SetEditText)(QObject *Sender, int ACol, int ARow, const QString &Value),
+                        void (Page::*GetEditMask)(QObject *Sender, int ACol, int ARow, QString &Value),
+                        void (Page::*KeyDown)(QObject *Sender, QKeyEvent *Key))
+{
+    QObject::connect(Grid, &TStringGrid::EditTextSet, Owner,
+                     [Owner, Grid, SetEditText](int Col, int Row, const QString &Text) {
+                         HandleExceptionsLater([&] { (Owner->*SetEditText)(Grid, Col, Row, Text); });
+                     });
+    QObject::connect(Grid, &TStringGrid::EditorRequested, Owner, [Owner, Grid, GetEditMask](int Col, int Row) {
+        HandleExceptionsLater([&] {
+            QString mask;
+            (Owner->*GetEditMask)(Grid, Col, Row, mask);
+        });
+    });
+    QObject::connect(Grid, &TStringGrid::KeyDown, Owner, [Owner, Grid, KeyDown](QKeyEvent *Key) {
+        HandleExceptionsLater([&] { (Owner->*KeyDown)(Grid, Key); });
+    });
+}
+
+// What both pages' edit-mask handlers do: limit the open in-cell editor to the maximum caption
+// length that the header cell of the caption column carries (0: no limit).
+void LimitEditorToCaptionLength(TStringGrid *Grid);
+
+// The modifier keys held with Key, of those a shortcut counts: Shift, Ctrl, Alt (and Meta).
+Qt::KeyboardModifiers ShortcutModifiers(const QKeyEvent *Key);
+
+// A text as the grid shows it, or as it goes to the driver; none: unchanged.
+using TCaptionTextMap = QString (*)(const QString &Text);
+
+// The setting of line Line (1, 2, ...) of the grid, in row FixedRows() + Line - 1: reading puts
+// the line's number into column 0, reads the caption with the grid as its control list and
+// shows the text (through Shown) in the caption column; writing sends that cell's text (through
+// Sent). Reading line 1 first starts the grid's count of lines read afresh.
+TPageSetting GridCaptionSetting(TStringGrid *Grid, int Line, int Purpose, TCaptionTextMap Shown = nullptr,
+                                TCaptionTextMap Sent = nullptr);
