@@ -11,7 +11,7 @@ class QWidget;
 
 // A grid of captions, as the payment and the header-line pages show one: two columns, the fixed
 // column 0 numbering the lines, the text in column 1, rows 18 pixels high and one fixed header
-// row whose column-1 cell carries the driver's maximum caption length (Part 2.2). The grid's Tag
+// row whose column-1 cell carries the driver's maximum caption length. The grid's Tag
 // counts the lines read in the current read and its row count follows it.
 
 // The column that shows the captions.

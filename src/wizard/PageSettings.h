@@ -74,7 +74,7 @@ public:
     // The page's SettingsCount: the steps of a read and of a write.
     int Count() const { return int(FSettings.size()); }
 
-    // Every setting in order; an error of the driver stops at its setting (Part 2.2).
+    // Every setting in order; an error of the driver stops at its setting.
     void Read(const QVariant &Driver, TQalProgressForm *Progress) const;
     void Write(const QVariant &Driver, TQalProgressForm *Progress) const;
 
