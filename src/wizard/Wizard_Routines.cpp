@@ -7,32 +7,10 @@
 #include "wizard/QalRegistry.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
-
-namespace {
-
-// Shows a hidden widget again when the scope ends, however it ends.
-class ShowAgain
-{
-public:
-    explicit ShowAgain(QWidget *widget)
-        : m_widget(widget)
-    {
-    }
-    ~ShowAgain()
-    {
-        if (m_widget)
-            m_widget->show();
-    }
-    ShowAgain(const ShowAgain &) = delete;
-    ShowAgain &operator=(const ShowAgain &) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-};
-
-} // namespace
 
 // ---- TCustomWizardMainForm ------------------------------------------------------------
 
@@ -109,7 +87,11 @@ void TCustomWizardMainForm::ReadPages(QObject *Sender)
     const auto progress = TQalProgressForm::CreateShown(0, total);
     progress->SetStatus(QStringLiteral("Чтение настроек"));
     activeSheet->hide();
-    const ShowAgain showSheet(activeSheet);
+    // Shown again however the reading ends.
+    const auto showSheet = qScopeGuard([sheet = QPointer<QWidget>(activeSheet)] {
+        if (sheet)
+            sheet->show();
+    });
     for (TCustomWizardForm *page : Pages()) {
         if (!counts(page))
             continue;
