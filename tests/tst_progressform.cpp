@@ -4,10 +4,13 @@
 #include "components/QalWindowUtils.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <qdrawutil.h>
 
+#include <algorithm>
 #include <cmath>
 
 class TestProgressForm : public QObject
@@ -22,6 +25,8 @@ private Q_SLOTS:
     void repaintsOnlyWhenTheFilledWidthChanges();
     void filledWidth_data();
     void filledWidth();
+    void gaugeLooksAsAWindowsPanel_data();
+    void gaugeLooksAsAWindowsPanel();
     void stepByPastTheMaximum();
     void setStatusPaintsAtOnce();
     void closeRequestLeavesItOpen();
@@ -66,6 +71,56 @@ std::unique_ptr<TQalProgressForm> ShownAndSettled(int Min, int Max)
         return nullptr;
     QCoreApplication::processEvents();
     return form;
+}
+
+// A gauge's picture drawn the plain way: Qt's sunken Windows panel, the two parts of the bar
+// and the percentage centred by drawText on either side of the edge.
+class TPlainGauge : public QWidget
+{
+public:
+    explicit TPlainGauge(const TGauge &Model)
+        : FModel(Model)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFont(Model.font());
+        resize(Model.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        qDrawWinPanel(&painter, rect(), palette(), true);
+        const QRect inner = rect().adjusted(2, 2, -2, -2);
+        if (inner.isEmpty())
+            return;
+        const qint64 range = qint64(FModel.MaxValue()) - FModel.MinValue();
+        const qint64 done = range > 0 ? qint64(FModel.Progress()) - FModel.MinValue() : 0;
+        const int filled = range > 0 ? int(inner.width() * done / range) : 0;
+        const QString text = QStringLiteral("%1%").arg(range > 0 ? done * 100 / range : 0);
+        const QRect left(inner.left(), inner.top(), filled, inner.height());
+        const QRect right(inner.left() + filled, inner.top(), inner.width() - filled, inner.height());
+        painter.fillRect(left, FModel.ForeColor());
+        painter.fillRect(right, FModel.BackColor());
+        painter.setClipRect(left);
+        painter.setPen(FModel.BackColor());
+        painter.drawText(inner, Qt::AlignCenter, text);
+        painter.setClipRect(right);
+        painter.setPen(FModel.ForeColor());
+        painter.drawText(inner, Qt::AlignCenter, text);
+    }
+
+private:
+    const TGauge &FModel;
+};
+
+QImage Rendered(QWidget &Widget)
+{
+    QImage image(Widget.size(), QImage::Format_RGB32);
+    // What an opaque widget leaves unpainted shows.
+    image.fill(Qt::magenta);
+    Widget.render(&image);
+    return image;
 }
 
 class TCountingForm : public TQalModalForm
@@ -130,6 +185,7 @@ void TestProgressForm::repaintsOnlyWhenTheFilledWidthChanges_data()
 
     QTest::newRow("more steps than pixels") << 651;
     QTest::newRow("fewer steps than pixels") << 100;
+    QTest::newRow("a few more steps than pixels") << 394;
     QTest::newRow("minimum equals maximum") << 0;
 }
 
@@ -140,6 +196,9 @@ void TestProgressForm::repaintsOnlyWhenTheFilledWidthChanges()
     const auto form = ShownAndSettled(0, max);
     QVERIFY(form);
     QCOMPARE(form->Gauge->width(), 373);
+    // The bar inside the gauge's two-pixel frame.
+    constexpr int Bar = 369;
+    QCOMPARE(form->Gauge->BarWidth(), Bar);
     auto *paints = new TPaintCounter(form->Gauge);
 
     int previousWidth = 0;
@@ -148,15 +207,17 @@ void TestProgressForm::repaintsOnlyWhenTheFilledWidthChanges()
     for (int step = 1; step <= steps; ++step) {
         const int before = paints->Count;
         form->StepBy(1);
-        const int width = max > 0 ? 373 * step / max : 0;
+        const int width = max > 0 ? Bar * step / max : 0;
         QCOMPARE(form->FilledWidth(), width);
+        QCOMPARE(form->Gauge->FilledWidth(), width);
+        // A new fill is painted within the step, and only a new fill.
         const int expected = width != previousWidth ? 1 : 0;
         QVERIFY2(paints->Count - before == expected, qPrintable(QStringLiteral("step %1").arg(step)));
         expectedPaints += expected;
         previousWidth = width;
     }
     QCOMPARE(paints->Count, expectedPaints);
-    QVERIFY(paints->Count <= 373);
+    QCOMPARE(paints->Count, std::min(max, Bar));
     QCOMPARE(form->Gauge->Progress(), max > 0 ? max : 0);
 }
 
@@ -167,12 +228,13 @@ void TestProgressForm::filledWidth_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("filledWidth");
 
+    // The gauge's bar is 369 pixels wide.
     QTest::newRow("truncated") << 0 << 651 << 2 << 1;
-    QTest::newRow("full") << 0 << 651 << 651 << 373;
-    QTest::newRow("position itself, not its distance from the minimum") << 100 << 751 << 100 << 57;
+    QTest::newRow("full") << 0 << 651 << 651 << 369;
+    QTest::newRow("position itself, not its distance from the minimum") << 100 << 751 << 100 << 56;
     QTest::newRow("negative truncates toward zero") << 0 << 651 << -2 << -1;
     QTest::newRow("empty range") << 5 << 5 << 3 << 0;
-    QTest::newRow("32-bit product") << 0 << 10 << 6000000 << -205696729;
+    QTest::newRow("32-bit product") << 0 << 10 << 6000000 << -208096729;
 }
 
 void TestProgressForm::filledWidth()
@@ -186,6 +248,61 @@ void TestProgressForm::filledWidth()
     form.SetPosition(position);
     QCOMPARE(form.ProgressPos(), position);
     QCOMPARE(form.FilledWidth(), filledWidth);
+}
+
+void TestProgressForm::gaugeLooksAsAWindowsPanel_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("progress");
+    QTest::addColumn<QFont>("laterFont"); // set after a first paint, when it is not the font
+
+    const QFont dialog = DialogFont();
+    QFont large(QStringLiteral("DejaVu Sans"), 14);
+    large.setBold(true);
+    const QSize shown(373, 28);
+    QTest::newRow("empty") << shown << dialog << 0 << 651 << 0 << dialog;
+    QTest::newRow("first pixel") << shown << dialog << 0 << 651 << 2 << dialog;
+    QTest::newRow("edge through the text") << shown << dialog << 0 << 651 << 325 << dialog;
+    QTest::newRow("full") << shown << dialog << 0 << 651 << 651 << dialog;
+    QTest::newRow("larger font") << QSize(100, 20) << large << 0 << 10 << 4 << large;
+    QTest::newRow("font changed after a paint") << shown << dialog << 0 << 651 << 300 << large;
+    QTest::newRow("minimum below zero") << QSize(60, 40) << dialog << -50 << 50 << 0 << dialog;
+    QTest::newRow("empty range") << shown << dialog << 7 << 7 << 7 << dialog;
+    QTest::newRow("one pixel of bar") << QSize(5, 5) << dialog << 0 << 651 << 651 << dialog;
+    QTest::newRow("frame only") << QSize(4, 4) << dialog << 0 << 651 << 400 << dialog;
+}
+
+void TestProgressForm::gaugeLooksAsAWindowsPanel()
+{
+    QFETCH(QSize, size);
+    QFETCH(QFont, font);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(int, progress);
+    QFETCH(QFont, laterFont);
+
+    TGauge gauge;
+    gauge.setFont(font);
+    gauge.resize(size);
+    gauge.SetMinValue(min);
+    gauge.SetMaxValue(max);
+    gauge.SetProgress(progress);
+    if (laterFont != font) {
+        Rendered(gauge);
+        gauge.setFont(laterFont);
+    }
+
+    TPlainGauge plain(gauge);
+    const QImage expected = Rendered(plain);
+    const QImage actual = Rendered(gauge);
+    if (actual != expected) {
+        expected.save(QDir::temp().filePath(QStringLiteral("gauge-expected.png")));
+        actual.save(QDir::temp().filePath(QStringLiteral("gauge-actual.png")));
+    }
+    QVERIFY(actual == expected);
 }
 
 void TestProgressForm::stepByPastTheMaximum()

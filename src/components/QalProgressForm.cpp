@@ -96,7 +96,8 @@ void TQalProgressForm::SetPosition(int P)
     FProgressPos = P;
     int width = 0;
     if (Gauge->MaxValue() != Gauge->MinValue()) {
-        const qint32 product = Wrapped(quint32(Gauge->width()) * quint32(P));
+        // The bar inside the gauge's frame, so that a new width is a new picture.
+        const qint32 product = Wrapped(quint32(Gauge->BarWidth()) * quint32(P));
         const qint32 range = Wrapped(quint32(Gauge->MaxValue()) - quint32(Gauge->MinValue()));
         // The one quotient that does not fit is negated instead of trapping.
         width = range == -1 ? Wrapped(0U - quint32(product)) : product / range;

@@ -37,7 +37,8 @@ public:
     void SetStatus(const QString &Text);
 
     int ProgressPos() const { return FProgressPos; }
-    // The gauge width in pixels that ProgressPos last mapped to.
+    // The width in pixels of the gauge's bar that ProgressPos last mapped to; from a minimum
+    // of 0 up to the maximum, the gauge's own FilledWidth.
     int FilledWidth() const { return FFilledWidth; }
 
     TGauge *Gauge;

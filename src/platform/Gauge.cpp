@@ -1,13 +1,41 @@
 #include "platform/Gauge.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintEvent>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
 namespace {
 constexpr int FrameWidth = 2;
+
+// The classic sunken frame, two pixels wide: dark and light outside, shadow and midlight inside,
+// each corner owned by the line a Windows panel gives it. Whole rectangles, since a progress
+// bar repaints it hundreds of times in a row.
+void DrawSunkenFrame(QPainter &Painter, const QRect &Box, const QPalette &Palette)
+{
+    const int x = Box.x();
+    const int y = Box.y();
+    const int w = Box.width();
+    const int h = Box.height();
+    if (w < 2 || h < 2)
+        return;
+    const QColor dark = Palette.color(QPalette::Dark);
+    Painter.fillRect(x, y, w - 1, 1, dark);
+    Painter.fillRect(x, y + 1, 1, h - 2, dark);
+    const QColor light = Palette.color(QPalette::Light);
+    Painter.fillRect(x, y + h - 1, w, 1, light);
+    Painter.fillRect(x + w - 1, y, 1, h - 1, light);
+    if (w <= 2 * FrameWidth || h <= 2 * FrameWidth)
+        return;
+    const QColor shadow = Palette.color(QPalette::Shadow);
+    Painter.fillRect(x + 1, y + 1, w - 3, 1, shadow);
+    Painter.fillRect(x + 1, y + 2, 1, h - 4, shadow);
+    const QColor midlight = Palette.color(QPalette::Midlight);
+    Painter.fillRect(x + 1, y + h - 2, w - 2, 1, midlight);
+    Painter.fillRect(x + w - 2, y + 1, 1, h - 3, midlight);
+}
 } // namespace
 
 TGauge::TGauge(QWidget *parent)
@@ -16,6 +44,7 @@ TGauge::TGauge(QWidget *parent)
     , FForeColor(palette().color(QPalette::Highlight))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FText.setTextFormat(Qt::PlainText);
 }
 
 TGauge::~TGauge() = default;
@@ -78,32 +107,73 @@ int TGauge::PercentDone() const
     return int((qint64(FProgress) - FMinValue) * 100 / range);
 }
 
+QRect TGauge::BarRect() const
+{
+    return rect().adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
+}
+
+int TGauge::BarWidth() const
+{
+    return std::max(BarRect().width(), 0);
+}
+
+int TGauge::FilledWidth() const
+{
+    const qint64 range = qint64(FMaxValue) - FMinValue;
+    if (range <= 0)
+        return 0;
+    return int(BarWidth() * (qint64(FProgress) - FMinValue) / range);
+}
+
 QSize TGauge::sizeHint() const
 {
     return {100, fontMetrics().height() + 2 * FrameWidth + 6};
 }
 
+void TGauge::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        FTextPercent = -1;
+    QWidget::changeEvent(event);
+}
+
+void TGauge::LayOutText()
+{
+    const int percent = PercentDone();
+    if (percent == FTextPercent)
+        return;
+    const QString text = QStringLiteral("%1%").arg(percent);
+    FText.setText(text);
+    FText.prepare(QTransform(), font());
+    // What centring a line of text in a box goes by: its advance and its ascent plus descent.
+    const QFontMetricsF metrics(font(), this);
+    FTextSize = QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
+    FTextPercent = percent;
+}
+
 void TGauge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), true);
+    DrawSunkenFrame(painter, rect(), palette());
 
-    const QRect inner = rect().adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
+    const QRect inner = BarRect();
     if (inner.isEmpty())
         return;
-    const qint64 range = qint64(FMaxValue) - FMinValue;
-    const int filled = range <= 0 ? 0 : int(inner.width() * (qint64(FProgress) - FMinValue) / range);
+    const int filled = FilledWidth();
     const QRect done(inner.left(), inner.top(), filled, inner.height());
     const QRect rest(inner.left() + filled, inner.top(), inner.width() - filled, inner.height());
     painter.fillRect(done, FForeColor);
     painter.fillRect(rest, FBackColor);
 
-    // The text takes the other part's colour on each side of the edge, so it reads over both.
-    const QString text = QStringLiteral("%1%").arg(PercentDone());
+    // Centred as drawText centres a line in the bar. The text takes the other part's colour on
+    // each side of the edge, so it reads over both.
+    LayOutText();
+    const QPointF at(inner.x() + (inner.width() - FTextSize.width()) / 2,
+                     inner.y() + (inner.height() - FTextSize.height()) / 2);
     painter.setClipRect(done);
     painter.setPen(FBackColor);
-    painter.drawText(inner, Qt::AlignCenter, text);
+    painter.drawStaticText(at, FText);
     painter.setClipRect(rest);
     painter.setPen(FForeColor);
-    painter.drawText(inner, Qt::AlignCenter, text);
+    painter.drawStaticText(at, FText);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QStaticText>
 #include <QWidget>
 
 // A classic gauge: a sunken box filled from the left in proportion to the progress, with the
@@ -35,17 +36,33 @@ public:
     // Percentage done, truncated; 0 for an empty range.
     int PercentDone() const;
 
+    // The bar inside the frame; its width (0 when the frame leaves no room) is the fill at
+    // full progress.
+    QRect BarRect() const;
+    int BarWidth() const;
+    // The pixels of the bar filled at the current progress.
+    int FilledWidth() const;
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int Clamped(int Value) const;
+    // Lays the percentage out again when it or the font has changed since the last time.
+    void LayOutText();
 
     int FMinValue = 0;
     int FMaxValue = 100;
     int FProgress = 0;
     QColor FBackColor;
     QColor FForeColor;
+
+    QStaticText FText;
+    // The percentage FText holds; -1 until it is laid out for the current font.
+    int FTextPercent = -1;
+    // Its advance and its ascent plus descent, which centring it goes by.
+    QSizeF FTextSize;
 };
