@@ -16,7 +16,12 @@ bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QW
     const QString Target = ChooseExchangeFile(Parent, TFileDialogKind::Save);
     if (Target.isEmpty())
         return false;
+    ExportSettingsTo(Driver, Selection, Target);
+    return true;
+}
 
+void ExportSettingsTo(const QVariant &Driver, const TSelectedSettings &Selection, const QString &Target)
+{
     TStagedExchangeFile Staged(Target);
     {
         const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
@@ -35,5 +40,4 @@ bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QW
             Exporter.ExportSelectedSettings(Selection);
     }
     Staged.Commit();
-    return true;
 }
