@@ -26,7 +26,9 @@ void ExportSettingsTo(const QVariant &Driver, const TSelectedSettings &Selection
     {
         const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
         Progress->SetStatus(QStringLiteral("Экспорт настроек"));
-        TIniFile File(Staged.Path(), Target);
+        // The entries are held and the staged file written once, when the walk is complete:
+        // the target is replaced only then anyway.
+        TIniFile File(Staged.Path(), Target, TIniFile::TWriteMode::Deferred);
         TSettingsExporter Exporter(
             Driver,
             [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
@@ -38,6 +40,7 @@ void ExportSettingsTo(const QVariant &Driver, const TSelectedSettings &Selection
             Exporter.ExportAllSettings();
         else
             Exporter.ExportSelectedSettings(Selection);
+        Staged.Write(File.Content());
     }
     Staged.Commit();
 }
