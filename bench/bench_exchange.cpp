@@ -8,6 +8,7 @@
 // beforehand and called straight through the meta-object, so that what remains is the dialog's
 // work alone. Every figure is the median of several runs; the spread is printed beside it.
 #include "FpEmulator.h"
+#include "components/QalProgressForm.h"
 #include "driver/DriverAccess.h"
 #include "driver/DriverResults.h"
 #include "exchange/ExchangeFormat.h"
@@ -98,6 +99,22 @@ void PrintLine(const QString &Line)
     std::fflush(stderr);
     std::printf("%s\n", Line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// The progress dialog alone, as a flow of Steps steps shows and steps it: what of a flow's own
+// time is the dialog's painting.
+TRuns ProgressAlone(int Max, int Steps, const QString &Status)
+{
+    TRuns Runs;
+    for (int Run = 0; Run < FlowRuns; ++Run) {
+        Runs.Nanoseconds.push_back(NanosecondsOf([&] {
+            const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, Max);
+            Progress->SetStatus(Status);
+            for (int Step = 0; Step < Steps; ++Step)
+                Progress->StepBy(1);
+        }));
+    }
+    return Runs;
 }
 
 // The driver members a flow called, resolved once, called again in the same order with the
@@ -271,11 +288,16 @@ void BenchExchange::cleanupTestCase()
 
 void BenchExchange::exportToFile()
 {
+    // The file as the export writes it: held, then staged beside the target and put in its place.
+    const QString Target = NewPath();
     QBENCHMARK {
-        TIniFile File(NewPath());
+        TStagedExchangeFile Staged(Target);
+        TIniFile File(Staged.Path(), Target, TIniFile::TWriteMode::Deferred);
         ExportInto(m_device, [&File](const QByteArray &S, const QByteArray &K, const QByteArray &V) {
             File.WriteString(S, K, V);
         });
+        Staged.Write(File.Content());
+        Staged.Commit();
         m_device.clearTrace();
     }
 }
@@ -384,6 +406,9 @@ void BenchExchange::figureExportAll()
                   .arg(Routine.Median(), 0, 'f', 2).arg(Routine.Min(), 0, 'f', 2).arg(Routine.Max(), 0, 'f', 2)
                   .arg(Calls.Median(), 0, 'f', 2).arg(Calls.Min(), 0, 'f', 2).arg(Calls.Max(), 0, 'f', 2)
                   .arg(ExportAllSettingsWalked).arg(FlowRuns));
+    const TRuns Progress = ProgressAlone(ExportLimits::Steps, ExportAllSettingsWalked, QStringLiteral("Экспорт настроек"));
+    PrintLine(QStringLiteral("   of the own time, the progress dialog alone: %1 µs per setting")
+                  .arg(Progress.Median() * 1000 / ExportAllSettingsWalked, 0, 'f', 1));
 }
 
 void BenchExchange::figureImportAll()
@@ -423,6 +448,9 @@ void BenchExchange::figureImportAll()
                   .arg(Routine.Median(), 0, 'f', 2).arg(Routine.Min(), 0, 'f', 2).arg(Routine.Max(), 0, 'f', 2)
                   .arg(Calls.Median(), 0, 'f', 2).arg(Calls.Min(), 0, 'f', 2).arg(Calls.Max(), 0, 'f', 2)
                   .arg(Walked).arg(FlowRuns));
+    const TRuns Progress = ProgressAlone(Walked, Walked, QStringLiteral("Импорт настроек"));
+    PrintLine(QStringLiteral("   of the own time, the progress dialog alone: %1 µs per setting")
+                  .arg(Progress.Median() * 1000 / Walked, 0, 'f', 1));
 }
 
 void BenchExchange::figureIniRead()
