@@ -2,11 +2,12 @@
 // on files of growing size.
 //
 // The figures (the slots named figure...) print one line each, with the goal it is held
-// against. A flow's own time is the flow as the dialog runs it (the progress dialog shown, the
-// exchange file written or read, the target replaced) minus the bare driver calls of the same
-// walk: the members the flow called, in the same order with the same arguments, resolved
-// beforehand and called straight through the meta-object, so that what remains is the dialog's
-// work alone. Every figure is the median of several runs; the spread is printed beside it.
+// against. A flow's own time is the flow as the button runs it once the operator has chosen
+// (the progress dialog shown, the exchange file written or read, the target replaced; no main
+// dialog behind it) minus the bare driver calls of the same walk: the members the flow called,
+// in the same order with the same arguments, resolved beforehand and called straight through
+// the meta-object, so that what remains is the dialog's work alone, finding the members by
+// name included. Every figure is the median of several runs; the spread is printed beside it.
 #include "FpEmulator.h"
 #include "components/QalProgressForm.h"
 #include "driver/DriverAccess.h"
@@ -401,7 +402,7 @@ void BenchExchange::figureExportAll()
 
     const double Own = (Routine.Median() - Calls.Median()) * 1000 / ExportAllSettingsWalked;
     PrintLine(QStringLiteral("P1 export-all own time per setting: %1 µs (goal ≤ %2 µs) — %3")
-                  .arg(Own, 0, 'f', 1).arg(OwnTimeGoal).arg(QLatin1String(Verdict(Own <= OwnTimeGoal))));
+                  .arg(Own, 0, 'f', 2).arg(OwnTimeGoal).arg(QLatin1String(Verdict(Own <= OwnTimeGoal))));
     PrintLine(QStringLiteral("   flow %1 ms (%2–%3), bare calls %4 ms (%5–%6), %7 settings walked, median of %8")
                   .arg(Routine.Median(), 0, 'f', 2).arg(Routine.Min(), 0, 'f', 2).arg(Routine.Max(), 0, 'f', 2)
                   .arg(Calls.Median(), 0, 'f', 2).arg(Calls.Min(), 0, 'f', 2).arg(Calls.Max(), 0, 'f', 2)
@@ -443,7 +444,7 @@ void BenchExchange::figureImportAll()
 
     const double Own = (Routine.Median() - Calls.Median()) * 1000 / Walked;
     PrintLine(QStringLiteral("P1 import-all own time per setting: %1 µs (goal ≤ %2 µs) — %3")
-                  .arg(Own, 0, 'f', 1).arg(OwnTimeGoal).arg(QLatin1String(Verdict(Own <= OwnTimeGoal))));
+                  .arg(Own, 0, 'f', 2).arg(OwnTimeGoal).arg(QLatin1String(Verdict(Own <= OwnTimeGoal))));
     PrintLine(QStringLiteral("   flow %1 ms (%2–%3), bare calls %4 ms (%5–%6), %7 settings walked, median of %8")
                   .arg(Routine.Median(), 0, 'f', 2).arg(Routine.Min(), 0, 'f', 2).arg(Routine.Max(), 0, 'f', 2)
                   .arg(Calls.Median(), 0, 'f', 2).arg(Calls.Min(), 0, 'f', 2).arg(Calls.Max(), 0, 'f', 2)
@@ -487,7 +488,7 @@ void BenchExchange::figureIniRead()
     const double Growth = Ini.at(2).Median() / Ini.at(1).Median();
     PrintLine(QStringLiteral("P4 INI read 700 / 7 000 / 70 000 entries: %1, %2, %3 ms; 70 000 over 7 000 = %4× (goal ≤ %5×) — %6")
                   .arg(Ini.at(0).Median(), 0, 'f', 3).arg(Ini.at(1).Median(), 0, 'f', 2).arg(Ini.at(2).Median(), 0, 'f', 1)
-                  .arg(Growth, 0, 'f', 1).arg(GrowthGoal).arg(QLatin1String(Verdict(Growth <= GrowthGoal))));
+                  .arg(Growth, 0, 'f', 2).arg(GrowthGoal).arg(QLatin1String(Verdict(Growth <= GrowthGoal))));
     QStringList Ratios;
     double Worst = 0;
     for (qsizetype I = 0; I < IniSizes.size(); ++I) {
