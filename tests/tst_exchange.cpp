@@ -173,6 +173,9 @@ private Q_SLOTS:
     void exportIntoAnUnwritablePlace();
     void exportOnAFullDisk();
     void exportUnderTheLongestName();
+    void exportFileIsItsEntriesWrittenInOrder();
+    void exportOnADiskThatFillsUpAtTheEnd_data();
+    void exportOnADiskThatFillsUpAtTheEnd();
     void passwordsAreNeverExported();
     void exportPictureAnswers_data();
     void exportPictureAnswers();
@@ -434,6 +437,87 @@ void TestExchange::exportOnAFullDisk()
     QCOMPARE(FileBytes(File), Old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.xch")});
     QVERIFY(!ProgressShown());
+}
+
+namespace {
+
+// A device whose export holds every kind of entry, its clock standing still.
+void PrepareForBytes(FpEmulator &Device)
+{
+    Device.setDeviceTime(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4)));
+    Device.setDeviceValue(2, 12.5);
+    Device.setDeviceCaption(66, QStringLiteral("  НАЛ\tИЧНЫЕ "));
+    Device.setDeviceCaption(69, QStringLiteral("ab\r\ncd"));
+    Device.setDeviceCaption(70, QString());
+    Device.setPictures({{QStringLiteral("0A0B"), QStringLiteral("0C0D")}, {QStringLiteral("FF")}});
+}
+
+} // namespace
+
+void TestExchange::exportFileIsItsEntriesWrittenInOrder()
+{
+    // The file the button leaves is byte for byte what the INI layer writes when it is handed
+    // the same entries one by one, in the order the walk delivers them; an older file under
+    // the name leaves nothing of itself.
+    FpEmulator Device;
+    PrepareForBytes(Device);
+    const QString File = Path(QStringLiteral("target.xch"));
+    WriteFileBytes(File, "; old\r\n[Values]\r\n999=5\r\n[Other]\r\nk=v\r\n");
+    QCOMPARE(ExportAll(Device, QStringLiteral("target.xch")), QString());
+
+    FpEmulator Same;
+    PrepareForBytes(Same);
+    const QString Expected = Path(QStringLiteral("expected.xch"));
+    {
+        TIniFile Ini(Expected);
+        TSettingsExporter Exporter(
+            DriverOf(Same),
+            [&Ini](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
+                Ini.WriteString(Section, Key, Value);
+            },
+            nullptr);
+        Exporter.ExportHeader();
+        Exporter.ExportAllSettings();
+    }
+    QVERIFY(FileBytes(Expected).contains("[Pictures]"));
+    QCOMPARE(FileBytes(File), FileBytes(Expected));
+}
+
+void TestExchange::exportOnADiskThatFillsUpAtTheEnd_data()
+{
+    QTest::addColumn<qint64>("missing"); // bytes of the export that find no room
+    QTest::newRow("one byte short") << qint64(1);
+    QTest::newRow("just room") << qint64(0);
+}
+
+void TestExchange::exportOnADiskThatFillsUpAtTheEnd()
+{
+    QFETCH(qint64, missing);
+    FpEmulator Device;
+    PrepareForBytes(Device);
+    QCOMPARE(ExportAll(Device, QStringLiteral("reference.xch")), QString());
+    const QByteArray Reference = FileBytes(Path(QStringLiteral("reference.xch")));
+    const QString File = Path(QStringLiteral("target.xch"));
+    const QByteArray Old = "[ECR]\r\nModelNumber=1\r\n";
+    WriteFileBytes(File, Old);
+    QString Error;
+    {
+        const TFileSizeLimit Full(Reference.size() - missing);
+        if (!Full.Supported())
+            QSKIP("no file size limit here");
+        Error = ExportAll(Device, QStringLiteral("target.xch"));
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("reference.xch"), QStringLiteral("target.xch")}));
+    QVERIFY(!ProgressShown());
+    if (missing == 0) {
+        QCOMPARE(Error, QString());
+        QCOMPARE(FileBytes(File), Reference);
+        return;
+    }
+    const QString Told = QStringLiteral("Не удалось записать файл %1: ").arg(QDir::toNativeSeparators(File));
+    QVERIFY2(Error.startsWith(Told) && Error.size() > Told.size(), qPrintable(Error));
+    QCOMPARE(FileBytes(File), Old);
 }
 
 void TestExchange::exportUnderTheLongestName()

@@ -38,6 +38,14 @@ private Q_SLOTS:
     void oddContent();
     void tooLarge_data();
     void tooLarge();
+    void everyListedKeyReadsItsFirstEntry_data();
+    void everyListedKeyReadsItsFirstEntry();
+    void deferredWrite_data() { write_data(); }
+    void deferredWrite();
+    void deferredRefusedWrite_data() { refusedWrite_data(); }
+    void deferredRefusedWrite();
+    void tooLargeWrite_data();
+    void tooLargeWrite();
 
 private:
     std::optional<QTemporaryDir> Dir;
@@ -507,6 +515,132 @@ void Test_inifile::tooLarge()
     TIniFile Writer(Target);
     QVERIFY(Refused([&] { Writer.WriteString("s", "k", "v"); }));
     QCOMPARE(QFileInfo(Target).size(), TIniFile::MaxFileSize + 1);
+}
+
+void Test_inifile::everyListedKeyReadsItsFirstEntry_data()
+{
+    QTest::addColumn<QByteArray>("File");
+    QTest::addColumn<QByteArray>("Written"); // writes made first; empty for none
+    QTest::addColumn<QByteArrayList>("Values"); // what each listed key of [s] reads, in order
+
+    QTest::newRow("duplicates") << Lines("[s]|k=1|K=2|a=3|k=4") << QByteArray() << Keys("1|1|3|1");
+    QTest::newRow("blank and comment lines between") << Lines("[s]|a=1||;b=2|b=3|  |c=4") << QByteArray() << Keys("1|3|4");
+    QTest::newRow("section again") << Lines("[s]|a=1|b=2|[t]|x=1|[S]|a=5") << QByteArray() << Keys("1|2");
+    QTest::newRow("duplicate of a later key") << Lines("[s]|a=1|b=2|a=3|b=4|c=5") << QByteArray() << Keys("1|2|1|2|5");
+    QTest::newRow("after new keys") << Lines("[s]|a=1|a=2||[t]|x=1") << QByteArray("s/b=3|s/A=4|s/c=5") << Keys("4|4|3|5");
+    QTest::newRow("after a new section") << Lines("[t]|x=1") << QByteArray("s/a=1|s/b=2|s/a=3") << Keys("3|2");
+}
+
+void Test_inifile::everyListedKeyReadsItsFirstEntry()
+{
+    QFETCH(QByteArray, File);
+    QFETCH(QByteArray, Written);
+    QFETCH(QByteArrayList, Values);
+    Store(Path, File);
+    TIniFile Ini(Path);
+    if (!Written.isEmpty()) {
+        for (const TWrite &W : Writes(Written.constData()))
+            Ini.WriteString(W.Section, W.Key, W.Value);
+    }
+    // In file order, as an import reads, and backwards; in the layer that wrote and in a new one.
+    const TIniFile Reader(Path);
+    for (const TIniFile *Layer : {static_cast<const TIniFile *>(&Ini), &Reader}) {
+        const QByteArrayList Listed = Layer->ReadSection("s");
+        QByteArrayList Forward, Backward;
+        for (const QByteArray &Key : Listed)
+            Forward << Layer->ReadString("s", Key, Default);
+        for (qsizetype I = Listed.size() - 1; I >= 0; --I)
+            Backward.prepend(Layer->ReadString("s", Listed.at(I), Default));
+        QCOMPARE(Forward, Values);
+        QCOMPARE(Backward, Values);
+    }
+}
+
+void Test_inifile::deferredWrite()
+{
+    QFETCH(QByteArray, Start);
+    QFETCH(QByteArray, Written);
+    QFETCH(QByteArray, Expected);
+    if (!Start.isNull())
+        Store(Path, Start);
+    TIniFile Ini(Path, QString(), TIniFile::TWriteMode::Deferred);
+    const QList<TWrite> Items = Writes(Written.constData());
+    for (const TWrite &W : Items)
+        Ini.WriteString(W.Section, W.Key, W.Value);
+    // Nothing reaches the file; the layer holds what writing through would have written.
+    QCOMPARE(QFile::exists(Path), !Start.isNull());
+    QCOMPARE(Bytes(Path), Start);
+    QCOMPARE(Ini.Content(), Expected);
+    const QString Other = Dir->filePath(QStringLiteral("expected.xch"));
+    Store(Other, Expected);
+    const TIniFile Reader(Other);
+    for (const TWrite &W : Items) {
+        QCOMPARE(Ini.ReadString(W.Section, W.Key, Default), Reader.ReadString(W.Section, W.Key, Default));
+        QCOMPARE(Ini.ReadSection(W.Section), Reader.ReadSection(W.Section));
+    }
+}
+
+void Test_inifile::deferredRefusedWrite()
+{
+    QFETCH(QByteArray, Section);
+    QFETCH(QByteArray, Key);
+    QFETCH(QByteArray, Value);
+    const auto Refusal = [&](TIniFile::TWriteMode Mode) {
+        TIniFile Ini(Path, QString(), Mode);
+        try {
+            Ini.WriteString(Section, Key, Value);
+        } catch (const Exception &E) {
+            return E.message();
+        }
+        return QString();
+    };
+    const QString Deferred = Refusal(TIniFile::TWriteMode::Deferred);
+    QVERIFY(!Deferred.isEmpty());
+    QCOMPARE(Deferred, Refusal(TIniFile::TWriteMode::WriteThrough));
+    QVERIFY(!QFile::exists(Path));
+}
+
+void Test_inifile::tooLargeWrite_data()
+{
+    QTest::addColumn<bool>("Deferred");
+    QTest::addColumn<QByteArray>("Section");
+    QTest::addColumn<QByteArray>("Key");
+    QTest::addColumn<qint64>("Size"); // of the value
+
+    const qint64 Alone = TIniFile::MaxFileSize;
+    const qint64 WithTheFile = TIniFile::MaxFileSize - 8;
+    for (const bool Deferred : {false, true}) {
+        const char *Mode = Deferred ? "deferred" : "written through";
+        QTest::addRow("%s, new section", Mode) << Deferred << QByteArray("t") << QByteArray("k") << Alone;
+        QTest::addRow("%s, new key", Mode) << Deferred << QByteArray("s") << QByteArray("c") << Alone;
+        QTest::addRow("%s, replaced key", Mode) << Deferred << QByteArray("s") << QByteArray("a") << Alone;
+        QTest::addRow("%s, new key with the file", Mode) << Deferred << QByteArray("s") << QByteArray("c") << WithTheFile;
+        QTest::addRow("%s, new section with the file", Mode) << Deferred << QByteArray("t") << QByteArray("k") << WithTheFile;
+    }
+}
+
+void Test_inifile::tooLargeWrite()
+{
+    QFETCH(bool, Deferred);
+    QFETCH(QByteArray, Section);
+    QFETCH(QByteArray, Key);
+    QFETCH(qint64, Size);
+    const QByteArray Before = Lines("[s]|a=1|b=2");
+    Store(Path, Before);
+    TIniFile Ini(Path, QString(), Deferred ? TIniFile::TWriteMode::Deferred : TIniFile::TWriteMode::WriteThrough);
+    try {
+        Ini.WriteString(Section, Key, QByteArray(qsizetype(Size), 'v'));
+        QFAIL("the entry was written");
+    } catch (const Exception &E) {
+        QVERIFY2(E.message().contains(QDir::toNativeSeparators(Path)), qPrintable(E.message()));
+    }
+    // Nothing of the refused entry stays, and the layer goes on writing.
+    QCOMPARE(Bytes(Path), Before);
+    QCOMPARE(Ini.Content(), Before);
+    QCOMPARE(Ini.ReadString(Section, Key, Default), Section == "s" && Key == "a" ? QByteArray("1") : Default);
+    Ini.WriteString("s", "c", "3");
+    QCOMPARE(Ini.Content(), Lines("[s]|a=1|b=2|c=3"));
+    QCOMPARE(Bytes(Path), Deferred ? Before : Lines("[s]|a=1|b=2|c=3"));
 }
 
 QTEST_MAIN(Test_inifile)

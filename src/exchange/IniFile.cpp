@@ -7,10 +7,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,14 +44,79 @@ const std::array<char, 256> &FoldTable()
     return Table;
 }
 
-QByteArray Folded(const QByteArray &Name)
+char Fold(const std::array<char, 256> &Table, char Byte)
 {
+    return Table[static_cast<unsigned char>(Byte)];
+}
+
+quint32 FoldedHash(QByteArrayView Name)
+{
+    // FNV-1a over the folded bytes.
     const auto &Table = FoldTable();
-    QByteArray Result(Name.size(), Qt::Uninitialized);
-    char *Out = Result.data();
-    for (const char Byte : Name)
-        *Out++ = Table[static_cast<unsigned char>(Byte)];
-    return Result;
+    quint32 Hash = 2166136261u;
+    for (const char Byte : Name) {
+        Hash ^= static_cast<unsigned char>(Fold(Table, Byte));
+        Hash *= 16777619u;
+    }
+    return Hash;
+}
+
+bool SameFolded(QByteArrayView A, QByteArrayView B)
+{
+    if (A.size() != B.size())
+        return false;
+    const auto &Table = FoldTable();
+    for (qsizetype I = 0; I < A.size(); ++I) {
+        if (Fold(Table, A[I]) != Fold(Table, B[I]))
+            return false;
+    }
+    return true;
+}
+
+// The blanks QByteArray::trimmed() removes.
+bool IsBlank(char Byte)
+{
+    return Byte == ' ' || (Byte >= '\t' && Byte <= '\r');
+}
+
+QByteArrayView Trimmed(QByteArrayView Text)
+{
+    qsizetype Start = 0;
+    qsizetype End = Text.size();
+    while (Start < End && IsBlank(Text[Start]))
+        ++Start;
+    while (End > Start && IsBlank(Text[End - 1]))
+        --End;
+    return Text.sliced(Start, End - Start);
+}
+
+// A value found in the file: never a null array, so that it tells itself from a missing one.
+QByteArray Found(QByteArrayView Text)
+{
+    return Text.isEmpty() ? QByteArray("", 0) : Text.toByteArray();
+}
+
+QByteArrayView WithoutQuotes(QByteArrayView Value)
+{
+    if (Value.size() >= 2) {
+        const char First = Value.front();
+        if ((First == '"' || First == '\'') && Value.back() == First)
+            return Value.sliced(1, Value.size() - 2);
+    }
+    return Value;
+}
+
+// The name a header line gives its section, when the line is one: from after the "[" to the
+// last "]", without the blanks around it; whatever follows the "]" is ignored.
+std::optional<QByteArrayView> SectionName(QByteArrayView Line)
+{
+    const QByteArrayView Text = Trimmed(Line);
+    if (!Text.startsWith('['))
+        return std::nullopt;
+    const qsizetype Close = Text.lastIndexOf(']');
+    if (Close <= 0)
+        return std::nullopt;
+    return Trimmed(Text.sliced(1, Close - 1));
 }
 
 QString TooLargeReason()
@@ -56,72 +124,172 @@ QString TooLargeReason()
     return QStringLiteral("файл больше %1 МБ").arg(TIniFile::MaxFileSize / (1024 * 1024));
 }
 
-QByteArray WithoutQuotes(const QByteArray &Value)
-{
-    if (Value.size() >= 2) {
-        const char First = Value.front();
-        if ((First == '"' || First == '\'') && Value.back() == First)
-            return Value.mid(1, Value.size() - 2);
-    }
-    return Value;
-}
-
 bool HasLineBreak(const QByteArray &Text)
 {
     return Text.contains('\r') || Text.contains('\n');
 }
 
+// Names to the first of their items, matched without regard to case: an open-addressed table
+// of item numbers, each with its name's hash, so that no name is copied to find it. The names
+// stay where the items keep them; NameOf reads the name of an item.
+class TNameIndex
+{
+public:
+    bool IsBuilt() const { return FBuilt; }
+    void SetBuilt() { FBuilt = true; }
+    // Room for Count names without growing.
+    void Reserve(std::size_t Count)
+    {
+        std::size_t Size = 16;
+        while (!Roomy(Count, Size))
+            Size *= 2;
+        if (Size > FSlots.size())
+            Rehash(Size);
+    }
+    // Forgets every name; the index is to be built again.
+    void Clear()
+    {
+        FSlots.clear();
+        FCount = 0;
+        FBuilt = false;
+    }
+
+    // The first item of that name, or -1.
+    template <typename TNameOf>
+    qint32 Find(QByteArrayView Name, const TNameOf &NameOf) const
+    {
+        if (FSlots.empty())
+            return -1;
+        const quint32 Hash = FoldedHash(Name);
+        const std::size_t Mask = FSlots.size() - 1;
+        for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
+            const TSlot &Slot = FSlots[At];
+            if (Slot.Item < 0)
+                return -1;
+            if (Slot.Hash == Hash && SameFolded(NameOf(Slot.Item), Name))
+                return Slot.Item;
+        }
+    }
+
+    // Adds Item under Name unless an earlier item has that name already; true when added.
+    template <typename TNameOf>
+    bool Add(qint32 Item, QByteArrayView Name, const TNameOf &NameOf)
+    {
+        if (!Roomy(FCount + 1, FSlots.size()))
+            Grow();
+        const quint32 Hash = FoldedHash(Name);
+        const std::size_t Mask = FSlots.size() - 1;
+        for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
+            TSlot &Slot = FSlots[At];
+            if (Slot.Item < 0) {
+                Slot = TSlot{Hash, Item};
+                ++FCount;
+                return true;
+            }
+            if (Slot.Hash == Hash && SameFolded(NameOf(Slot.Item), Name))
+                return false;
+        }
+    }
+
+private:
+    struct TSlot
+    {
+        quint32 Hash = 0;
+        qint32 Item = -1;
+    };
+
+    // At most half full, so that a search soon meets an empty slot.
+    static bool Roomy(std::size_t Count, std::size_t Size) { return 2 * Count <= Size; }
+    void Grow() { Rehash(FSlots.empty() ? 16 : FSlots.size() * 2); }
+
+    void Rehash(std::size_t Size)
+    {
+        std::vector<TSlot> Old;
+        Old.swap(FSlots);
+        FSlots.resize(Size);
+        const std::size_t Mask = FSlots.size() - 1;
+        for (const TSlot &Slot : Old) {
+            if (Slot.Item < 0)
+                continue;
+            std::size_t At = Slot.Hash & Mask;
+            while (FSlots[At].Item >= 0)
+                At = (At + 1) & Mask;
+            FSlots[At] = Slot;
+        }
+    }
+
+    std::vector<TSlot> FSlots; // a power of two in size
+    std::size_t FCount = 0;
+    bool FBuilt = false;
+};
+
 } // namespace
 
 struct TIniFile::Private
 {
-    // One line of the file as it was read or written, without its line end. Lines that are not
-    // entries (comments, blank lines, anything else) are kept and written back as they were.
+    // One line of the file, without its line end, as a place in Text(): lines that were read
+    // lie in the file's bytes as read, lines written since in the bytes added after them.
+    // Lines that are not entries (comments, blank lines, anything else) are kept and written
+    // back as they were. No line is longer than MaxFileSize, so lengths fit in 32 bits.
     struct Line
     {
-        QByteArray Text;
-        qsizetype Equals = -1; // position of the first "=" of an entry, else -1
+        qsizetype Offset = 0;
+        qint32 Length = 0;
+        qint32 Equals = -1;      // position of the first "=" of an entry, else -1
+        bool FirstOfKey = false; // no entry before it has its key; known while Entries is built
 
         bool IsEntry() const { return Equals >= 0; }
-        QByteArray Key() const { return Text.left(Equals).trimmed(); }
-        QByteArray Value() const { return Text.mid(Equals + 1); }
     };
 
     struct Section
     {
-        QByteArray Header;  // the "[...]" line; empty for the lines before the first section
-        QList<Line> Lines;
-        QHash<QByteArray, qsizetype> FirstEntry; // folded key -> line of its first entry
-
-        void AddLine(Line L)
-        {
-            if (L.IsEntry()) {
-                // The first entry of a key is the one that counts; a later one is only listed.
-                const QByteArray Name = Folded(L.Key());
-                if (!FirstEntry.contains(Name))
-                    FirstEntry.insert(Name, Lines.size());
-            }
-            Lines.append(std::move(L));
-        }
+        std::optional<Line> Header; // the "[...]" line; none for the lines before the first section
+        std::vector<Line> Lines;
+        TNameIndex Entries; // key -> line of its first entry, made when first asked
+        // The line after the last one found: entries read in file order are found there.
+        std::size_t Next = 0;
     };
 
     QString FileName;
     QString ShownName; // the name messages give
+    TWriteMode Mode = TWriteMode::WriteThrough;
     bool Loaded = false;
-    bool Utf8 = false;
+    QByteArray Read;    // the file's bytes as read
+    QByteArray Written; // the lines written since, one after the other
+    std::optional<bool> Utf8;
+    // The size of Serialized(), kept up to date by every change.
+    qint64 ContentSize = 0;
     // The file's size while it holds exactly Serialized(), so that an entry that only adds to
     // the end can be appended; -1 when the file may say something else.
     qint64 SavedSize = -1;
-    QList<Section> Sections;                   // Sections[0]: the lines before any section
-    QHash<QByteArray, qsizetype> FirstSection; // folded name -> first section of that name
+    std::vector<Section> Sections; // Sections[0]: the lines before any section
+    TNameIndex SectionIndex;       // name -> first section of that name, made when first asked
 
     void Load();
-    void Parse(const QByteArray &Content);
+    void Parse();
     QByteArray Serialized() const;
     void Save(const QByteArray &Content);
     bool CanAppend() const;
     void Append(const QByteArray &Tail);
-    const Section *Find(const QByteArray &Name) const;
+
+    QByteArrayView Text(const Line &L) const
+    {
+        const qsizetype ReadSize = Read.size();
+        return L.Offset < ReadSize ? QByteArrayView(Read.constData() + L.Offset, L.Length)
+                                   : QByteArrayView(Written.constData() + (L.Offset - ReadSize), L.Length);
+    }
+    QByteArrayView Key(const Line &L) const { return Trimmed(Text(L).first(L.Equals)); }
+    QByteArrayView Value(const Line &L) const { return Text(L).sliced(L.Equals + 1); }
+    QByteArrayView Name(const Section &S) const { return *SectionName(Text(*S.Header)); }
+    // A new line made of the parts, placed after the lines written so far.
+    Line AddLine(std::initializer_list<QByteArrayView> Parts, qsizetype Equals);
+    // Drops the texts of written lines that were replaced since.
+    void CompactWritten();
+    void BuildEntries(Section &S) const;
+
+    qint32 FindSection(QByteArrayView Name);
+    // The line of the key's first entry in the section, or -1.
+    qint32 FindEntry(Section &S, QByteArrayView Key) const;
 };
 
 void TIniFile::Private::Load()
@@ -130,7 +298,8 @@ void TIniFile::Private::Load()
         return;
     const QFileInfo Info(FileName);
     if (!Info.exists()) {
-        Parse(QByteArray());
+        Read.clear();
+        Parse();
         SavedSize = 0;
         Loaded = true;
         return;
@@ -143,85 +312,95 @@ void TIniFile::Private::Load()
     if (Info.size() > MaxFileSize)
         throw FileReadError(ShownName, TooLargeReason());
     QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
+    if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileReadError(ShownName, File.errorString());
-    // Read in chunks rather than trusting the reported size: special files report none.
-    QByteArray Content;
-    constexpr qint64 Chunk = 1024 * 1024;
+    // Read to the end rather than trusting the reported size: special files report none, and a
+    // file may grow while it is read. One byte more than the size tells the end at once.
+    QByteArray Content(qsizetype(Info.size()) + 1, Qt::Uninitialized);
+    qsizetype Used = 0;
     for (;;) {
-        const QByteArray Part = File.read(Chunk);
-        if (Part.isEmpty()) {
-            if (File.error() != QFileDevice::NoError)
-                throw FileReadError(ShownName, File.errorString());
+        if (Used == Content.size())
+            Content.resize(qMin(Content.size() * 2, qsizetype(MaxFileSize) + 1));
+        const qint64 Got = File.read(Content.data() + Used, Content.size() - Used);
+        if (Got < 0)
+            throw FileReadError(ShownName, File.errorString());
+        if (Got == 0)
             break;
-        }
-        if (Content.size() + Part.size() > MaxFileSize)
+        Used += qsizetype(Got);
+        if (Used > MaxFileSize)
             throw FileReadError(ShownName, TooLargeReason());
-        Content.append(Part);
     }
-    Utf8 = Content.startsWith(Utf8Bom) || IsUtf8Text(Content);
-    Parse(Content);
-    SavedSize = Serialized() == Content ? Content.size() : -1;
+    Content.truncate(Used);
+    Read = std::move(Content);
+    Parse();
     Loaded = true;
 }
 
-void TIniFile::Private::Parse(const QByteArray &Content)
+void TIniFile::Private::Parse()
 {
+    Written.clear();
     Sections.clear();
-    FirstSection.clear();
-    Sections.append(Section());
+    SectionIndex.Clear();
+    Sections.emplace_back();
+    ContentSize = 0;
 
     // Every mark at the start goes (an editor may add one to a file that has one), so that a
     // rewrite, which writes none, leaves the first line as it read.
+    const QByteArrayView Content(Read);
     qsizetype Start = 0;
-    while (Content.mid(Start, Utf8BomSize) == QByteArrayView(Utf8Bom, Utf8BomSize))
+    while (Content.sliced(Start).startsWith(QByteArrayView(Utf8Bom, Utf8BomSize)))
         Start += Utf8BomSize;
+    // Whether the file holds exactly what a rewrite would write: no mark, every line ended by
+    // CR LF.
+    bool AsWritten = Start == 0;
     const qsizetype Size = Content.size();
+    const char *Data = Content.data();
     qsizetype Pos = Start;
     while (Pos < Size) {
+        // One pass finds the line's end and its first "=".
         qsizetype End = Pos;
-        while (End < Size && Content.at(End) != '\r' && Content.at(End) != '\n')
-            ++End;
-        Line L{Content.mid(Pos, End - Pos), -1};
+        qsizetype Equals = -1;
+        for (; End < Size; ++End) {
+            const char Byte = Data[End];
+            if (Byte == '\r' || Byte == '\n')
+                break;
+            if (Byte == '=' && Equals < 0)
+                Equals = End - Pos;
+        }
+        Line L{Pos, qint32(End - Pos), qint32(Equals)};
+        qsizetype First = Pos;
+        while (First < End && IsBlank(Data[First]))
+            ++First;
         // CR, LF and CR LF each end a line.
         Pos = End;
-        if (Pos < Size && Content.at(Pos++) == '\r' && Pos < Size && Content.at(Pos) == '\n')
+        if (Pos < Size && Data[Pos++] == '\r' && Pos < Size && Data[Pos] == '\n')
             ++Pos;
+        else
+            AsWritten = false;
+        ContentSize += L.Length + LineEndSize;
 
-        const QByteArray Trimmed = L.Text.trimmed();
-        const qsizetype Close = Trimmed.lastIndexOf(']');
-        if (Trimmed.startsWith('[') && Close > 0) {
-            // The name runs to the last "]"; whatever follows it is ignored.
-            const QByteArray Name = Folded(Trimmed.mid(1, Close - 1).trimmed());
+        if (First < End && Data[First] == '[' && SectionName(Content.sliced(L.Offset, L.Length))) {
             Section S;
-            S.Header = L.Text;
-            Sections.append(std::move(S));
-            if (!FirstSection.contains(Name))
-                FirstSection.insert(Name, Sections.size() - 1);
+            S.Header = L;
+            Sections.push_back(std::move(S));
             continue;
         }
-        if (!Trimmed.startsWith(';'))
-            L.Equals = L.Text.indexOf('=');
-        Sections.last().AddLine(std::move(L));
+        if (First < End && Data[First] == ';')
+            L.Equals = -1;
+        Sections.back().Lines.push_back(L);
     }
+    SavedSize = AsWritten ? Size : -1;
 }
 
 QByteArray TIniFile::Private::Serialized() const
 {
-    qsizetype Size = 0;
-    for (const Section &S : Sections) {
-        if (!S.Header.isNull())
-            Size += S.Header.size() + LineEndSize;
-        for (const Line &L : S.Lines)
-            Size += L.Text.size() + LineEndSize;
-    }
     QByteArray Result;
-    Result.reserve(Size);
+    Result.reserve(qsizetype(ContentSize));
     for (const Section &S : Sections) {
-        if (!S.Header.isNull())
-            Result.append(S.Header).append(LineEnd);
+        if (S.Header)
+            Result.append(Text(*S.Header)).append(LineEnd);
         for (const Line &L : S.Lines)
-            Result.append(L.Text).append(LineEnd);
+            Result.append(Text(L)).append(LineEnd);
     }
     return Result;
 }
@@ -229,8 +408,6 @@ QByteArray TIniFile::Private::Serialized() const
 void TIniFile::Private::Save(const QByteArray &Content)
 {
     SavedSize = -1;
-    if (Content.size() > MaxFileSize)
-        throw FileWriteError(ShownName, TooLargeReason());
     // The new content replaces the old file only when it is all on the disk.
     QString Reason;
     if (!WriteFileSafely(FileName, Content, &Reason))
@@ -246,8 +423,6 @@ bool TIniFile::Private::CanAppend() const
 
 void TIniFile::Private::Append(const QByteArray &Tail)
 {
-    if (SavedSize + Tail.size() > MaxFileSize)
-        throw FileWriteError(ShownName, TooLargeReason());
     QFile File(FileName);
     // Unbuffered: a failed write must leave nothing behind that a later flush could still add.
     if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
@@ -262,17 +437,86 @@ void TIniFile::Private::Append(const QByteArray &Tail)
     SavedSize += Tail.size();
 }
 
-const TIniFile::Private::Section *TIniFile::Private::Find(const QByteArray &Name) const
+TIniFile::Private::Line TIniFile::Private::AddLine(std::initializer_list<QByteArrayView> Parts, qsizetype Equals)
 {
-    const auto It = FirstSection.constFind(Folded(Name.trimmed()));
-    return It == FirstSection.cend() ? nullptr : &Sections.at(It.value());
+    Line L{Read.size() + Written.size(), 0, qint32(Equals)};
+    for (const QByteArrayView Part : Parts) {
+        Written.append(Part);
+        L.Length += qint32(Part.size());
+    }
+    return L;
 }
 
-TIniFile::TIniFile(const QString &FileName, const QString &ShownName)
+void TIniFile::Private::CompactWritten()
+{
+    const qsizetype ReadSize = Read.size();
+    QByteArray Kept;
+    const auto Keep = [&](Line &L) {
+        if (L.Offset < ReadSize)
+            return;
+        const QByteArrayView Old = Text(L);
+        L.Offset = ReadSize + Kept.size();
+        Kept.append(Old);
+    };
+    for (Section &S : Sections) {
+        if (S.Header)
+            Keep(*S.Header);
+        for (Line &L : S.Lines)
+            Keep(L);
+    }
+    Written = std::move(Kept);
+}
+
+qint32 TIniFile::Private::FindSection(QByteArrayView SectionName)
+{
+    const auto NameOf = [this](qint32 Item) { return Name(Sections[std::size_t(Item)]); };
+    if (!SectionIndex.IsBuilt()) {
+        for (std::size_t I = 1; I < Sections.size(); ++I)
+            SectionIndex.Add(qint32(I), NameOf(qint32(I)), NameOf);
+        SectionIndex.SetBuilt();
+    }
+    return SectionIndex.Find(Trimmed(SectionName), NameOf);
+}
+
+void TIniFile::Private::BuildEntries(Section &S) const
+{
+    const auto NameOf = [this, &S](qint32 Item) { return Key(S.Lines[std::size_t(Item)]); };
+    S.Entries.Reserve(std::size_t(std::count_if(S.Lines.cbegin(), S.Lines.cend(),
+                                                [](const Line &L) { return L.IsEntry(); })));
+    // The first entry of a key is the one that counts; a later one is only listed.
+    for (std::size_t I = 0; I < S.Lines.size(); ++I) {
+        Line &L = S.Lines[I];
+        L.FirstOfKey = L.IsEntry() && S.Entries.Add(qint32(I), NameOf(qint32(I)), NameOf);
+    }
+    S.Entries.SetBuilt();
+}
+
+qint32 TIniFile::Private::FindEntry(Section &S, QByteArrayView KeyName) const
+{
+    if (!S.Entries.IsBuilt())
+        BuildEntries(S);
+    const QByteArrayView Wanted = Trimmed(KeyName);
+    // An import reads the entries in file order: the next entry is most often the one.
+    std::size_t At = S.Next;
+    while (At < S.Lines.size() && !S.Lines[At].IsEntry())
+        ++At;
+    if (At < S.Lines.size() && S.Lines[At].FirstOfKey && SameFolded(Key(S.Lines[At]), Wanted)) {
+        S.Next = At + 1;
+        return qint32(At);
+    }
+    const auto NameOf = [this, &S](qint32 Item) { return Key(S.Lines[std::size_t(Item)]); };
+    const qint32 Found = S.Entries.Find(Wanted, NameOf);
+    if (Found >= 0)
+        S.Next = std::size_t(Found) + 1;
+    return Found;
+}
+
+TIniFile::TIniFile(const QString &FileName, const QString &ShownName, TWriteMode Mode)
     : d(std::make_unique<Private>())
 {
     d->FileName = FileName;
     d->ShownName = ShownName.isEmpty() ? FileName : ShownName;
+    d->Mode = Mode;
 }
 
 TIniFile::~TIniFile() = default;
@@ -295,98 +539,134 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     if (HasLineBreak(Value))
         throw FileWriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
 
-    if (QFileInfo(d->FileName).isDir())
+    const bool Deferred = d->Mode == TWriteMode::Deferred;
+    // A deferred layer does not touch the file again once it has read it.
+    if ((!Deferred || !d->Loaded) && QFileInfo(d->FileName).isDir())
         throw FileWriteError(d->ShownName, QStringLiteral("это папка"));
     d->Load();
+    // Told before anything is changed; it keeps every line's length within 32 bits, too.
+    if (Name.size() + KeyName.size() + Value.size() + 3 > MaxFileSize)
+        throw FileWriteError(d->ShownName, TooLargeReason());
+    // A key written again and again leaves its old texts behind.
+    constexpr qsizetype Slack = 64 * 1024;
+    if (d->Written.size() > 2 * d->ContentSize + Slack)
+        d->CompactWritten();
 
     // The change is made in memory first and taken back when the file cannot be written, so
     // that memory and file keep saying the same.
     std::function<void()> Undo;
     QByteArray Tail; // the bytes to append when the change only adds to the end of the file
-    const QByteArray FoldedName = Folded(Name);
-    auto SectionIt = d->FirstSection.constFind(FoldedName);
-    if (SectionIt == d->FirstSection.cend()) {
+    const qint64 OldSize = d->ContentSize;
+    const qsizetype OldWritten = d->Written.size();
+    const qint32 SectionAt = d->FindSection(Name);
+    if (SectionAt < 0) {
         Private::Section S;
-        S.Header = '[' + Name + ']';
-        S.AddLine(Private::Line{KeyName + '=' + Value, KeyName.size()});
-        Tail = S.Header + LineEnd + S.Lines.last().Text + LineEnd;
-        d->Sections.append(std::move(S));
-        d->FirstSection.insert(FoldedName, d->Sections.size() - 1);
-        Undo = [this, FoldedName] {
-            d->FirstSection.remove(FoldedName);
-            d->Sections.removeLast();
+        S.Header = d->AddLine({"[", Name, "]"}, -1);
+        S.Lines.push_back(d->AddLine({KeyName, "=", Value}, KeyName.size()));
+        if (!Deferred)
+            Tail = d->Text(*S.Header).toByteArray() + LineEnd + d->Text(S.Lines.back()).toByteArray() + LineEnd;
+        d->ContentSize += S.Header->Length + S.Lines.back().Length + 2 * LineEndSize;
+        d->Sections.push_back(std::move(S));
+        const auto NameOf = [this](qint32 Item) { return d->Name(d->Sections[std::size_t(Item)]); };
+        d->SectionIndex.Add(qint32(d->Sections.size() - 1), Name, NameOf);
+        Undo = [this] {
+            d->Sections.pop_back();
+            d->SectionIndex.Clear();
         };
     } else {
-        Private::Section &S = d->Sections[SectionIt.value()];
-        const QByteArray FoldedKey = Folded(KeyName);
-        const auto KeyIt = S.FirstEntry.constFind(FoldedKey);
-        if (KeyIt != S.FirstEntry.cend()) {
+        Private::Section &S = d->Sections[std::size_t(SectionAt)];
+        const qint32 LineAt = d->FindEntry(S, KeyName);
+        if (LineAt >= 0) {
             // Replaced in place; the key keeps the spelling it had.
-            Private::Line &L = S.Lines[KeyIt.value()];
+            Private::Line &L = S.Lines[std::size_t(LineAt)];
             const Private::Line Old = L;
-            const QByteArray Spelling = L.Key();
-            L = Private::Line{Spelling + '=' + Value, Spelling.size()};
+            const QByteArray Spelling = d->Key(L).toByteArray();
+            L = d->AddLine({Spelling, "=", Value}, Spelling.size());
+            L.FirstOfKey = Old.FirstOfKey;
+            d->ContentSize += L.Length - Old.Length;
             Undo = [&L, Old] { L = Old; };
         } else {
             // After the last line of the section that is not blank, so that blank lines keep
             // separating it from the next one. Only blank lines follow, so no entry moves.
-            qsizetype At = S.Lines.size();
-            while (At > 0 && S.Lines.at(At - 1).Text.trimmed().isEmpty())
+            std::size_t At = S.Lines.size();
+            while (At > 0 && Trimmed(d->Text(S.Lines[At - 1])).isEmpty())
                 --At;
-            if (SectionIt.value() == d->Sections.size() - 1 && At == S.Lines.size())
-                Tail = KeyName + '=' + Value + LineEnd;
-            S.Lines.insert(At, Private::Line{KeyName + '=' + Value, KeyName.size()});
-            S.FirstEntry.insert(FoldedKey, At);
-            Undo = [&S, At, FoldedKey] {
-                S.Lines.removeAt(At);
-                S.FirstEntry.remove(FoldedKey);
+            Private::Line L = d->AddLine({KeyName, "=", Value}, KeyName.size());
+            L.FirstOfKey = true; // the key was not found
+            if (!Deferred && std::size_t(SectionAt) == d->Sections.size() - 1 && At == S.Lines.size())
+                Tail = d->Text(L).toByteArray() + LineEnd;
+            S.Lines.insert(S.Lines.begin() + qsizetype(At), L);
+            d->ContentSize += L.Length + LineEndSize;
+            const auto NameOf = [this, &S](qint32 Item) { return d->Key(S.Lines[std::size_t(Item)]); };
+            S.Entries.Add(qint32(At), KeyName, NameOf);
+            Undo = [&S, At] {
+                S.Lines.erase(S.Lines.begin() + qsizetype(At));
+                S.Entries.Clear();
             };
         }
     }
 
     try {
+        if (d->ContentSize > MaxFileSize)
+            throw FileWriteError(d->ShownName, TooLargeReason());
+        if (Deferred)
+            return;
         if (!Tail.isEmpty() && d->CanAppend())
             d->Append(Tail);
         else
             d->Save(d->Serialized());
     } catch (...) {
         Undo();
+        d->ContentSize = OldSize;
+        d->Written.truncate(OldWritten);
         throw;
     }
+}
+
+QByteArray TIniFile::Content() const
+{
+    d->Load();
+    return d->Serialized();
 }
 
 bool TIniFile::HasSection(const QByteArray &Section) const
 {
     d->Load();
-    return d->Find(Section) != nullptr;
+    return d->FindSection(Section) >= 0;
 }
 
 bool TIniFile::IsUtf8() const
 {
     d->Load();
-    return d->Utf8;
+    if (!d->Utf8)
+        d->Utf8 = d->Read.startsWith(Utf8Bom) || IsUtf8Text(d->Read);
+    return *d->Utf8;
 }
 
 QByteArray TIniFile::ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const
 {
     d->Load();
-    const Private::Section *S = d->Find(Section);
-    if (!S)
+    const qint32 SectionAt = d->FindSection(Section);
+    if (SectionAt < 0)
         return Default;
-    const auto It = S->FirstEntry.constFind(Folded(Key.trimmed()));
-    if (It == S->FirstEntry.cend())
+    Private::Section &S = d->Sections[std::size_t(SectionAt)];
+    const qint32 LineAt = d->FindEntry(S, Key);
+    if (LineAt < 0)
         return Default;
-    return WithoutQuotes(S->Lines.at(It.value()).Value().trimmed());
+    return Found(WithoutQuotes(Trimmed(d->Value(S.Lines[std::size_t(LineAt)]))));
 }
 
 QList<QByteArray> TIniFile::ReadSection(const QByteArray &Section) const
 {
     d->Load();
     QList<QByteArray> Keys;
-    if (const Private::Section *S = d->Find(Section)) {
-        for (const Private::Line &L : S->Lines) {
+    const qint32 SectionAt = d->FindSection(Section);
+    if (SectionAt >= 0) {
+        const Private::Section &S = d->Sections[std::size_t(SectionAt)];
+        Keys.reserve(qsizetype(S.Lines.size()));
+        for (const Private::Line &L : S.Lines) {
             if (L.IsEntry())
-                Keys.append(L.Key());
+                Keys.append(Found(d->Key(L)));
         }
     }
     return Keys;

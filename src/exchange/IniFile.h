@@ -9,7 +9,7 @@
 // An INI file read and written by the rules of the classic profile routines, so that a file
 // reads the same here and in the programs on other systems that exchange it. Sections and keys
 // match without regard to case; values are bytes, stored unchanged. Every write is in the file
-// when the call returns (CR LF line ends, no byte-order mark).
+// when the call returns (CR LF line ends, no byte-order mark), unless the layer defers them.
 //
 // The file is read once, on first use, and kept in memory; a write rewrites the whole file
 // atomically, or appends when the change only adds to the end. Files larger than MaxFileSize,
@@ -21,9 +21,17 @@ public:
     // Far above a full export (a few thousand entries) and any single record text.
     static constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 
+    enum class TWriteMode {
+        WriteThrough, // every write is in the file when it returns
+        // Writes change only what the layer holds, and the file is never written: its owner
+        // writes Content() where and when it sees fit (a file written whole, once).
+        Deferred,
+    };
+
     // Binds to the file; nothing is read or created yet. Messages name the file ShownName when
     // one is given (a file written under a temporary name for another).
-    explicit TIniFile(const QString &FileName, const QString &ShownName = QString());
+    explicit TIniFile(const QString &FileName, const QString &ShownName = QString(),
+                      TWriteMode Mode = TWriteMode::WriteThrough);
     ~TIniFile();
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
@@ -32,8 +40,11 @@ public:
 
     // Creates the section at the end of the file when missing, replaces the key's value in place
     // when the key exists, else appends the entry at the end of its section. Raises Exception
-    // (naming the file) when the file cannot be written.
+    // (naming the file) when the file cannot be written, and in either mode when the entry
+    // cannot be written as one line or the content would outgrow MaxFileSize.
     void WriteString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Value);
+    // The file's content as the layer holds it, its writes included, as a rewrite writes it.
+    QByteArray Content() const;
     // The stored value without the blanks around it and then without one pair of enclosing
     // double or single quotes; Default when the section or key is missing.
     QByteArray ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const;

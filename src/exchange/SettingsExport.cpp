@@ -166,6 +166,12 @@ TStagedExchangeFile::TStagedExchangeFile(const QString &Target)
         RaiseWriteError();
 }
 
+void TStagedExchangeFile::Write(const QByteArray &Bytes)
+{
+    if (!FFile.Write(Bytes))
+        RaiseWriteError();
+}
+
 void TStagedExchangeFile::Commit()
 {
     if (!FFile.Commit())

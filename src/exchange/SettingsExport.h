@@ -60,8 +60,10 @@ class TStagedExchangeFile
 public:
     explicit TStagedExchangeFile(const QString &Target);
 
-    // Where the export writes until Commit.
+    // Where the export writes until Commit, for a writer that writes the file by name.
     QString Path() const { return FFile.StagingPath(); }
+    // Adds Bytes to the staged file: an export that holds its entries writes them at once.
+    void Write(const QByteArray &Bytes);
     void Commit();
 
 private:

@@ -16,12 +16,19 @@ bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QW
     const QString Target = ChooseExchangeFile(Parent, TFileDialogKind::Save);
     if (Target.isEmpty())
         return false;
+    ExportSettingsTo(Driver, Selection, Target);
+    return true;
+}
 
+void ExportSettingsTo(const QVariant &Driver, const TSelectedSettings &Selection, const QString &Target)
+{
     TStagedExchangeFile Staged(Target);
     {
         const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
         Progress->SetStatus(QStringLiteral("Экспорт настроек"));
-        TIniFile File(Staged.Path(), Target);
+        // The entries are held and the staged file written once, when the walk is complete:
+        // the target is replaced only then anyway.
+        TIniFile File(Staged.Path(), Target, TIniFile::TWriteMode::Deferred);
         TSettingsExporter Exporter(
             Driver,
             [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
@@ -33,7 +40,7 @@ bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QW
             Exporter.ExportAllSettings();
         else
             Exporter.ExportSelectedSettings(Selection);
+        Staged.Write(File.Content());
     }
     Staged.Commit();
-    return true;
 }

@@ -3,6 +3,7 @@
 #include "exchange/SettingSelection.h"
 
 #include <QList>
+#include <QString>
 #include <QVariant>
 
 class QWidget;
@@ -11,3 +12,7 @@ class QWidget;
 // settings are written into it. False when the operator cancelled; a failure raises and leaves
 // an existing file as it was.
 bool ExportSettings(const QVariant &Driver, const QList<RSettingNode> &Table, QWidget *Parent = nullptr);
+
+// What the button does once the operator has chosen: the chosen settings written to Target,
+// with the progress dialog shown. A failure raises and leaves an existing file as it was.
+void ExportSettingsTo(const QVariant &Driver, const TSelectedSettings &Selection, const QString &Target);
