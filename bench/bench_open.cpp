@@ -1,6 +1,7 @@
 // Times opening the dialog on the emulated device up to the first paint of its read tab, against
-// a plain QDialog that holds the same pages without reading them; closing it, with the saving of
-// the active tab; and one late-bound driver member use through DriverAccess.
+// a plain Qt copy of its widgets and against the same pages unread; closing it, with the saving
+// of the active tab; one late-bound driver member use through DriverAccess; and what the uses of
+// a tab's reading spend beyond uses of members found beforehand.
 #include "FpEmulator.h"
 #include "driver/DriverAccess.h"
 #include "models/Wizard_Models_FR106.h"
@@ -505,9 +506,24 @@ class BenchOpen : public QObject
 private Q_SLOTS:
     void openToTheFirstPaintedReadTab();
     void lateBoundCalls();
+    void readingATab();
 
 private:
+    struct TUseCost
+    {
+        double Late = 0;     // nanoseconds per use through DriverAccess
+        double Resolved = 0; // the same use on a member found beforehand
+    };
+    struct TUseCosts
+    {
+        TUseCost Put;
+        TUseCost Get;
+        TUseCost Call;
+    };
+    const TUseCosts &UseCosts();
+
     FpEmulator m_device;
+    std::optional<TUseCosts> m_costs;
 };
 
 void BenchOpen::openToTheFirstPaintedReadTab()
@@ -558,41 +574,94 @@ void BenchOpen::openToTheFirstPaintedReadTab()
               .arg(Median(afterwards), 0, 'f', 2));
 }
 
-void BenchOpen::lateBoundCalls()
+const BenchOpen::TUseCosts &BenchOpen::UseCosts()
 {
+    if (m_costs)
+        return *m_costs;
     using namespace DriverAccess;
     const QVariant driver = QVariant::fromValue<QObject *>(&m_device);
     const QMetaObject *meta = m_device.metaObject();
     const QMetaProperty purpose = meta->property(meta->indexOfProperty("ValuePurpose"));
     const QMetaProperty value = meta->property(meta->indexOfProperty("Value"));
     const QMetaMethod getValue = meta->method(meta->indexOfMethod("GetValue()"));
-    QVERIFY(purpose.isValid() && value.isValid() && getValue.isValid());
+    if (!purpose.isValid() || !value.isValid() || !getValue.isValid())
+        qFatal("the emulator lacks the members this measures");
+    TUseCosts costs;
+    costs.Put = {NanosecondsPerUse(m_device, [&] { Put(driver, "ValuePurpose", 34); }),
+                 NanosecondsPerUse(m_device, [&] { purpose.write(&m_device, QVariant(34)); })};
+    costs.Get = {NanosecondsPerUse(m_device, [&] { GetDouble(driver, "Value"); }),
+                 NanosecondsPerUse(m_device, [&] { value.read(&m_device).toDouble(); })};
+    costs.Call = {NanosecondsPerUse(m_device, [&] { Call(driver, "GetValue"); }), NanosecondsPerUse(m_device, [&] {
+                      int code = 0;
+                      getValue.invoke(&m_device, Qt::DirectConnection, Q_RETURN_ARG(int, code));
+                  })};
+    m_costs = costs;
+    return *m_costs;
+}
 
-    struct TCase
-    {
-        const char *Name;
-        std::function<void()> Late;
-        std::function<void()> Resolved; // the same use on a member found beforehand
-    };
-    const TCase cases[] = {
-        {"Put ValuePurpose", [&] { Put(driver, "ValuePurpose", 34); },
-         [&] { purpose.write(&m_device, QVariant(34)); }},
-        {"Get Value (a property)", [&] { GetDouble(driver, "Value"); },
-         [&] { value.read(&m_device).toDouble(); }},
-        {"Call GetValue", [&] { Call(driver, "GetValue"); },
-         [&] {
-             int code = 0;
-             getValue.invoke(&m_device, Qt::DirectConnection, Q_RETURN_ARG(int, code));
-         }},
-    };
-    for (const TCase &c : cases) {
-        const double late = NanosecondsPerUse(m_device, c.Late);
-        const double resolved = NanosecondsPerUse(m_device, c.Resolved);
+void BenchOpen::lateBoundCalls()
+{
+    const TUseCosts &costs = UseCosts();
+    const std::pair<const char *, TUseCost> uses[] = {
+        {"Put ValuePurpose", costs.Put}, {"Get Value (a property)", costs.Get}, {"Call GetValue", costs.Call}};
+    for (const auto &[name, cost] : uses) {
         Print(QStringLiteral("late-bound %1: %2 ns per use through DriverAccess (%3 ns on the member "
                              "found beforehand)")
-                  .arg(QString::fromLatin1(c.Name))
-                  .arg(late, 0, 'f', 0)
-                  .arg(resolved, 0, 'f', 0));
+                  .arg(QString::fromLatin1(name))
+                  .arg(cost.Late, 0, 'f', 0)
+                  .arg(cost.Resolved, 0, 'f', 0));
+    }
+}
+
+void BenchOpen::readingATab()
+{
+    const TUseCosts &costs = UseCosts();
+    const QMetaObject *meta = m_device.metaObject();
+    for (int tab = 0; tab < 3; ++tab) {
+        TfrmWizardPilotfr dialog;
+        dialog.Prepare(false, QApplication::font(), QVariant::fromValue<QObject *>(&m_device));
+        dialog.CreatePages();
+        dialog.pagesInfo->setCurrentIndex(tab);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        SettleEvents();
+        std::vector<double> times;
+        int puts = 0;
+        int gets = 0;
+        int calls = 0;
+        for (int rep = 0; rep < WarmUps + Repetitions; ++rep) {
+            m_device.clearTrace();
+            QElapsedTimer clock;
+            clock.start();
+            dialog.InvalidatePages(true);
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            SettleEvents();
+            if (rep < WarmUps)
+                continue;
+            times.push_back(ms);
+            puts = gets = calls = 0;
+            for (const FpEmulator::Call &use : m_device.trace()) {
+                if (use.argument.isValid())
+                    ++puts;
+                else if (meta->indexOfMethod((use.member.toLatin1() + "()").constData()) >= 0)
+                    ++calls;
+                else
+                    ++gets;
+            }
+        }
+        const double reading = Median(times);
+        const double lookups = (puts * (costs.Put.Late - costs.Put.Resolved) + gets * (costs.Get.Late - costs.Get.Resolved)
+                                + calls * (costs.Call.Late - costs.Call.Resolved)) / 1e6;
+        Print(QStringLiteral("reading \"%1\" again: %2 ms with its progress dialog; %3 driver member uses (%4 puts, "
+                             "%5 gets, %6 calls) spend %7 ms of it (%8 %) beyond uses of members found beforehand")
+                  .arg(QString::fromUtf8(TabCaptions[tab]))
+                  .arg(reading, 0, 'f', 3)
+                  .arg(puts + gets + calls)
+                  .arg(puts)
+                  .arg(gets)
+                  .arg(calls)
+                  .arg(lookups, 0, 'f', 3)
+                  .arg(100 * lookups / reading, 0, 'f', 1));
     }
 }
 
