@@ -23,10 +23,10 @@ struct TDispMember
 
 // Finding a method costs more than an emulated driver takes to answer (the meta-object parses a
 // signature built for the name and compares it with every method), so what a name resolved to
-// is kept per class, that is per meta-object, and name. Puts need no such help: a property is
-// found by comparing names alone. A name the class lacks is resolved afresh
-// on every use, so it fails as it always did. A meta-object made at run time (a D-Bus interface,
-// a proxy) may be freed and another one made at the same address: what is kept for a class is
-// used only while the meta-object there still describes that class, and a kept member only while
-// it still bears the name asked for. User-interface thread only, as every driver use.
+// is kept per class, that is per meta-object, and name; a put needs no such help, as a property
+// is found by comparing names alone. A name the class lacks is resolved afresh on every use, so
+// it fails as it always did. A meta-object made at run time (a D-Bus interface, a proxy) may be
+// freed and another one made at the same address: what is kept for a class is used only while
+// the meta-object there still describes that class, and a kept member only while it still bears
+// the name asked for. User-interface thread only, as every driver use.
 TDispMember FindGetMember(const QMetaObject *MetaObject, const char *Name);
