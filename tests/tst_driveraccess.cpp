@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <tuple>
+
 // A driver whose members answer with the wrong kinds of value.
 class OddDriver : public QObject
 {
@@ -33,6 +35,62 @@ private:
     int m_purpose = 0;
 };
 
+// Two driver classes with the same member names at other places: in the first "Value" is a
+// property, in the second a method, which a get prefers.
+class TFirstDriver : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Value READ value)
+
+public:
+    Q_INVOKABLE int GetValue() { return 1; }
+    Q_INVOKABLE int SetValue() { return 2; }
+    int value() const { return 10; }
+};
+
+class TSecondDriver : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Before READ before)
+    Q_PROPERTY(int Purpose READ purpose)
+
+public:
+    Q_INVOKABLE int SetValue() { return 20; }
+    Q_INVOKABLE int Other() { return 0; }
+    Q_INVOKABLE int GetValue() { return 30; }
+    Q_INVOKABLE int Value() { return 40; }
+    int before() const { return -1; }
+    int purpose() const { return 50; }
+};
+
+// A driver object whose meta-object is made at run time, as a D-Bus interface's or an automation
+// wrapper's is: a copy of its target class's, held in the proxy, with every meta call passed on to
+// the target. Retargeting makes the new class's meta-object in the same place, as a freed one may
+// be made anew at the same address.
+class TRuntimeProxy : public QObject
+{
+public:
+    explicit TRuntimeProxy(QObject *Target) { Retarget(Target); }
+
+    void Retarget(QObject *Target)
+    {
+        FTarget = Target;
+        FMeta = *Target->metaObject();
+        // Calls go through qt_metacall, as for any meta-object without a static call function.
+        FMeta.d.static_metacall = nullptr;
+    }
+
+    const QMetaObject *metaObject() const override { return &FMeta; }
+    int qt_metacall(QMetaObject::Call Call, int Id, void **Arguments) override
+    {
+        return FTarget->qt_metacall(Call, Id, Arguments);
+    }
+
+private:
+    QObject *FTarget = nullptr;
+    QMetaObject FMeta{};
+};
+
 class TestDriverAccess : public QObject
 {
     Q_OBJECT
@@ -43,6 +101,9 @@ private Q_SLOTS:
     void missingMemberIsNamed();
     void unexpectedResultTypeIsNamed();
     void methodWinsOverProperty();
+    void sameNamesInTwoClasses();
+    void missingMemberRaisesAsBefore();
+    void runtimeMetaObjectAtOneAddress();
 
     void resultClassification_data();
     void resultClassification();
@@ -118,6 +179,83 @@ void TestDriverAccess::methodWinsOverProperty()
     QCOMPARE(DriverAccess::GetInt(QVariant::fromValue<QObject *>(&odd), "Both"), 7);
     QCOMPARE(DriverAccess::GetText(QVariant::fromValue<QObject *>(&odd), "ResultDescription"),
              QStringLiteral("описание"));
+}
+
+namespace {
+
+// What each member answers in a first, second and third round of uses, alternating between the
+// objects, so that nothing one object's class resolved is taken for another's.
+void CompareAnswersInRounds(const QList<std::tuple<QObject *, const char *, int>> &Answers)
+{
+    for (int round = 1; round <= 3; ++round) {
+        for (const auto &[object, member, expected] : Answers) {
+            const QVariant driver = QVariant::fromValue(object);
+            QVERIFY2(DriverAccess::GetInt(driver, member) == expected,
+                     qPrintable(QStringLiteral("round %1: %2 of %3").arg(round).arg(QLatin1String(member),
+                                                                              QLatin1String(object->metaObject()->className()))));
+        }
+    }
+}
+
+QString MissingMessage(QObject *Object, const char *Member)
+{
+    try {
+        DriverAccess::Get(QVariant::fromValue(Object), Member);
+    } catch (const Exception &e) {
+        return e.message();
+    }
+    return QStringLiteral("no error");
+}
+
+} // namespace
+
+void TestDriverAccess::sameNamesInTwoClasses()
+{
+    TFirstDriver first;
+    TSecondDriver second;
+    // The names sit at other indices in the two classes, or the test would prove nothing.
+    QVERIFY(first.metaObject()->indexOfMethod("GetValue()") != second.metaObject()->indexOfMethod("GetValue()"));
+    QVERIFY(first.metaObject()->indexOfMethod("SetValue()") != second.metaObject()->indexOfMethod("SetValue()"));
+    CompareAnswersInRounds({{&first, "GetValue", 1},
+                            {&second, "GetValue", 30},
+                            {&first, "SetValue", 2},
+                            {&second, "SetValue", 20},
+                            {&first, "Value", 10},
+                            {&second, "Value", 40},
+                            {&second, "Purpose", 50}});
+}
+
+void TestDriverAccess::missingMemberRaisesAsBefore()
+{
+    TFirstDriver first;
+    TSecondDriver second;
+    QObject plain;
+    const QString otherMissing = QStringLiteral("Объект драйвера не имеет члена «Other».");
+    QCOMPARE(MissingMessage(&first, "Other"), otherMissing);
+    // Found on another class, and on this one used before: still missing here, every time.
+    QCOMPARE(DriverAccess::Call(QVariant::fromValue<QObject *>(&second), "Other"), 0);
+    QCOMPARE(DriverAccess::Call(QVariant::fromValue<QObject *>(&first), "GetValue"), 1);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(MissingMessage(&first, "Other"), otherMissing);
+        QCOMPARE(MissingMessage(&plain, "GetValue"), QStringLiteral("Объект драйвера не имеет члена «GetValue»."));
+        QCOMPARE(MissingMessage(&first, "Purpose"), QStringLiteral("Объект драйвера не имеет члена «Purpose»."));
+    }
+}
+
+void TestDriverAccess::runtimeMetaObjectAtOneAddress()
+{
+    TFirstDriver first;
+    TSecondDriver second;
+    TRuntimeProxy proxy(&first);
+    const QMetaObject *place = proxy.metaObject();
+    CompareAnswersInRounds({{&proxy, "GetValue", 1}, {&proxy, "Value", 10}});
+    proxy.Retarget(&second);
+    QCOMPARE(proxy.metaObject(), place);
+    CompareAnswersInRounds({{&proxy, "GetValue", 30}, {&proxy, "Value", 40}, {&proxy, "SetValue", 20}});
+    QCOMPARE(MissingMessage(&proxy, "Missing"), QStringLiteral("Объект драйвера не имеет члена «Missing»."));
+    proxy.Retarget(&first);
+    CompareAnswersInRounds({{&proxy, "GetValue", 1}, {&proxy, "Value", 10}, {&proxy, "SetValue", 2}});
+    QCOMPARE(MissingMessage(&proxy, "Other"), QStringLiteral("Объект драйвера не имеет члена «Other»."));
 }
 
 void TestDriverAccess::resultClassification_data()

@@ -1,9 +1,11 @@
 #include "FileSizeLimit.h"
+#include "FpEmulator.h"
 #include "wizard/QalRegistry.h"
 #include "models/Wizard_Models_FR106.h"
 
 #include <QFile>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 class TestSavedState : public QObject
@@ -11,10 +13,13 @@ class TestSavedState : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void openingTab_data();
     void openingTab();
     void closingStoresTheActiveTab();
+    void closedTabReachesTheDisk();
+    void nextShowingOpensOnTheClosedTab();
     void fullDiskKeepsTheStoredTab();
     void readIntegerDef_data();
     void readIntegerDef();
@@ -32,7 +37,48 @@ void Store(const QVariant &value)
         registry.setValue(QStringLiteral("Other"), 1); // the key exists without the value
     registry.sync();
 }
+// The settings file, found once: a settings object made later would write what another one
+// still keeps.
+QString &StorePath()
+{
+    static QString Path;
+    return Path;
+}
+
+QByteArray StoredFile()
+{
+    QFile File(StorePath());
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// Opens the dialog as a host does, through WizardShow on Device; once it is up, switches it to tab
+// SwitchTo (none when negative) and closes it. Returns the tab it opened on.
+int ShowAndClose(FpEmulator &Device, int SwitchTo)
+{
+    int Opened = -1;
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, &Poll, [&] {
+        auto *Dialog = qobject_cast<TfrmWizardPilotfr *>(QApplication::activeModalWidget());
+        if (!Dialog)
+            return;
+        Poll.stop();
+        Opened = Dialog->pagesInfo->currentIndex();
+        if (SwitchTo >= 0)
+            Dialog->pagesInfo->setCurrentIndex(SwitchTo);
+        Dialog->reject();
+    });
+    Poll.start(10);
+    const QFont Font = QApplication::font();
+    const QVariant Driver = QVariant::fromValue<QObject *>(&Device);
+    WizardShow(false, &Font, &Driver);
+    return Opened;
+}
 } // namespace
+
+void TestSavedState::initTestCase()
+{
+    StorePath() = TQalRegistry().fileName();
+}
 
 void TestSavedState::init()
 {
@@ -81,6 +127,25 @@ void TestSavedState::closingStoresTheActiveTab()
     QCOMPARE(again.pagesInfo->currentIndex(), 0);
 }
 
+void TestSavedState::closedTabReachesTheDisk()
+{
+    {
+        TfrmWizardPilotfr form;
+        form.pagesInfo->setCurrentIndex(2);
+    }
+    // Without another settings object that would write it on the way.
+    QTRY_VERIFY_WITH_TIMEOUT(StoredFile().contains("pagesInfo_ActivePage=2"), 30000);
+}
+
+void TestSavedState::nextShowingOpensOnTheClosedTab()
+{
+    FpEmulator Device;
+    QCOMPARE(ShowAndClose(Device, 2), 1);
+    QCOMPARE(ShowAndClose(Device, 0), 2);
+    QCOMPARE(ShowAndClose(Device, -1), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(StoredFile().contains("pagesInfo_ActivePage=0"), 30000);
+}
+
 void TestSavedState::fullDiskKeepsTheStoredTab()
 {
     Store(2);
@@ -94,15 +159,22 @@ void TestSavedState::fullDiskKeepsTheStoredTab()
         const TFileSizeLimit Full(0);
         if (!Full.Supported())
             QSKIP("no file size limit here");
-        TfrmWizardPilotfr form;
-        QCOMPARE(form.pagesInfo->currentIndex(), 2);
-        form.pagesInfo->setCurrentIndex(0);
+        {
+            TfrmWizardPilotfr form;
+            QCOMPARE(form.pagesInfo->currentIndex(), 2);
+            form.pagesInfo->setCurrentIndex(0);
+        }
+        // The write that Qt makes of its own fails on the full disk.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     // Read before any other settings object: the store keeps the change and writes it at its
     // next chance.
     QFile File(Path);
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), Before);
+    QCOMPARE(TQalRegistry().ReadIntegerDef(ValueName, -1), 0);
+    QVERIFY(StoredFile().contains("pagesInfo_ActivePage=0"));
 }
 
 void TestSavedState::readIntegerDef_data()

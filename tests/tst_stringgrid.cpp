@@ -39,6 +39,8 @@ class TestStringGrid : public QObject
 
 private Q_SLOTS:
     void cellsOutsideTheRowsAreKept();
+    void shapeChangesShowEveryCellInItsPlace_data();
+    void shapeChangesShowEveryCellInItsPlace();
     void fixedCellsAreHeaders();
     void editorReportsEditsAndEscapeRestores();
     void settingTheEditedCellShowsInTheEditor();
@@ -59,6 +61,74 @@ void TestStringGrid::cellsOutsideTheRowsAreKept()
     grid.SetRowCount(2);
     QCOMPARE(grid.Cell(1, 7), QStringLiteral("seven"));
     QCOMPARE(grid.Object(1, 7), 77);
+}
+
+namespace {
+
+// What the table shows for the grid's cell (col, row): the header's text in the fixed row, the
+// item's in the others (an empty cell may have none).
+QString Shown(const TStringGrid &Grid, int Col, int Row)
+{
+    if (Row < Grid.FixedRows()) {
+        const QTableWidgetItem *Header = Grid.horizontalHeaderItem(Col);
+        return Header ? Header->text() : QStringLiteral("(no header)");
+    }
+    const QTableWidgetItem *Item = Grid.item(Row - Grid.FixedRows(), Col);
+    return Item ? Item->text() : QString();
+}
+
+} // namespace
+
+void TestStringGrid::shapeChangesShowEveryCellInItsPlace_data()
+{
+    // Steps: "c4" column count, "r6" row count, "fc0" fixed columns, "fr0" fixed rows, "t2.3"
+    // a text for cell (2, 3).
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("fewer columns, then more") << QStringList{QStringLiteral("c2"), QStringLiteral("c4")};
+    QTest::newRow("fewer rows, then more") << QStringList{QStringLiteral("r2"), QStringLiteral("r7")};
+    QTest::newRow("no fixed row, then one") << QStringList{QStringLiteral("fr0"), QStringLiteral("fr1")};
+    QTest::newRow("no fixed column, then one") << QStringList{QStringLiteral("fc0"), QStringLiteral("fc1")};
+    QTest::newRow("texts while small") << QStringList{QStringLiteral("r2"), QStringLiteral("c2"), QStringLiteral("t3.4"),
+                                                      QStringLiteral("t0.0"), QStringLiteral("r5"), QStringLiteral("c4")};
+    QTest::newRow("everything at once")
+        << QStringList{QStringLiteral("fr0"), QStringLiteral("r3"), QStringLiteral("c3"), QStringLiteral("t2.1"),
+                       QStringLiteral("fr1"), QStringLiteral("fc0"), QStringLiteral("r6"), QStringLiteral("c5")};
+}
+
+void TestStringGrid::shapeChangesShowEveryCellInItsPlace()
+{
+    QFETCH(QStringList, steps);
+    TStringGrid Grid;
+    Grid.SetColCount(4);
+    Grid.SetRowCount(5);
+    // Every cell but a few holds a text, some of them outside the grid as it is now.
+    for (int Col = 0; Col < 6; ++Col) {
+        for (int Row = 0; Row < 8; ++Row) {
+            if ((Col + Row) % 4 != 3)
+                Grid.SetCell(Col, Row, QStringLiteral("%1.%2").arg(Col).arg(Row));
+        }
+    }
+    for (const QString &Step : steps) {
+        if (Step.startsWith(QLatin1String("fc")))
+            Grid.SetFixedCols(Step.mid(2).toInt());
+        else if (Step.startsWith(QLatin1String("fr")))
+            Grid.SetFixedRows(Step.mid(2).toInt());
+        else if (Step.startsWith(QLatin1Char('c')))
+            Grid.SetColCount(Step.mid(1).toInt());
+        else if (Step.startsWith(QLatin1Char('r')))
+            Grid.SetRowCount(Step.mid(1).toInt());
+        else
+            Grid.SetCell(Step.mid(1).section(QLatin1Char('.'), 0, 0).toInt(),
+                         Step.mid(1).section(QLatin1Char('.'), 1, 1).toInt(), QStringLiteral("new"));
+        QCOMPARE(Grid.columnCount(), Grid.ColCount());
+        QCOMPARE(Grid.rowCount(), Grid.RowCount() - Grid.FixedRows());
+        for (int Col = 0; Col < Grid.ColCount(); ++Col) {
+            for (int Row = 0; Row < Grid.RowCount(); ++Row)
+                QVERIFY2(Shown(Grid, Col, Row) == Grid.Cell(Col, Row),
+                         qPrintable(QStringLiteral("after %1: cell %2.%3 shows \"%4\"")
+                                        .arg(Step).arg(Col).arg(Row).arg(Shown(Grid, Col, Row))));
+        }
+    }
 }
 
 void TestStringGrid::fixedCellsAreHeaders()

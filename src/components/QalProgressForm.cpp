@@ -74,14 +74,21 @@ std::unique_ptr<TQalProgressForm> TQalProgressForm::CreateShown(int Min, int Max
     form->show();
     // Only a window that the windowing system shows can be painted, and from here on the
     // caller's work keeps the event loop busy: wait (briefly, taking no input) until it shows.
+    // The wait delivers what it must and runs no timers (where the event loop can leave them
+    // out), so no one else's work runs inside it.
+    const auto exposed = [&form] { return form->windowHandle() && form->windowHandle()->isExposed(); };
+    if (exposed())
+        return form;
     QElapsedTimer waited;
     waited.start();
-    while (form->windowHandle() && !form->windowHandle()->isExposed() && waited.elapsed() < ExposeWait) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        if (!form->windowHandle()->isExposed())
+    while (form->windowHandle() && !exposed() && waited.elapsed() < ExposeWait) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers, 10);
+        if (!exposed())
             QThread::msleep(2);
     }
-    form->repaint();
+    // A window is painted in full as it is exposed; only one that was not is painted here.
+    if (!exposed())
+        form->repaint();
     return form;
 }
 

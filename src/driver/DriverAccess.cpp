@@ -1,5 +1,6 @@
 #include "driver/DriverAccess.h"
 
+#include "driver/QalDispatch.h"
 #include "platform/Exception.h"
 
 #include <QMetaMethod>
@@ -49,14 +50,6 @@ bool IsNumber(const QVariant &Value)
     default:
         return false;
     }
-}
-
-// A method callable with no arguments, searched by name among the object's methods.
-QMetaMethod FindMethod(const QMetaObject *MetaObject, const char *Member)
-{
-    const QByteArray signature = QByteArray(Member) + "()";
-    const int index = MetaObject->indexOfMethod(signature.constData());
-    return index >= 0 ? MetaObject->method(index) : QMetaMethod();
 }
 
 QVariant InvokeMethod(QObject *Object, const QMetaMethod &Method, const char *Member)
@@ -110,13 +103,15 @@ QVariant Get(const QVariant &Driver, const char *Member)
 {
     QObject *object = DriverObject(Driver);
     const QMetaObject *metaObject = object->metaObject();
-    const QMetaMethod method = FindMethod(metaObject, Member);
-    if (method.isValid())
-        return InvokeMethod(object, method, Member);
-    const int index = metaObject->indexOfProperty(Member);
-    if (index < 0 || !metaObject->property(index).isReadable())
+    const TDispMember member = FindGetMember(metaObject, Member);
+    if (member.IsMethod)
+        return InvokeMethod(object, metaObject->method(member.Index), Member);
+    if (member.Index < 0)
         RaiseMissing(Member);
-    return metaObject->property(index).read(object);
+    const QMetaProperty property = metaObject->property(member.Index);
+    if (!property.isReadable())
+        RaiseMissing(Member);
+    return property.read(object);
 }
 
 int GetInt(const QVariant &Driver, const char *Member)

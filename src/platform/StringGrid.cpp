@@ -397,6 +397,12 @@ bool TStringGrid::FilterEditorKey(QKeyEvent *event)
     return false;
 }
 
+void TStringGrid::showEvent(QShowEvent *event)
+{
+    m_shown = true;
+    QTableWidget::showEvent(event);
+}
+
 void TStringGrid::focusInEvent(QFocusEvent *event)
 {
     QTableWidget::focusInEvent(event);
@@ -466,6 +472,15 @@ void TStringGrid::EditorTextEdited(const QString &text)
 void TStringGrid::Rebuild()
 {
     m_filling = true;
+    // What the table shows already stays as it is; only the cells it gains are shown, or every
+    // cell when the fixed ones change, which moves each cell to another place of the table.
+    const bool moved = m_builtFixedRows != m_fixedRows || m_builtFixedCols != m_fixedCols;
+    const int keptCols = moved ? 0 : qMin(m_builtCols, m_colCount);
+    const int keptRows = moved ? 0 : qMin(m_builtRows, m_rowCount);
+    // A table lays its header out anew for every change of its counts, measuring the header's
+    // texts; until the grid first shows, that is left to its showing.
+    if (!m_shown)
+        horizontalHeader()->setVisible(false);
     setColumnCount(m_colCount);
     setRowCount(m_rowCount - m_fixedRows);
     horizontalHeader()->setVisible(m_fixedRows > 0);
@@ -474,9 +489,13 @@ void TStringGrid::Rebuild()
             setColumnWidth(it.key(), it.value());
     }
     for (int row = 0; row < m_rowCount; ++row) {
-        for (int col = 0; col < m_colCount; ++col)
+        for (int col = row < keptRows ? keptCols : 0; col < m_colCount; ++col)
             ShowCell(col, row);
     }
+    m_builtCols = m_colCount;
+    m_builtRows = m_rowCount;
+    m_builtFixedCols = m_fixedCols;
+    m_builtFixedRows = m_fixedRows;
     m_filling = false;
 }
 
@@ -494,15 +513,16 @@ void TStringGrid::ShowCell(int col, int row)
             setHorizontalHeaderItem(col, new QTableWidgetItem(text));
     } else {
         const int viewRow = row - m_fixedRows;
-        QTableWidgetItem *cell = item(viewRow, col);
-        if (!cell) {
-            cell = new QTableWidgetItem;
-            // Fixed cells are drawn as headers; the cursor passes them by.
+        if (QTableWidgetItem *cell = item(viewRow, col)) {
+            cell->setText(text);
+        } else if (col < m_fixedCols || !text.isEmpty()) {
+            // An empty cell needs no item until it gets a text: the table draws, edits and
+            // selects it as one. Fixed cells are drawn as headers; the cursor passes them by.
+            cell = new QTableWidgetItem(text);
             if (col < m_fixedCols)
                 cell->setFlags(Qt::NoItemFlags);
             setItem(viewRow, col, cell);
         }
-        cell->setText(text);
     }
     m_filling = wasFilling;
 }

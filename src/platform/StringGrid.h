@@ -92,6 +92,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -129,8 +130,14 @@ private:
     bool m_committing = false; // the editor's text, already reported, becomes the cell's
     bool m_alwaysShowEditor = false;
     bool m_readOnly = false;
+    bool m_shown = false; // shown at least once
     bool m_horizontalLines = true;
     bool m_verticalLines = true;
+    // The shape the table was last built for; nothing yet at first.
+    int m_builtCols = 0;
+    int m_builtRows = 0;
+    int m_builtFixedCols = -1;
+    int m_builtFixedRows = -1;
     QHash<int, int> m_colWidths;
     QPointer<QLineEdit> m_editor;
     QPersistentModelIndex m_editIndex;

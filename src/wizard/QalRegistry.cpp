@@ -1,7 +1,11 @@
 #include "wizard/QalRegistry.h"
 
+#include "platform/ApplicationLocal.h"
+
 #include <QFileInfo>
 #include <QTabWidget>
+
+#include <memory>
 
 namespace {
 constexpr QLatin1String Organization("Orvan");
@@ -14,6 +18,12 @@ TQalRegistry::TQalRegistry(QObject *parent)
 }
 
 TQalRegistry::~TQalRegistry() = default;
+
+TQalRegistry &TQalRegistry::ForApplication()
+{
+    static TApplicationLocal<std::unique_ptr<TQalRegistry>> store;
+    return *store.Get([] { return std::make_unique<TQalRegistry>(); });
+}
 
 bool TQalRegistry::KeyExists() const
 {

@@ -23,4 +23,9 @@ public:
     void SaveActivePage(QTabWidget *PageControl);
 
     static QString ActivePageValueName(const QTabWidget *PageControl);
+
+    // The store kept while the application runs, for writes that need not wait for the disk:
+    // Qt writes what is set on it from its event loop, or when the store goes with the
+    // application. Every store of the same key sees those values at once.
+    static TQalRegistry &ForApplication();
 };

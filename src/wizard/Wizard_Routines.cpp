@@ -21,11 +21,10 @@ TCustomWizardMainForm::TCustomWizardMainForm(QWidget *Owner)
 
 TCustomWizardMainForm::~TCustomWizardMainForm()
 {
-    if (QTabWidget *pageControl = PageControl()) {
-        TQalRegistry registry;
-        registry.SaveActivePage(pageControl);
-        registry.sync();
-    }
+    // Kept for the next dialog at once; on the disk once Qt gets to it, so that closing does not
+    // wait for the disk.
+    if (QTabWidget *pageControl = PageControl())
+        TQalRegistry::ForApplication().SaveActivePage(pageControl);
 }
 
 void TCustomWizardMainForm::LayoutCreated()
