@@ -257,6 +257,8 @@ private Q_SLOTS:
     void figureIniRead();
 
 private:
+    void OwnTimeFigure(const char *Name, const std::function<void()> &Flow, int Walked, int ProgressMax,
+                       const QString &Status);
     QString NewPath() { return m_dir.filePath(QStringLiteral("bench-%1.xch").arg(m_next++)); }
 
     QTemporaryDir m_dir;
@@ -372,23 +374,18 @@ void BenchExchange::importDriverCallsOnly()
     }
 }
 
-void BenchExchange::figureExportAll()
+// Times a flow against the bare driver calls it makes, replayed with the members found
+// beforehand, and prints the flow's own time per setting walked and the progress dialog's share.
+void BenchExchange::OwnTimeFigure(const char *Name, const std::function<void()> &Flow, int Walked,
+                                  int ProgressMax, const QString &Status)
 {
-    // As "Экспорт" runs once every node stayed checked and a file was chosen; the file is
-    // replaced by every run, as a second export into the same file does.
-    const QVariant Driver = DriverOf(m_device);
-    TSelectedSettings All;
-    All.AllSelected = true;
-    const QString Target = NewPath();
-    const auto Flow = [&] { ExportSettingsTo(Driver, All, Target); };
-
     m_device.clearTrace();
     Flow();
     const TReplay Bare(m_device);
-    QVERIFY(Bare.Size() > ExportAllSettingsWalked);
+    QVERIFY(Bare.Size() > Walked);
     m_device.clearTrace();
     Bare.Run();
-    QVERIFY2(Bare.SameAsTraced(), "the bare calls answer otherwise than the export's");
+    QVERIFY2(Bare.SameAsTraced(), "the bare calls answer otherwise than the flow's");
 
     TRuns Routine, Calls;
     for (int Run = 0; Run < FlowRuns; ++Run) {
@@ -398,18 +395,31 @@ void BenchExchange::figureExportAll()
         Calls.Nanoseconds.push_back(NanosecondsOf([&Bare] { Bare.Run(); }));
     }
     m_device.clearTrace();
-    QVERIFY(TIniFile(Target).ReadSection(ExchangeFormat::ValuesSection()).size() > 0);
 
-    const double Own = (Routine.Median() - Calls.Median()) * 1000 / ExportAllSettingsWalked;
-    PrintLine(QStringLiteral("P1 export-all own time per setting: %1 µs (goal ≤ %2 µs) — %3")
-                  .arg(Own, 0, 'f', 2).arg(OwnTimeGoal).arg(QLatin1String(Verdict(Own <= OwnTimeGoal))));
+    const double Own = (Routine.Median() - Calls.Median()) * 1000 / Walked;
+    PrintLine(QStringLiteral("P1 %1 own time per setting: %2 µs (goal ≤ %3 µs) — %4")
+                  .arg(QLatin1String(Name)).arg(Own, 0, 'f', 2).arg(OwnTimeGoal)
+                  .arg(QLatin1String(Verdict(Own <= OwnTimeGoal))));
     PrintLine(QStringLiteral("   flow %1 ms (%2–%3), bare calls %4 ms (%5–%6), %7 settings walked, median of %8")
                   .arg(Routine.Median(), 0, 'f', 2).arg(Routine.Min(), 0, 'f', 2).arg(Routine.Max(), 0, 'f', 2)
                   .arg(Calls.Median(), 0, 'f', 2).arg(Calls.Min(), 0, 'f', 2).arg(Calls.Max(), 0, 'f', 2)
-                  .arg(ExportAllSettingsWalked).arg(FlowRuns));
-    const TRuns Progress = ProgressAlone(ExportLimits::Steps, ExportAllSettingsWalked, QStringLiteral("Экспорт настроек"));
+                  .arg(Walked).arg(FlowRuns));
+    const TRuns Progress = ProgressAlone(ProgressMax, Walked, Status);
     PrintLine(QStringLiteral("   of the own time, the progress dialog alone: %1 µs per setting")
-                  .arg(Progress.Median() * 1000 / ExportAllSettingsWalked, 0, 'f', 1));
+                  .arg(Progress.Median() * 1000 / Walked, 0, 'f', 1));
+}
+
+void BenchExchange::figureExportAll()
+{
+    // As "Экспорт" runs once every node stayed checked and a file was chosen; the file is
+    // replaced by every run, as a second export into the same file does.
+    const QVariant Driver = DriverOf(m_device);
+    TSelectedSettings All;
+    All.AllSelected = true;
+    const QString Target = NewPath();
+    OwnTimeFigure("export-all", [&] { ExportSettingsTo(Driver, All, Target); }, ExportAllSettingsWalked,
+                  ExportLimits::Steps, QStringLiteral("Экспорт настроек"));
+    QVERIFY(TIniFile(Target).ReadSection(ExchangeFormat::ValuesSection()).size() > 0);
 }
 
 void BenchExchange::figureImportAll()
@@ -423,35 +433,8 @@ void BenchExchange::figureImportAll()
     };
     const TIniFile File(m_exported);
     const int Walked = TSettingsImporter(Driver, File).StepCount();
-
-    m_device.clearTrace();
-    Flow();
-    const TReplay Bare(m_device);
-    QVERIFY(Bare.Size() > Walked);
-    m_device.clearTrace();
-    Bare.Run();
-    QVERIFY2(Bare.SameAsTraced(), "the bare calls answer otherwise than the import's");
-
-    TRuns Routine, Calls;
-    for (int Run = 0; Run < FlowRuns; ++Run) {
-        m_device.clearTrace();
-        Routine.Nanoseconds.push_back(NanosecondsOf(Flow));
-        m_device.clearTrace();
-        Calls.Nanoseconds.push_back(NanosecondsOf([&Bare] { Bare.Run(); }));
-    }
-    m_device.clearTrace();
+    OwnTimeFigure("import-all", Flow, Walked, Walked, QStringLiteral("Импорт настроек"));
     SetFileChooser({});
-
-    const double Own = (Routine.Median() - Calls.Median()) * 1000 / Walked;
-    PrintLine(QStringLiteral("P1 import-all own time per setting: %1 µs (goal ≤ %2 µs) — %3")
-                  .arg(Own, 0, 'f', 2).arg(OwnTimeGoal).arg(QLatin1String(Verdict(Own <= OwnTimeGoal))));
-    PrintLine(QStringLiteral("   flow %1 ms (%2–%3), bare calls %4 ms (%5–%6), %7 settings walked, median of %8")
-                  .arg(Routine.Median(), 0, 'f', 2).arg(Routine.Min(), 0, 'f', 2).arg(Routine.Max(), 0, 'f', 2)
-                  .arg(Calls.Median(), 0, 'f', 2).arg(Calls.Min(), 0, 'f', 2).arg(Calls.Max(), 0, 'f', 2)
-                  .arg(Walked).arg(FlowRuns));
-    const TRuns Progress = ProgressAlone(Walked, Walked, QStringLiteral("Импорт настроек"));
-    PrintLine(QStringLiteral("   of the own time, the progress dialog alone: %1 µs per setting")
-                  .arg(Progress.Median() * 1000 / Walked, 0, 'f', 1));
 }
 
 void BenchExchange::figureIniRead()

@@ -3,22 +3,8 @@
 #include "components/QalMessageBox.h"
 #include "platform/Exception.h"
 
-namespace {
-
-QString MessageOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Неизвестная ошибка");
-    }
-}
-
-} // namespace
+#include <QCoreApplication>
+#include <QMetaObject>
 
 void ShowException(const std::exception_ptr &error, QWidget *parent)
 {
@@ -26,4 +12,10 @@ void ShowException(const std::exception_ptr &error, QWidget *parent)
     Q_UNUSED(parent)
     if (error)
         ShowMessageBox(MessageOf(error), QalMessageBoxFlags::IconStop);
+}
+
+void ShowExceptionLater(std::exception_ptr Error)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [Error] { ShowException(Error); }, Qt::QueuedConnection);
 }

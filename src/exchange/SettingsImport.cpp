@@ -27,19 +27,6 @@ QString Sentence(const QString &Text)
     return Trimmed + QLatin1Char('.');
 }
 
-QString ReasonOf(const std::exception_ptr &Error)
-{
-    try {
-        std::rethrow_exception(Error);
-    } catch (const Exception &E) {
-        return E.message();
-    } catch (const std::exception &E) {
-        return QString::fromUtf8(E.what());
-    } catch (...) {
-        return QStringLiteral("Неизвестная ошибка");
-    }
-}
-
 } // namespace
 
 TSettingsImporter::TSettingsImporter(const QVariant &Driver, const TIniFile &File, const QLocale &Locale)
@@ -130,7 +117,7 @@ void TSettingsImporter::AtEntry(const QByteArray &Section, const QByteArray &Key
         if (!Text.isNull() && !Conversion)
             Message += QStringLiteral(", значение \"%1\"").arg(Shown(Text));
         // Where, then why, then what it left: each on a line of its own.
-        Message += QStringLiteral(":\n") + Sentence(ReasonOf(Error));
+        Message += QStringLiteral(":\n") + Sentence(MessageOf(Error));
         if (!After.isEmpty())
             Message += QLatin1Char('\n') + After;
         if (Conversion)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/ExceptionDisplay.h"
 #include "platform/StringGrid.h"
 #include "wizard/PageSettings.h"
 #include "wizard/Wizard_Routines.h"

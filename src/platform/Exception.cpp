@@ -14,3 +14,16 @@ const char *Exception::what() const noexcept
 }
 
 ConversionError::~ConversionError() = default;
+
+QString MessageOf(const std::exception_ptr &Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const Exception &E) {
+        return E.message();
+    } catch (const std::exception &E) {
+        return QString::fromUtf8(E.what());
+    } catch (...) {
+        return QStringLiteral("Неизвестная ошибка");
+    }
+}

@@ -27,3 +27,7 @@ public:
     using Exception::Exception;
     ~ConversionError() override;
 };
+
+// The message of any error caught as an exception_ptr: the library's own, a standard one's
+// what(), or a fixed text for anything else.
+QString MessageOf(const std::exception_ptr &Error);

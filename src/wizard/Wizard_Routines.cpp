@@ -200,12 +200,6 @@ void TCustomWizardForm::Embed(QWidget *Host, TAlign Align)
 
 // ---- helpers -------------------------------------------------------------------------
 
-void ShowExceptionLater(std::exception_ptr Error)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [Error] { ShowException(Error); }, Qt::QueuedConnection);
-}
-
 bool IsInsideControl(const QWidget *Control, const QWidget *Container)
 {
     for (const QWidget *parent = Control ? Control->parentWidget() : nullptr; parent;

@@ -102,23 +102,5 @@ private:
     QPointer<QWidget> FOwner;
 };
 
-// Shows Error in the default exception display once control is back in the event loop.
-void ShowExceptionLater(std::exception_ptr Error);
-
-// Runs the body of a handler that a control calls in the middle of its own work: a change
-// signal, a grid's key or editor notification. Whatever the body throws is shown, but only
-// after the control's signal has returned: the message box's event loop, run inside the
-// signal, could close and delete the very control (a grid's in-cell editor) that is still
-// emitting it.
-template <typename Handler>
-void HandleExceptionsLater(Handler &&Body)
-{
-    try {
-        std::forward<Handler>(Body)();
-    } catch (...) {
-        ShowExceptionLater(std::current_exception());
-    }
-}
-
 // Whether Control lies inside Container at any depth (Control itself does not count).
 bool IsInsideControl(const QWidget *Control, const QWidget *Container);
