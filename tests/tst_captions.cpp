@@ -3,6 +3,7 @@
 #include "components/QalMessageBox.h"
 #include "platform/CaptionFit.h"
 #include "platform/CheckBox.h"
+#include "platform/TextWidths.h"
 #include "wizard/QalRegistry.h"
 #include "models/Wizard_Models_FR106.h"
 
@@ -306,6 +307,7 @@ private Q_SLOTS:
     void init();
     void captionsFit_data();
     void captionsFit();
+    void rememberedMeasuresFollowTheWidget();
 
 private:
     // Opens the dialog with the host font (point size 0: no font given), runs Action on it once it
@@ -431,6 +433,55 @@ void TestCaptions::captionsFit()
     }
     QVERIFY(reached);
     QVERIFY2(check.Empty(), qPrintable(QLatin1Char('\n') + check.Cuts().join(QLatin1Char('\n'))));
+}
+
+// A measure remembered for one font, text or kind of label must never answer for another.
+void TestCaptions::rememberedMeasuresFollowTheWidget()
+{
+    QWidget host;
+    auto *label = new QLabel(QStringLiteral("Скорость обмена с ПК:"), &host);
+    auto *list = new QComboBox(&host);
+    list->addItems({QStringLiteral("9600 бод"), QStringLiteral("115200 бод")});
+    auto *button = new QPushButton(QStringLiteral("&Применить"), &host);
+    const auto same = [&] {
+        QCOMPARE(TextWidths::LabelSize(label), label->sizeHint());
+        int widest = 0;
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) {
+            items << list->itemText(i);
+            widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+        }
+        QCOMPARE(TextWidths::WidestAdvance(list, items), widest);
+        QCOMPARE(TextWidths::MnemonicWidth(button, button->text()),
+                 button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width());
+    };
+    for (const int points : {8, 9, 14, 8}) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(points);
+        host.setFont(font);
+        same();
+        font.setBold(true);
+        host.setFont(font);
+        same();
+        // A family the machine lacks, with other look-alikes after it, is another font.
+        for (const char *alike : {"DejaVu Sans", "DejaVu Serif"}) {
+            font.setFamilies({QStringLiteral("No Such Family"), QString::fromLatin1(alike)});
+            host.setFont(font);
+            same();
+        }
+    }
+    label->setText(QStringLiteral("Сфера применения ККМ:"));
+    same();
+    list->addItem(QStringLiteral("5 - ЧАСТИЧНЫЙ РАСЧЕТ И КРЕДИТ"));
+    same();
+    // Labels that are not one plain line are measured afresh.
+    label->setMargin(5);
+    same();
+    label->setMargin(0);
+    label->setText(QStringLiteral("<b>Сфера применения ККМ:</b>"));
+    same();
+    label->setWordWrap(true);
+    same();
 }
 
 QTEST_MAIN(TestCaptions)

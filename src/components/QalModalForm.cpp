@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHideEvent>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <utility>
 
@@ -59,7 +60,11 @@ void TQalModalForm::DoShow()
         // child windows; the owner is left alone.
         if (window == this || window->isAncestorOf(this))
             continue;
-        if (!window->isVisible() || !window->isEnabled())
+        // As the task's visible windows: one that is being shown but not yet on the screen (a
+        // dialog reading its pages while it opens) takes no input that needs stopping, and
+        // disabling it would only repaint all of its controls twice.
+        if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isVisible()
+            || !window->isEnabled())
             continue;
         TaskWindowList.append(TTaskWindow{window, window->focusWidget()});
         window->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "components/ExceptionDisplay.h"
 #include "platform/Gauge.h"
+#include "platform/TextWidths.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -71,25 +72,38 @@ std::unique_ptr<TQalProgressForm> TQalProgressForm::CreateShown(int Min, int Max
                                                                 std::function<void()> OnButton)
 {
     auto form = std::make_unique<TQalProgressForm>(Min, Max, ButtonCaption, std::move(OnButton));
-    form->show();
+    form->ShowPainted();
+    return form;
+}
+
+std::unique_ptr<TQalProgressForm> TQalProgressForm::CreateShown(const QString &Status, int Min, int Max)
+{
+    auto form = std::make_unique<TQalProgressForm>(Min, Max);
+    form->SetStatus(Status);
+    form->ShowPainted();
+    return form;
+}
+
+void TQalProgressForm::ShowPainted()
+{
+    show();
     // Only a window that the windowing system shows can be painted, and from here on the
     // caller's work keeps the event loop busy: wait (briefly, taking no input) until it shows.
     // The wait delivers what it must and runs no timers (where the event loop can leave them
     // out), so no one else's work runs inside it.
-    const auto exposed = [&form] { return form->windowHandle() && form->windowHandle()->isExposed(); };
+    const auto exposed = [this] { return windowHandle() && windowHandle()->isExposed(); };
     if (exposed())
-        return form;
+        return;
     QElapsedTimer waited;
     waited.start();
-    while (form->windowHandle() && !exposed() && waited.elapsed() < ExposeWait) {
+    while (windowHandle() && !exposed() && waited.elapsed() < ExposeWait) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers, 10);
         if (!exposed())
             QThread::msleep(2);
     }
     // A window is painted in full as it is exposed; only one that was not is painted here.
     if (!exposed())
-        form->repaint();
-    return form;
+        repaint();
 }
 
 bool TQalProgressForm::StepBy(int N)
@@ -120,9 +134,10 @@ void TQalProgressForm::SetStatus(const QString &Text)
 {
     const QRect before = lblStatus->geometry();
     lblStatus->setText(Text);
-    lblStatus->adjustSize();
-    // The caller's work keeps the event loop busy, so the new text is painted now; the old
-    // text's area is included in case the line got shorter.
+    // As adjustSize(), with the status lines of earlier operations measured once.
+    lblStatus->resize(TextWidths::LabelSize(lblStatus));
+    // The caller's work keeps the event loop busy, so the new text is painted now (if the form
+    // shows yet); the old text's area is included in case the line got shorter.
     repaint(before.united(lblStatus->geometry()));
 }
 

@@ -29,6 +29,8 @@ public:
     static std::unique_ptr<TQalProgressForm> CreateShown(int Min, int Max,
                                                          const QString &ButtonCaption = QString(),
                                                          std::function<void()> OnButton = {});
+    // The same without a button, with its status line set before it is first painted.
+    static std::unique_ptr<TQalProgressForm> CreateShown(const QString &Status, int Min, int Max);
 
     // Advances by N; true while the gauge's maximum lies beyond the new position.
     bool StepBy(int N);
@@ -53,6 +55,8 @@ protected:
     void reject() override;
 
 private:
+    // Shown (not modally), and painted before the caller's work starts.
+    void ShowPainted();
     void btnButtonClick();
 
     std::function<void()> FOnButton;

@@ -24,8 +24,7 @@ void ExportSettingsTo(const QVariant &Driver, const TSelectedSettings &Selection
 {
     TStagedExchangeFile Staged(Target);
     {
-        const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, ExportLimits::Steps);
-        Progress->SetStatus(QStringLiteral("Экспорт настроек"));
+        const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(QStringLiteral("Экспорт настроек"), 0, ExportLimits::Steps);
         // The entries are held and the staged file written once, when the walk is complete:
         // the target is replaced only then anyway.
         TIniFile File(Staged.Path(), Target, TIniFile::TWriteMode::Deferred);

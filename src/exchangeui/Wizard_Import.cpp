@@ -23,8 +23,7 @@ bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged
         if (DeviceChanged)
             *DeviceChanged = Importer.DeviceChanged();
     });
-    const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, Importer.StepCount());
-    Progress->SetStatus(QStringLiteral("Импорт настроек"));
+    const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(QStringLiteral("Импорт настроек"), 0, Importer.StepCount());
     Importer.Run(Progress.get());
     return true;
 }

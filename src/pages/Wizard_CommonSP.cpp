@@ -5,6 +5,7 @@
 #include "components/QalProgressForm.h"
 #include "driver/DriverAccess.h"
 #include "platform/CaptionFit.h"
+#include "platform/TextWidths.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"
 #include "platform/LayoutFont.h"
@@ -42,7 +43,7 @@ QLabel *TfrmWizard_CommonSP::AddLabel(const QString &Name, const QString &Captio
     auto *label = new QLabel(Caption, this);
     label->setObjectName(Name);
     // The design width suits a narrow font; a wider one must not cut the caption.
-    label->setGeometry(6, Top, qMax(Width, label->sizeHint().width()), 13);
+    label->setGeometry(6, Top, qMax(Width, TextWidths::LabelSize(label).width()), 13);
     return label;
 }
 

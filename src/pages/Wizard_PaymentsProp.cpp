@@ -5,10 +5,12 @@
 #include "driver/DriverAccess.h"
 #include "driver/DriverResults.h"
 #include "platform/CaptionFit.h"
+#include "platform/DropDownList.h"
 #include "platform/Exception.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidths.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -120,18 +122,18 @@ void TfrmWizard_PaymentsProp::CreateLayout()
     Label95 = addLabel(QStringLiteral("Label95"), QStringLiteral("Применение способа расчета 3:"), 56, 164);
     Label1 = addLabel(QStringLiteral("Label1"), QStringLiteral("Признак сп. расчета по умолч.:"), 80, 159);
 
-    const auto addList = [this](const QString &name, int top, QLabel *label) {
-        auto *list = new QComboBox(Panel3);
+    const auto addList = [this](QComboBox *list, const QString &name, int top, QLabel *label) {
         list->setObjectName(name);
         list->setGeometry(172, top, 181, 21);
         label->setBuddy(list);
         connect(list, &QComboBox::currentIndexChanged, this, [this, list] { ControlChange(list); });
         return list;
     };
-    cbPayment2 = addList(QStringLiteral("cbPayment2"), 6, Label2);
-    cbPayment3 = addList(QStringLiteral("cbPayment3"), 30, Label94);
-    cbPayment4 = addList(QStringLiteral("cbPayment4"), 54, Label95);
-    cbPaymentMode = addList(QStringLiteral("cbPaymentMode"), 78, Label1);
+    cbPayment2 = addList(new QComboBox(Panel3), QStringLiteral("cbPayment2"), 6, Label2);
+    cbPayment3 = addList(new QComboBox(Panel3), QStringLiteral("cbPayment3"), 30, Label94);
+    cbPayment4 = addList(new QComboBox(Panel3), QStringLiteral("cbPayment4"), 54, Label95);
+    cbPaymentMode = new TDropDownList(Panel3);
+    addList(cbPaymentMode, QStringLiteral("cbPaymentMode"), 78, Label1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +157,7 @@ void TfrmWizard_PaymentsProp::FitListsToFont()
     const QList<QLabel *> labels = {Label2, Label94, Label95, Label1};
     int listLeft = 172;
     for (QLabel *label : labels) {
-        label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
+        label->resize(qMax(label->width(), TextWidths::LabelSize(label).width()), label->height());
         listLeft = qMax(listLeft, label->geometry().right() + 1 + 4);
     }
     // The lists keep the designed width unless an item of one of them would not show whole in
@@ -166,8 +168,6 @@ void TfrmWizard_PaymentsProp::FitListsToFont()
         listWidth = qMax(listWidth, qMax(list->width(), ItemsWidth(list)));
     for (QComboBox *list : lists)
         list->setGeometry(listLeft, list->y(), listWidth, list->height());
-    QAbstractItemView *modes = cbPaymentMode->view();
-    modes->setMinimumWidth(qMax(200, modes->sizeHintForColumn(0) + 2 * modes->frameWidth() + 8));
 }
 
 void TfrmWizard_PaymentsProp::FormCreate(QObject *Sender)
@@ -203,7 +203,7 @@ void TfrmWizard_PaymentsProp::FormCreate(QObject *Sender)
         cbPaymentMode->addItem(mode, number++);
     cbPaymentMode->setCurrentIndex(-1);
     // The open list is wider than the box, so that the long attributes fit.
-    cbPaymentMode->view()->setMinimumWidth(200);
+    cbPaymentMode->SetDropDownMinWidth(200);
 }
 
 void TfrmWizard_PaymentsProp::DescribeSettings()

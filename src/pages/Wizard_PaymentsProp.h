@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DropDownList.h"
 #include "wizard/PageSettings.h"
 #include "wizard/Wizard_Routines.h"
 
@@ -46,7 +47,7 @@ public:
     QComboBox *cbPayment4 = nullptr;
     TStringGrid *SGPayments = nullptr;
     QLabel *Label1 = nullptr;
-    QComboBox *cbPaymentMode = nullptr;
+    TDropDownList *cbPaymentMode = nullptr;
 
     bool FTabMarkKey = false;
     // Rows 1 to 4 as shown right after the last read (index 0 unused).

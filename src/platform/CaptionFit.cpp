@@ -1,5 +1,7 @@
 #include "platform/CaptionFit.h"
 
+#include "platform/TextWidths.h"
+
 #include <QComboBox>
 #include <QPushButton>
 #include <QStyle>
@@ -27,7 +29,7 @@ int CaptionWidth(const QPushButton *Button)
     const QStyle *style = Button->style();
     const int frame = option.rect.width() - style->subElementRect(QStyle::SE_PushButtonContents, &option, Button).width();
     const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, Button);
-    return Button->fontMetrics().size(Qt::TextShowMnemonic, Button->text()).width() + frame + margin;
+    return TextWidths::MnemonicWidth(Button, Button->text()) + frame + margin;
 }
 
 int ItemsWidth(const QComboBox *List)
@@ -38,9 +40,11 @@ int ItemsWidth(const QComboBox *List)
     option.frame = List->hasFrame();
     option.subControls = QStyle::SC_All;
     const QRect field = List->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, List);
-    int widest = 0;
+    QStringList items;
+    items.reserve(List->count());
     for (int i = 0; i < List->count(); ++i)
-        widest = std::max(widest, List->fontMetrics().horizontalAdvance(List->itemText(i)));
+        items.append(List->itemText(i));
+    const int widest = TextWidths::WidestAdvance(List, items);
     // The frame and the arrow around the field, and the pixel each side that the text keeps from
     // the field's edges.
     return widest + 2 + List->width() - field.width();

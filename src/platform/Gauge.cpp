@@ -1,11 +1,16 @@
 #include "platform/Gauge.h"
 
+#include "platform/ApplicationLocal.h"
+
 #include <QEvent>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 constexpr int FrameWidth = 2;
@@ -38,13 +43,38 @@ void DrawSunkenFrame(QPainter &Painter, const QRect &Box, const QPalette &Palett
 }
 } // namespace
 
+// A progress dialog lives for one operation and steps its new gauge through the same
+// percentages every time: each is laid out once per font.
+struct TGauge::TLaidOutPercents
+{
+    struct TText
+    {
+        QStaticText Text;
+        // Its advance and its ascent plus descent.
+        QSizeF Size;
+    };
+    std::array<std::optional<TText>, 101> Texts; // by percentage
+
+    // Those for the gauge's font at its resolution.
+    static std::shared_ptr<TLaidOutPercents> For(const QWidget *Gauge)
+    {
+        static TApplicationLocal<QHash<QString, std::shared_ptr<TLaidOutPercents>>> all;
+        auto &fonts = all.Get([] { return QHash<QString, std::shared_ptr<TLaidOutPercents>>(); });
+        const QFont font = Gauge->font();
+        const QString key = QString::number(Gauge->logicalDpiX()) + u'|' + font.key() + u'|' + font.families().join(u',');
+        std::shared_ptr<TLaidOutPercents> &found = fonts[key];
+        if (!found)
+            found = std::make_shared<TLaidOutPercents>();
+        return found;
+    }
+};
+
 TGauge::TGauge(QWidget *parent)
     : QWidget(parent)
     , FBackColor(palette().color(QPalette::Button))
     , FForeColor(palette().color(QPalette::Highlight))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    FText.setTextFormat(Qt::PlainText);
 }
 
 TGauge::~TGauge() = default;
@@ -132,8 +162,10 @@ QSize TGauge::sizeHint() const
 
 void TGauge::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         FTextPercent = -1;
+        FPercents.reset();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -142,12 +174,21 @@ void TGauge::LayOutText()
     const int percent = PercentDone();
     if (percent == FTextPercent)
         return;
-    const QString text = QStringLiteral("%1%").arg(percent);
-    FText.setText(text);
-    FText.prepare(QTransform(), font());
-    // What centring a line of text in a box goes by: its advance and its ascent plus descent.
-    const QFontMetricsF metrics(font(), this);
-    FTextSize = QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
+    if (!FPercents)
+        FPercents = TLaidOutPercents::For(this);
+    // The progress is kept within the range, so the percentage within 0..100.
+    std::optional<TLaidOutPercents::TText> &laidOut = FPercents->Texts.at(size_t(percent));
+    if (!laidOut) {
+        const QString text = QStringLiteral("%1%").arg(percent);
+        QStaticText prepared(text);
+        prepared.setTextFormat(Qt::PlainText);
+        prepared.prepare(QTransform(), font());
+        // What centring a line of text in a box goes by: its advance and its ascent plus descent.
+        const QFontMetricsF metrics(font(), this);
+        laidOut = TLaidOutPercents::TText{prepared, QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent())};
+    }
+    FText = laidOut->Text;
+    FTextSize = laidOut->Size;
     FTextPercent = percent;
 }
 
@@ -170,6 +211,20 @@ void TGauge::paintEvent(QPaintEvent *)
     LayOutText();
     const QPointF at(inner.x() + (inner.width() - FTextSize.width()) / 2,
                      inner.y() + (inner.height() - FTextSize.height()) / 2);
+    // A text clear of the edge, with room for the glyphs' overhang, is drawn once unclipped.
+    const QRectF box = QRectF(at, FTextSize).adjusted(-2, -1, 2, 1);
+    const qreal edge = done.right() + 1;
+    const bool inside = QRectF(inner).contains(box);
+    if (inside && box.left() >= edge) {
+        painter.setPen(FForeColor);
+        painter.drawStaticText(at, FText);
+        return;
+    }
+    if (inside && box.right() <= edge) {
+        painter.setPen(FBackColor);
+        painter.drawStaticText(at, FText);
+        return;
+    }
     painter.setClipRect(done);
     painter.setPen(FBackColor);
     painter.drawStaticText(at, FText);

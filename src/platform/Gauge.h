@@ -4,6 +4,8 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include <memory>
+
 // A classic gauge: a sunken box filled from the left in proportion to the progress, with the
 // percentage written across it. Changing the progress repaints at once, because the code that
 // advances it usually keeps the event loop busy until its work is done.
@@ -60,6 +62,9 @@ private:
     QColor FBackColor;
     QColor FForeColor;
 
+    // The percentages as laid out in the current font, shared by the gauges of the application.
+    struct TLaidOutPercents;
+    std::shared_ptr<TLaidOutPercents> FPercents;
     QStaticText FText;
     // The percentage FText holds; -1 until it is laid out for the current font.
     int FTextPercent = -1;

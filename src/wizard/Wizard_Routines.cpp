@@ -83,8 +83,7 @@ void TCustomWizardMainForm::ReadPages(QObject *Sender)
     if (total == 0)
         return;
 
-    const auto progress = TQalProgressForm::CreateShown(0, total);
-    progress->SetStatus(QStringLiteral("Чтение настроек"));
+    const auto progress = TQalProgressForm::CreateShown(QStringLiteral("Чтение настроек"), 0, total);
     activeSheet->hide();
     // Shown again however the reading ends.
     const auto showSheet = qScopeGuard([sheet = QPointer<QWidget>(activeSheet)] {
@@ -109,8 +108,7 @@ void TCustomWizardMainForm::WritePages()
     if (total == 0)
         return;
 
-    const auto progress = TQalProgressForm::CreateShown(0, total);
-    progress->SetStatus(QStringLiteral("Запись настроек"));
+    const auto progress = TQalProgressForm::CreateShown(QStringLiteral("Запись настроек"), 0, total);
     for (TCustomWizardForm *page : Pages()) {
         if (!page->Modified)
             continue;

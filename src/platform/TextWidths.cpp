@@ -1,0 +1,100 @@
+#include "platform/TextWidths.h"
+
+#include "platform/ApplicationLocal.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+enum class TMeasure : char { WidestAdvance = 'w', Mnemonic = 'm', Label = 'l' };
+
+// The measures taken under the running application: its fonts resolve for its screens.
+QHash<QString, QSize> &Measures()
+{
+    static TApplicationLocal<QHash<QString, QSize>> measures;
+    return measures.Get([] { return QHash<QString, QSize>(); });
+}
+
+// Everything the width depends on: what is measured, the widget's font as resolved (with the
+// look-alikes it names) at the widget's resolution, and the text.
+QString KeyOf(TMeasure Measure, const QWidget *Widget, const QString &Text, QStringView Extra = {})
+{
+    const QFont font = Widget->font();
+    QString key;
+    key.reserve(96 + Text.size());
+    key += QChar(char16_t(Measure));
+    key += QString::number(Widget->logicalDpiX());
+    key += u'|';
+    key += font.key();
+    key += u'|';
+    key += font.families().join(u',');
+    key += u'|';
+    key += Extra;
+    key += u'\n';
+    key += Text;
+    return key;
+}
+
+template <typename Measure>
+QSize Remembered(const QString &Key, Measure &&Measured)
+{
+    QHash<QString, QSize> &measures = Measures();
+    if (const auto found = measures.constFind(Key); found != measures.cend())
+        return *found;
+    const QSize size = Measured();
+    measures.insert(Key, size);
+    return size;
+}
+
+// Text takes the place of a picture, so a label with text shows no picture.
+bool IsPlainLine(const QLabel *Label)
+{
+    if (Label->text().isEmpty())
+        return false;
+    const bool plainText = Label->textFormat() == Qt::PlainText
+        || (Label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(Label->text()));
+    return plainText && !Label->wordWrap() && Label->margin() == 0 && Label->indent() == -1
+        && Label->frameWidth() == 0 && Label->contentsMargins().isNull() && Label->minimumWidth() == 0;
+}
+
+} // namespace
+
+namespace TextWidths {
+
+int WidestAdvance(const QWidget *Widget, const QStringList &Texts)
+{
+    if (Texts.isEmpty())
+        return 0;
+    return Remembered(KeyOf(TMeasure::WidestAdvance, Widget, Texts.join(u'\n')),
+                      [&] {
+                          const QFontMetrics metrics = Widget->fontMetrics();
+                          int widest = 0;
+                          for (const QString &text : Texts)
+                              widest = std::max(widest, metrics.horizontalAdvance(text));
+                          return QSize(widest, 0);
+                      })
+        .width();
+}
+
+int MnemonicWidth(const QWidget *Widget, const QString &Text)
+{
+    return Remembered(KeyOf(TMeasure::Mnemonic, Widget, Text),
+                      [&] { return Widget->fontMetrics().size(Qt::TextShowMnemonic, Text); })
+        .width();
+}
+
+QSize LabelSize(const QLabel *Label)
+{
+    if (!IsPlainLine(Label))
+        return Label->sizeHint();
+    // The alignment decides the layout flags; a buddy makes "&" a mark rather than a character.
+    const QString extra = QString::number(int(Label->alignment())) + (Label->buddy() ? u'b' : u'-');
+    return Remembered(KeyOf(TMeasure::Label, Label, Label->text(), extra),
+                      [&] { return Label->sizeHint(); });
+}
+
+} // namespace TextWidths
