@@ -114,6 +114,15 @@ private:
     const TGauge &FModel;
 };
 
+// The pixels of Widget as its window shows them now, without painting anything.
+QImage OnScreen(const QWidget *Widget)
+{
+    const QPoint at = Widget->mapTo(Widget->window(), QPoint(0, 0));
+    const QPixmap shown = Widget->screen()->grabWindow(Widget->window()->winId(), at.x(), at.y(), Widget->width(),
+                                                       Widget->height());
+    return shown.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 QImage Rendered(QWidget &Widget)
 {
     QImage image(Widget.size(), QImage::Format_RGB32);
@@ -213,12 +222,25 @@ void TestProgressForm::repaintsOnlyWhenTheFilledWidthChanges()
         // A new fill is painted within the step, and only a new fill.
         const int expected = width != previousWidth ? 1 : 0;
         QVERIFY2(paints->Count - before == expected, qPrintable(QStringLiteral("step %1").arg(step)));
+        // What the step painted leaves on the screen the gauge's whole picture.
+        if (expected) {
+            const QImage shown = OnScreen(form->Gauge);
+            QVERIFY2(!shown.isNull(), "the window's pixels cannot be read");
+            const int counted = paints->Count;
+            const QImage whole = form->Gauge->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            paints->Count = counted; // the comparison's own paint
+            QVERIFY2(shown == whole, qPrintable(QStringLiteral("step %1 shows another picture").arg(step)));
+        }
         expectedPaints += expected;
         previousWidth = width;
     }
     QCOMPARE(paints->Count, expectedPaints);
     QCOMPARE(paints->Count, std::min(max, Bar));
     QCOMPARE(form->Gauge->Progress(), max > 0 ? max : 0);
+
+    // Back to a narrower percentage: nothing of the wider one stays.
+    form->SetPosition(max * 19 / 20);
+    QCOMPARE(OnScreen(form->Gauge), form->Gauge->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void TestProgressForm::filledWidth_data()

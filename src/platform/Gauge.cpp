@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -109,8 +110,33 @@ void TGauge::SetProgress(int Value)
     const int progress = Clamped(Value);
     if (progress == FProgress)
         return;
+    const int oldFilled = FilledWidth();
+    const QRect oldText = TextBox();
     FProgress = progress;
-    repaint();
+    // Only what changes: the bar between the old and the new edge, and the percentage where
+    // either text stands. A step of a long run is then a few hundred pixels, not the whole bar.
+    const int newFilled = FilledWidth();
+    const QRect inner = BarRect();
+    QRect changed = oldText.united(TextBox());
+    if (newFilled != oldFilled)
+        changed |= QRect(inner.left() + std::min(oldFilled, newFilled), inner.top(), std::abs(newFilled - oldFilled),
+                         inner.height());
+    repaint(changed & inner);
+}
+
+QPointF TGauge::TextOrigin()
+{
+    LayOutText();
+    // Centred as drawText centres a line in the bar.
+    const QRect inner = BarRect();
+    return {inner.x() + (inner.width() - FTextSize.width()) / 2, inner.y() + (inner.height() - FTextSize.height()) / 2};
+}
+
+QRect TGauge::TextBox()
+{
+    // With room for the glyphs that reach beyond their advance.
+    const int overhang = std::max(4, fontMetrics().height() / 4);
+    return QRectF(TextOrigin(), FTextSize).toAlignedRect().adjusted(-overhang, -overhang, overhang, overhang);
 }
 
 void TGauge::SetBackColor(const QColor &Color)
@@ -206,21 +232,18 @@ void TGauge::paintEvent(QPaintEvent *)
     painter.fillRect(done, FForeColor);
     painter.fillRect(rest, FBackColor);
 
-    // Centred as drawText centres a line in the bar. The text takes the other part's colour on
-    // each side of the edge, so it reads over both.
-    LayOutText();
-    const QPointF at(inner.x() + (inner.width() - FTextSize.width()) / 2,
-                     inner.y() + (inner.height() - FTextSize.height()) / 2);
-    // A text clear of the edge, with room for the glyphs' overhang, is drawn once unclipped.
-    const QRectF box = QRectF(at, FTextSize).adjusted(-2, -1, 2, 1);
-    const qreal edge = done.right() + 1;
-    const bool inside = QRectF(inner).contains(box);
+    // The text takes the other part's colour on each side of the edge, so it reads over both;
+    // one clear of the edge is drawn once, unclipped.
+    const QPointF at = TextOrigin();
+    const QRect box = TextBox();
+    const int edge = done.right() + 1;
+    const bool inside = inner.contains(box);
     if (inside && box.left() >= edge) {
         painter.setPen(FForeColor);
         painter.drawStaticText(at, FText);
         return;
     }
-    if (inside && box.right() <= edge) {
+    if (inside && box.right() < edge) {
         painter.setPen(FBackColor);
         painter.drawStaticText(at, FText);
         return;

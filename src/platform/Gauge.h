@@ -55,6 +55,9 @@ private:
     int Clamped(int Value) const;
     // Lays the percentage out again when it or the font has changed since the last time.
     void LayOutText();
+    // Where the percentage is drawn, and the box its pixels stay within.
+    QPointF TextOrigin();
+    QRect TextBox();
 
     int FMinValue = 0;
     int FMaxValue = 100;

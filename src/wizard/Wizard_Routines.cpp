@@ -32,7 +32,10 @@ void TCustomWizardMainForm::LayoutCreated()
     QTabWidget *pageControl = PageControl();
     if (!pageControl)
         return;
-    const TQalRegistry registry;
+    // The application's store, brought in line with the file as a new store would be: what an
+    // earlier dialog saved goes to the disk, and what others changed there is read.
+    TQalRegistry &registry = TQalRegistry::ForApplication();
+    registry.sync();
     if (registry.KeyExists())
         registry.RestoreActivePage(pageControl);
 }
