@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int WarmUps = 3;
-constexpr int Repetitions = 21;
+constexpr int Repetitions = 41;
 constexpr int CallsPerRun = 20000;
 constexpr int CallRuns = 9;
 constexpr double Goal = 1.3;

@@ -218,19 +218,21 @@ void TGauge::LayOutText()
     FTextPercent = percent;
 }
 
-void TGauge::paintEvent(QPaintEvent *)
+void TGauge::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    DrawSunkenFrame(painter, rect(), palette());
-
     const QRect inner = BarRect();
+    // A step repaints within the bar: the frame stays as it is.
+    const QRect dirty = event->rect();
+    if (!inner.contains(dirty))
+        DrawSunkenFrame(painter, rect(), palette());
     if (inner.isEmpty())
         return;
     const int filled = FilledWidth();
     const QRect done(inner.left(), inner.top(), filled, inner.height());
     const QRect rest(inner.left() + filled, inner.top(), inner.width() - filled, inner.height());
-    painter.fillRect(done, FForeColor);
-    painter.fillRect(rest, FBackColor);
+    painter.fillRect(done & dirty, FForeColor);
+    painter.fillRect(rest & dirty, FBackColor);
 
     // The text takes the other part's colour on each side of the edge, so it reads over both;
     // one clear of the edge is drawn once, unclipped.
