@@ -172,13 +172,14 @@ void TestPageProtocol::readShowsProgressAndHidesSheet()
     form.show();
     QCOMPARE(form.B->ProgressStatus, QStringLiteral("Чтение настроек"));
     QCOMPARE(form.B->ProgressMax, 4); // B and C together
-    QVERIFY(!form.B->SheetVisibleWhileRead);
-    // Read while the form opens, before it is on the screen: nothing to disable yet.
+    // Read while the form opens, before it is on the screen: nothing to hide or disable yet.
+    QVERIFY(form.B->SheetVisibleWhileRead);
     QVERIFY(form.B->OwnerEnabledWhileRead);
     QVERIFY(form.Sheets[1]->isVisible());
     QVERIFY(form.isEnabled());
 
-    // Read on a tab change: the form on the screen takes no input until the reading ends.
+    // Read on a tab change: the form on the screen shows neither the sheet being filled nor
+    // takes input until the reading ends.
     QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     form.Tabs->setCurrentIndex(0);
     QCOMPARE(form.A->ReadCount, 1);

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QWindow>
 
 // ---- TCustomWizardMainForm ------------------------------------------------------------
 
@@ -87,10 +88,15 @@ void TCustomWizardMainForm::ReadPages(QObject *Sender)
         return;
 
     const auto progress = TQalProgressForm::CreateShown(QStringLiteral("Чтение настроек"), 0, total);
-    activeSheet->hide();
+    // The sheet's controls are filled one by one out of sight and shown once, at the end. A
+    // form that is opening is not on the screen yet: nothing of it shows before the reading ends.
+    const QWindow *form = activeSheet->window()->windowHandle();
+    const bool onScreen = form && form->isVisible();
+    if (onScreen)
+        activeSheet->hide();
     // Shown again however the reading ends.
-    const auto showSheet = qScopeGuard([sheet = QPointer<QWidget>(activeSheet)] {
-        if (sheet)
+    const auto showSheet = qScopeGuard([sheet = QPointer<QWidget>(activeSheet), onScreen] {
+        if (sheet && onScreen)
             sheet->show();
     });
     for (TCustomWizardForm *page : Pages()) {
