@@ -41,11 +41,14 @@ bool HasDisplay()
 #endif
 }
 
+// The library by its soname: beside the program as installed, then in the build it came from.
+// A library found nowhere there is left to the loader's own path.
 QStringList LibraryCandidates()
 {
     const QString appDir = QCoreApplication::applicationDirPath();
-    return {appDir + QStringLiteral("/../lib/libecrwizard.so"), appDir + QStringLiteral("/libecrwizard.so"),
-            QStringLiteral(ECRWIZARD_LIBRARY_DIR "/libecrwizard.so")};
+    const QString soname = QStringLiteral(ECRWIZARD_SONAME);
+    return {appDir + QStringLiteral("/" ECRWIZARD_INSTALLED_LIBRARY_DIR "/") + soname, appDir + u'/' + soname,
+            QStringLiteral(ECRWIZARD_LIBRARY_DIR "/") + soname};
 }
 
 // The dialog once it is shown and read, or null while it is not.
@@ -151,7 +154,7 @@ int main(int argc, char *argv[])
             device.setCaptionReadOnly(purpose, true);
     }
 
-    QLibrary library;
+    QLibrary library(QStringLiteral(ECRWIZARD_SONAME));
     for (const QString &candidate : LibraryCandidates()) {
         if (QFileInfo::exists(candidate)) {
             library.setFileName(candidate);

@@ -83,6 +83,11 @@ const QList<RSettingNode> &FR106SettingNodes()
     return Table;
 }
 
+const char *EcrWizardVersion()
+{
+    return ECRWIZARD_VERSION_STRING;
+}
+
 void WizardShow(bool ReadOnly, const QFont *Font, const QVariant *Driver)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

@@ -3,6 +3,8 @@
 #include "exchangeui/Wizard_SelectSettings.h"
 #include "wizard/Wizard_Routines.h"
 
+#include <ecrwizard/ecrwizard.h>
+
 #include <QFont>
 
 class QEvent;
@@ -11,8 +13,6 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TPanel;
-
-extern "C" Q_DECL_EXPORT void WizardShow(bool ReadOnly, const QFont *Font, const QVariant *Driver);
 
 // The groups of settings that an export of this model offers: the root and one node per tab.
 const QList<RSettingNode> &FR106SettingNodes();
