@@ -1,7 +1,7 @@
 # Installs a build into a fresh prefix, builds the host program of this folder against it with
 # find_package alone, runs it, and builds and runs a check with pkg-config's flags alone.
 #   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DGENERATOR=<generator> [-DMAKE_PROGRAM=...]
-#         -DCXX=<compiler> -DCONFIG=<config> -P RunConsumer.cmake
+#         -DCXX=<compiler> -DCONFIG=<config> [-DREADME=<README.md>] -P RunConsumer.cmake
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status EQUAL 0)
@@ -28,6 +28,29 @@ run(${CMAKE_COMMAND} --build ${WORK}/build --config ${CONFIG})
 # The program finds the library where it was installed (CMake gives it that run path).
 run(${WORK}/build/consumer)
 message(STATUS "${output}")
+
+# The README's host example, as written there: it is built, not run, since it waits for a person.
+if(README)
+    file(READ ${README} readme)
+    foreach(part "CMakeLists.txt" "main.cpp")
+        string(FIND "${readme}" "<!-- host ${part} -->" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "${README} has no host ${part}")
+        endif()
+        string(SUBSTRING "${readme}" ${at} -1 rest)
+        if(NOT rest MATCHES "```[a-z]*\n(.*)")
+            message(FATAL_ERROR "${README}: no code after the host ${part}")
+        endif()
+        set(rest "${CMAKE_MATCH_1}")
+        string(FIND "${rest}" "```" end)
+        string(SUBSTRING "${rest}" 0 ${end} code)
+        file(WRITE ${WORK}/example/${part} "${code}")
+    endforeach()
+    run(${CMAKE_COMMAND} -S ${WORK}/example -B ${WORK}/example-build -G ${GENERATOR} ${make_program}
+        -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_PREFIX_PATH=${prefix})
+    run(${CMAKE_COMMAND} --build ${WORK}/example-build --config ${CONFIG})
+    message(STATUS "the README's host example builds")
+endif()
 
 find_program(PKG_CONFIG pkg-config)
 if(NOT PKG_CONFIG)
