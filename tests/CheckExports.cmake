@@ -1,10 +1,20 @@
 # Fails when the shared library exports a name that its public header does not declare, or
 # lacks one that it does.
 #   cmake -DNM=<nm> -DLIBRARY=<libecrwizard.so> -P CheckExports.cmake
-execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY}
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${NM} cannot list ${LIBRARY}")
+endif()
+# Names without their version, demangled apart: some nm cannot demangle a versioned name.
+string(REGEX REPLACE "@@?[A-Za-z0-9_.]+(\n|$)" "\\1" listing "${listing}")
+find_program(CXXFILT NAMES c++filt llvm-cxxfilt REQUIRED)
+set(scratch ${CMAKE_CURRENT_BINARY_DIR})
+file(WRITE ${scratch}/exports.txt "${listing}")
+execute_process(COMMAND ${CXXFILT} INPUT_FILE ${scratch}/exports.txt OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+file(REMOVE ${scratch}/exports.txt)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${CXXFILT} cannot demangle the list")
 endif()
 # The header's functions, the two error classes (their members, type information and virtual
 # tables, which a host needs to catch them), and the version node itself.
@@ -23,7 +33,7 @@ foreach(line IN LISTS lines)
     if(NOT line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
         continue()
     endif()
-    string(REGEX REPLACE "@@?[A-Za-z0-9_.]+$" "" name "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_1}")
     list(APPEND found "${name}")
     set(known FALSE)
     foreach(pattern IN LISTS allowed)
