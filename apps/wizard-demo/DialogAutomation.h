@@ -17,7 +17,7 @@ class DialogAutomation : public QObject
     Q_OBJECT
 
 public:
-    DialogAutomation(const DemoOptions &Options, QObject *Parent = nullptr);
+    explicit DialogAutomation(const DemoOptions &Options, QObject *Parent = nullptr);
 
     // Whether the options ask for anything to be done without a person.
     static bool IsNeeded(const DemoOptions &Options);
