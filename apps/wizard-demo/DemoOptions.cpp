@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
@@ -30,7 +31,20 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     const QCommandLineOption readOnlyNames(QStringLiteral("read-only-names"),
                                            QStringLiteral("The device refuses to change the names of "
                                                           "payment methods 1 to 4."));
-    parser.addOptions({help, readOnly, state, baud, screenshot, tab, readOnlyNames});
+    const QCommandLineOption exportTree(
+        QStringLiteral("export-tree"),
+        QStringLiteral("For scripts: press \"Экспорт\" once the dialog shows (and its tab is read); "
+                       "--screenshot then renders the tree of the groups to export instead of the dialog."));
+    const QCommandLineOption import(
+        QStringLiteral("import"),
+        QStringLiteral("For scripts: press \"Импорт\" once the dialog shows (and its tab is read) and "
+                       "answer its file dialog with FILE; --screenshot then renders the message the "
+                       "import ends with, or the dialog when there is none."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption titleBar(QStringLiteral("title-bar"),
+                                      QStringLiteral("With --screenshot, draw the window's title bar above "
+                                                     "the picture, as a window frame would show it."));
+    parser.addOptions({help, readOnly, state, baud, screenshot, tab, readOnlyNames, exportTree, import, titleBar});
     *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("wizard-demo"));
 
     DemoOptions options;
@@ -60,6 +74,17 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
         options.tab = parser.value(tab).toInt(&ok);
         if (!ok || options.tab < 1 || options.tab > 3)
             options.error = QStringLiteral("--tab needs 1, 2 or 3, not \"%1\".").arg(parser.value(tab));
+    }
+    options.exportTree = parser.isSet(exportTree);
+    options.titleBar = parser.isSet(titleBar);
+    if (parser.isSet(import)) {
+        // The file dialog takes only an existing file, and would wait for a person otherwise.
+        const QFileInfo file(parser.value(import));
+        options.importFile = file.absoluteFilePath();
+        if (!file.isFile())
+            options.error = QStringLiteral("--import needs an existing file, not \"%1\".").arg(parser.value(import));
+        else if (options.exportTree)
+            options.error = QStringLiteral("--export-tree and --import press different buttons; give one of them.");
     }
     return options;
 }

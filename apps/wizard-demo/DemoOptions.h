@@ -13,6 +13,11 @@ struct DemoOptions
     QString screenshotFile; // render the dialog to this PNG and exit
     int tab = 0;            // 1..3: the tab to open on; 0 = the one used last
     bool readOnlyNames = false; // payment names 1 to 4 refuse writes
+    // For scripts: the button pressed once the dialog shows; the file dialog of "Импорт" is
+    // answered with importFile (absolute). The screenshot is then of the window that opens.
+    bool exportTree = false;
+    QString importFile;
+    bool titleBar = false;  // the screenshot gets a drawn title bar
     QString error;          // set when the arguments are wrong
     bool helpShown = false;
 

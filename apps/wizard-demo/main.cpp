@@ -1,26 +1,23 @@
 // A small host program: it loads the dialog library at run time, as a cash-register
 // program would, and opens the dialog on the emulated fiscal printer.
 #include "DemoOptions.h"
+#include "DialogAutomation.h"
 #include "FpEmulator.h"
-#include "platform/SafeFile.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPixmap>
-#include <QTabWidget>
-#include <QTimer>
 #include <QTranslator>
 #include <QVariant>
 #include <QWidget>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -51,54 +48,6 @@ QStringList LibraryCandidates()
             QStringLiteral(ECRWIZARD_LIBRARY_DIR "/") + soname};
 }
 
-// The dialog once it is shown and read, or null while it is not.
-QWidget *ReadyDialog()
-{
-    QWidget *dialog = QApplication::activeModalWidget();
-    if (!dialog || dialog->objectName() != QLatin1String("frmWizardPilotfr"))
-        return nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->inherits("TQalProgressForm"))
-            return nullptr; // still reading
-    }
-    return dialog;
-}
-
-// Once the dialog is ready: switches to the asked tab (tab 0: none), then, when a file is
-// given, renders the dialog to it and closes it.
-void ScheduleDialogActions(int tab, const QString &file, int *result)
-{
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tab, file, result, switched = false]() mutable {
-        QWidget *dialog = ReadyDialog();
-        if (!dialog)
-            return;
-        if (tab > 0 && !switched) {
-            switched = true;
-            if (auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("pagesInfo")))
-                tabs->setCurrentIndex(tab - 1);
-            if (!file.isEmpty())
-                return; // render on a later tick, once the tab is read
-        }
-        timer->stop();
-        timer->deleteLater();
-        if (file.isEmpty())
-            return;
-        QByteArray png;
-        QBuffer buffer(&png);
-        QString reason = QStringLiteral("cannot encode the picture");
-        if (!buffer.open(QIODevice::WriteOnly) || !dialog->grab().save(&buffer, "PNG")
-            || !WriteFileSafely(file, png, &reason)) {
-            PrintLine(stderr, QStringLiteral("wizard-demo: cannot write the screenshot to %1: %2").arg(file, reason));
-            *result = 1;
-        } else {
-            PrintLine(stdout, QStringLiteral("wizard-demo: screenshot written to %1").arg(file));
-        }
-        dialog->close();
-    });
-    timer->start(50);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,6 +73,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The import's file dialog is answered by the demo itself: it must be Qt's own widget.
+    if (!options.importFile.isEmpty())
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wizard-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Драйвер ККМ"));
@@ -169,8 +121,9 @@ int main(int argc, char *argv[])
     }
 
     int result = 0;
-    if (!options.screenshotFile.isEmpty() || options.tab > 0)
-        ScheduleDialogActions(options.tab, options.screenshotFile, &result);
+    std::unique_ptr<DialogAutomation> automation;
+    if (DialogAutomation::IsNeeded(options))
+        automation = std::make_unique<DialogAutomation>(options);
 
     const QFont font = QApplication::font();
     const QVariant driver = QVariant::fromValue<QObject *>(&device);
@@ -180,6 +133,8 @@ int main(int argc, char *argv[])
         PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(QString::fromUtf8(error.what())));
         result = 1;
     }
+    if (automation && !automation->Succeeded())
+        result = 1;
 
     if (saveOnExit && options.screenshotFile.isEmpty()) {
         QDir().mkpath(QFileInfo(options.stateFile).absolutePath());
