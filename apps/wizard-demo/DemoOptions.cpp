@@ -1,5 +1,7 @@
 #include "DemoOptions.h"
 
+#include "FpDeviceAddress.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -91,11 +93,5 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
 
 QString DemoOptions::DefaultStateFile()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-#ifdef Q_OS_WIN
-    base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#endif
-    return base + QStringLiteral("/wizard-demo/emulated-device.json");
+    return FpDeviceAddress::DefaultStateFile();
 }
