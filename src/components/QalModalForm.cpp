@@ -1,5 +1,6 @@
 #include "components/QalModalForm.h"
 
+#include "components/AccessibleControls.h"
 #include "components/QalWindowUtils.h"
 #include "platform/ApplicationLocal.h"
 #include "platform/LayoutFont.h"
@@ -23,6 +24,7 @@ const QFont &DialogFont()
 TQalModalForm::TQalModalForm(QWidget *Owner)
     : QDialog(Owner)
 {
+    EnsureAccessibleControls();
     FitFormToFont(this, &DialogFont(), 0, 0);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/StringGrid.h"
 
 #include <QAbstractButton>
+#include "components/AccessibleControls.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,6 +63,8 @@ void MakeViewOnly(QWidget *Root)
     for (QWidget *control : Root->findChildren<QWidget *>()) {
         if (auto *grid = qobject_cast<TStringGrid *>(control)) {
             grid->SetReadOnly(true);
+            // Qt's table accessibility has no read-only state for a grid or its cells.
+            grid->setAccessibleDescription(QStringLiteral("Только просмотр"));
         } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
             // A list's own edit field is its list's affair.
             if (!qobject_cast<QComboBox *>(edit->parentWidget()))
@@ -68,6 +72,7 @@ void MakeViewOnly(QWidget *Root)
         } else if (qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractButton *>(control)) {
             control->removeEventFilter(filter);
             control->installEventFilter(filter);
+            MarkViewOnly(control);
         }
     }
 }

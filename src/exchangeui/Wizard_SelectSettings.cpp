@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -26,6 +27,44 @@ constexpr QSize StateImageSize(16, 16);
 
 // Item data of column 0: the node's TNodeState, and the index of the record it was made from.
 constexpr int StateRole = Qt::UserRole;
+
+// The tree draws its boxes as state images and toggles them itself; the check state that the
+// items also carry is for accessibility alone, so the delegate neither draws nor toggles it.
+class TStateImageDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        Option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    }
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
+    {
+        return false;
+    }
+};
+
+Qt::CheckState CheckStateOf(TNodeState State)
+{
+    return State == nsChecked ? Qt::Checked : State == nsPartlyChecked ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+// Qt's accessibility tells checked from unchecked, but not a partly checked item from an
+// unchecked one: the description says which it is.
+QString CheckDescription(TNodeState State)
+{
+    switch (State) {
+    case nsChecked:
+        return QStringLiteral("Отмечено");
+    case nsPartlyChecked:
+        return QStringLiteral("Отмечено частично");
+    default:
+        return QStringLiteral("Не отмечено");
+    }
+}
 constexpr int RecordRole = Qt::UserRole + 1;
 
 // The tick of images 1 and 3, one text row per pixel row, drawn one pixel inside the frame.
@@ -139,6 +178,8 @@ TfrmWizard_SelectSettings::TfrmWizard_SelectSettings(QWidget *Parent)
     TVSettings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TVSettings->setSelectionMode(QAbstractItemView::SingleSelection);
     TVSettings->setIconSize(StateImageSize);
+    TVSettings->setItemDelegate(new TStateImageDelegate(TVSettings));
+    TVSettings->setAccessibleName(QStringLiteral("Группы настроек"));
     TVSettings->installEventFilter(this);
     TVSettings->viewport()->installEventFilter(this);
 
@@ -218,6 +259,16 @@ void TfrmWizard_SelectSettings::SetNodeState(QTreeWidgetItem *Node, TNodeState S
         return;
     Node->setData(0, StateRole, int(State));
     Node->setIcon(0, StateIcon(State));
+    // What a screen reader announces: a fixed node has no box.
+    if (State == nsFixed) {
+        Node->setFlags(Node->flags() & ~Qt::ItemIsUserCheckable);
+        Node->setData(0, Qt::CheckStateRole, QVariant());
+        Node->setData(0, Qt::AccessibleDescriptionRole, QVariant());
+    } else {
+        Node->setFlags(Node->flags() | Qt::ItemIsUserCheckable);
+        Node->setData(0, Qt::CheckStateRole, CheckStateOf(State));
+        Node->setData(0, Qt::AccessibleDescriptionRole, CheckDescription(State));
+    }
 }
 
 TNodeState TfrmWizard_SelectSettings::StateFromChildStates(const QTreeWidgetItem *Node)

@@ -37,6 +37,7 @@ void TfrmWizard_ClisheProp::CreateLayout()
     grid.AlwaysShowEditor = true;
     grid.HorizontalScrollBar = false;
     SGClishe = CreateCaptionGrid(this, grid);
+    SGClishe->setAccessibleName(QStringLiteral("Клише и реклама"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "pages/Wizard_CommonSP.h"
 
+#include "components/AccessibleControls.h"
 #include "components/QalControlUtils.h"
 #include "components/QalNumberEdit.h"
 #include "components/QalProgressForm.h"
@@ -52,7 +53,7 @@ QComboBox *TfrmWizard_CommonSP::AddList(const QString &Name, int Top, QLabel *La
     auto *list = new QComboBox(this);
     list->setObjectName(Name);
     list->setGeometry(InputLeft, Top, InputWidth, 21);
-    Label->setBuddy(list);
+    LabelControl(Label, list);
     connect(list, &QComboBox::currentIndexChanged, this, [this, list] { ControlChange(list); });
     return list;
 }
@@ -82,7 +83,7 @@ void TfrmWizard_CommonSP::CreateLayout()
     // Masked whatever it holds; a password edit also refuses copy and drag.
     edtAccessPassword->setEchoMode(QLineEdit::Password);
     edtAccessPassword->SetMaxLength(0);
-    lblAccessPassword->setBuddy(edtAccessPassword);
+    LabelControl(lblAccessPassword, edtAccessPassword);
     connect(edtAccessPassword, &QLineEdit::textChanged, this, [this] { ControlChange(edtAccessPassword); });
 
     lblArea = AddLabel(QStringLiteral("lblArea"), QStringLiteral("Сфера применения ККМ:"), 36, 127);
@@ -101,13 +102,13 @@ void TfrmWizard_CommonSP::CreateLayout()
     lveLSpacing = new TQalIntNumberEdit(Panel1);
     lveLSpacing->setObjectName(QStringLiteral("lveLSpacing"));
     lveLSpacing->setGeometry(0, 0, 153, 21);
-    lblLSpacing->setBuddy(lveLSpacing);
+    LabelControl(lblLSpacing, lveLSpacing);
 
     lblECRNumber = AddLabel(QStringLiteral("lblECRNumber"), QStringLiteral("Номер кассы:"), 156, 72);
     lveECRNumber = new TQalIntNumberEdit(this);
     lveECRNumber->setObjectName(QStringLiteral("lveECRNumber"));
     lveECRNumber->setGeometry(InputLeft, 152, 153, 21);
-    lblECRNumber->setBuddy(lveECRNumber);
+    LabelControl(lblECRNumber, lveECRNumber);
 
     const auto setUpNumber = [this](TQalIntNumberEdit *edit, int min, int max, int value) {
         edit->SetSigned(false);

@@ -2,6 +2,8 @@
 
 #include "pages/CaptionGrid.h"
 
+#include "components/AccessibleControls.h"
+
 #include "driver/DriverAccess.h"
 #include "driver/DriverResults.h"
 #include "platform/CaptionFit.h"
@@ -106,6 +108,7 @@ void TfrmWizard_PaymentsProp::CreateLayout()
     grid.HorizontalLines = true;
     grid.RangeSelect = true;
     SGPayments = CreateCaptionGrid(this, grid);
+    SGPayments->setAccessibleName(QStringLiteral("Способы расчета"));
 
     Panel3 = new TPanel(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -125,7 +128,7 @@ void TfrmWizard_PaymentsProp::CreateLayout()
     const auto addList = [this](QComboBox *list, const QString &name, int top, QLabel *label) {
         list->setObjectName(name);
         list->setGeometry(172, top, 181, 21);
-        label->setBuddy(list);
+        LabelControl(label, list);
         connect(list, &QComboBox::currentIndexChanged, this, [this, list] { ControlChange(list); });
         return list;
     };
