@@ -13,7 +13,7 @@ set(CPACK_PACKAGE_VENDOR "ecrwizard developers")
 set(CPACK_PACKAGE_CONTACT ${ECRWIZARD_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
-# Install rules that strip do not touch the static archives, which keep their symbols for linking.
+# The shared library and the demo; CMake leaves the static archives as they are.
 set(CPACK_STRIP_FILES ON)
 # The folders were chosen for the configured prefix (GNUInstallDirs, the demo's way to the library).
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
@@ -30,13 +30,13 @@ set(CPACK_COMPONENT_DEMO_DEPENDS Runtime)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 # The Qt libraries and the C++ runtime from the binaries themselves; the shlibs file lets a host
-# package built against this one depend on it in turn. Both run dpkg-shlibdeps, readelf and file.
+# package built against this one depend on it in turn, on this version or a later one of the same
+# soname. Both need dpkg-shlibdeps, readelf and file.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
-set(runtime_package lib${PROJECT_NAME}${PROJECT_VERSION_MAJOR})
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${runtime_package})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME lib${PROJECT_NAME}${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # The layouts were drawn for narrow fonts; Liberation Sans and Liberation Mono are the look-alikes
 # with their metrics, without which captions overrun their controls.
@@ -46,7 +46,8 @@ set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
 The dialog in which the operator views and changes the settings of the
 model-106 fiscal printer through its driver: a Qt 6 Widgets shared library
 whose one exported function, WizardShow, a cash-register program calls.")
-# libc's trigger runs ldconfig once for all the packages of a run.
+# libc's trigger runs ldconfig once for all the packages of a run. CPack (3.25) still writes a
+# postinst and a postrm that call it as well, and has no way to leave them out.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
