@@ -38,14 +38,14 @@ bool HasDisplay()
 #endif
 }
 
-// The library by its soname: beside the program as installed, then in the build it came from.
-// A library found nowhere there is left to the loader's own path.
+// The library by its soname: beside the program as installed, then where a build puts it
+// (lib/ beside bin/). A library found nowhere there is left to the loader's own path.
 QStringList LibraryCandidates()
 {
     const QString appDir = QCoreApplication::applicationDirPath();
     const QString soname = QStringLiteral(ECRWIZARD_SONAME);
     return {appDir + QStringLiteral("/" ECRWIZARD_INSTALLED_LIBRARY_DIR "/") + soname, appDir + u'/' + soname,
-            QStringLiteral(ECRWIZARD_LIBRARY_DIR "/") + soname};
+            appDir + QStringLiteral("/" ECRWIZARD_BUILD_LIBRARY_DIR "/") + soname};
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+# Debian packages by CPack, one for each install component:
+#   libecrwizard<soversion>  Runtime      the shared library and its soname link
+#   libecrwizard-dev         Development  header, namelink, CMake and pkg-config files, emulator
+#   ecrwizard-demo           Demo         wizard-demo
+# Made with "cpack -G DEB" in a build configured with CMAKE_INSTALL_PREFIX=/usr (scripts/package).
+set(ECRWIZARD_PACKAGE_MAINTAINER "ecrwizard developers <dev@ecrwizard.invalid>"
+    CACHE STRING "Maintainer field of the Debian packages")
+set(ECRWIZARD_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the packages")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "ecrwizard developers")
+set(CPACK_PACKAGE_CONTACT ${ECRWIZARD_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+# The shared library and the demo; CMake leaves the static archives as they are.
+set(CPACK_STRIP_FILES ON)
+# The folders were chosen for the configured prefix (GNUInstallDirs, the demo's way to the library).
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${ECRWIZARD_PACKAGE_RELEASE})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Runtime Development Demo)
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
+set(CPACK_COMPONENT_DEMO_DEPENDS Runtime)
+# A component dependency becomes "<package> (= <this version>)": the demo loads the library by
+# its soname at run time, so no shared-library dependency would tie the two together.
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+
+# The Qt libraries and the C++ runtime from the binaries themselves; the shlibs file lets a host
+# package built against this one depend on it in turn, on this version or a later one of the same
+# soname. Both need dpkg-shlibdeps, readelf and file.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME lib${PROJECT_NAME}${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# The layouts were drawn for narrow fonts; Liberation Sans and Liberation Mono are the look-alikes
+# with their metrics, without which captions overrun their controls.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-liberation | fonts-liberation2")
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+"equipment-parameters dialog of the model-106 fiscal printer
+The dialog in which the operator views and changes the settings of the
+model-106 fiscal printer through its driver: a Qt 6 Widgets shared library
+whose one exported function, WizardShow, a cash-register program calls.")
+# libc's trigger runs ldconfig once for all the packages of a run. CPack (3.25) still writes a
+# postinst and a postrm that call it as well, and has no way to leave them out.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME lib${PROJECT_NAME}-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS qt6-base-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+"equipment-parameters dialog of the model-106 fiscal printer - development files
+The header <ecrwizard/ecrwizard.h>, the CMake package EcrWizard and the
+pkg-config file ecrwizard for building a host program against the dialog
+library, and the emulated fiscal printer (static library fpemulator with its
+headers) for the host program's own tests.")
+
+set(CPACK_DEBIAN_DEMO_PACKAGE_NAME ${PROJECT_NAME}-demo)
+set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION misc)
+# Qt's Russian translations, so that the file dialogs speak the dialog's language.
+set(CPACK_DEBIAN_DEMO_PACKAGE_RECOMMENDS qt6-translations-l10n)
+set(CPACK_DEBIAN_DEMO_DESCRIPTION
+"equipment-parameters dialog of the model-106 fiscal printer - demo
+wizard-demo opens the dialog on an emulated fiscal printer, so that it can
+be tried without hardware; with --screenshot it renders the dialog offscreen
+to a PNG file.")
+
+# The platform plugins the demo runs on (offscreen for --screenshot, xcb on a display) are loaded
+# at run time, so dpkg-shlibdeps does not see them: cpack looks up the packages that hold them.
+set(qt_platforms ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms)
+set(CPACK_ECRWIZARD_QT_PLUGINS ${qt_platforms}/libqoffscreen.so ${qt_platforms}/libqxcb.so)
+set(CPACK_ECRWIZARD_QT_LIBRARIES)
+foreach(library IN ITEMS Qt6::Core Qt6::Gui Qt6::Widgets)
+    get_target_property(location ${library} LOCATION)
+    list(APPEND CPACK_ECRWIZARD_QT_LIBRARIES ${location})
+endforeach()
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagingPlugins.cmake)
+
+include(CPack)
