@@ -92,7 +92,7 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
         } catch (const Exception &SaveError) {
             Saved = QLatin1Char(' ') + SaveError.message() + QLatin1Char('.');
         }
-        QString Message = QStringLiteral("import stopped: %1 %2 entries were written before it.%3")
+        QString Message = QStringLiteral("import stopped: %1 Entries written before it: %2.%3")
                               .arg(Error.message())
                               .arg(Importer.Written())
                               .arg(Saved);
