@@ -26,12 +26,12 @@ QString StateName(TEntryState State)
     return QString();
 }
 
+} // namespace
+
 QString Counted(int N, const char *One, const char *Many)
 {
     return QStringLiteral("%1 %2").arg(N).arg(QLatin1String(N == 1 ? One : Many));
 }
-
-} // namespace
 
 QString ShownValue(const QJsonValue &Value)
 {

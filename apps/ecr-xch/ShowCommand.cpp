@@ -90,7 +90,7 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
 
     if (File.PictureEntries > 0) {
         Out.Line(QStringLiteral("[Pictures]"));
-        Out.Line(ShownValue(PictureSummary(File.Pictures)) + QStringLiteral(" in %1 entries").arg(File.PictureEntries));
+        Out.Line(ShownValue(PictureSummary(File.Pictures)) + QStringLiteral(" in ") + Counted(File.PictureEntries, "entry", "entries"));
     }
     QJsonArray Sizes;
     int Records = 0;
@@ -100,7 +100,9 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
         for (const QString &Record : Picture)
             Characters += int(Record.size());
         Records += int(Picture.size());
-        Out.Line(QStringLiteral("picture %1: %2 records, %3 characters").arg(I + 1).arg(Picture.size()).arg(Characters));
+        Out.Line(QStringLiteral("picture %1: %2, %3")
+                     .arg(I + 1)
+                     .arg(Counted(int(Picture.size()), "record", "records"), Counted(Characters, "character", "characters")));
         Sizes.append(QJsonObject{{QStringLiteral("records"), int(Picture.size())}, {QStringLiteral("characters"), Characters}});
     }
     Doc.insert(QStringLiteral("pictures"), QJsonObject{{QStringLiteral("count"), int(File.Pictures.size())},
