@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusInterface>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -59,6 +60,8 @@ void TDeviceConnection::SaveChanges() const
 {
     if (!FEmulator)
         return;
+    // The demo's default file may not have a folder yet.
+    QDir().mkpath(QFileInfo(FStateFile).absolutePath());
     QString Error;
     if (!FEmulator->saveState(FStateFile, &Error))
         throw Exception(Error);
