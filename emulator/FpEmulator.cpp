@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 
 #include <chrono>
@@ -24,6 +25,8 @@ void StorePurposeFault(std::optional<int> *read, std::optional<int> *write, int 
     if (on != FpEmulator::Access::Read)
         *write = code;
 }
+
+constexpr QLatin1String ClockKey("clock");
 
 } // namespace
 
@@ -476,9 +479,19 @@ bool FpEmulator::loadState(const QString &path, QString *error)
                         .arg(parseError.errorString()).arg(parseError.offset));
     if (!document.isObject())
         return fail(QStringLiteral("the document is not a JSON object"));
+    // A fixed clock is part of the state, so that exports of the same state are the same.
+    const QJsonValue clock = document.object().value(ClockKey);
+    QDateTime time;
+    if (!clock.isUndefined()) {
+        time = QDateTime::fromString(clock.toString(), Qt::ISODate);
+        if (!clock.isString() || !time.isValid())
+            return fail(QStringLiteral("\"%1\" is not a date and time such as 2026-12-25T09:15:00").arg(ClockKey));
+    }
     QString reason;
     if (!m_device.applyJson(document.object(), &reason))
         return fail(reason);
+    if (time.isValid())
+        m_deviceTime = time;
     // The loaded pictures replace any that a transfer was working on.
     m_transfer = Transfer::None;
     m_transferPicture = -1;
@@ -487,7 +500,10 @@ bool FpEmulator::loadState(const QString &path, QString *error)
 
 bool FpEmulator::saveState(const QString &path, QString *error) const
 {
-    const QByteArray bytes = QJsonDocument(m_device.toJson()).toJson(QJsonDocument::Indented);
+    QJsonObject state = m_device.toJson();
+    if (m_deviceTime.isValid())
+        state.insert(ClockKey, m_deviceTime.toString(Qt::ISODate));
+    const QByteArray bytes = QJsonDocument(state).toJson(QJsonDocument::Indented);
     QString reason;
     // Owner only: a changed password of the device is part of its state.
     if (!WriteFileSafely(path, bytes, &reason, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {

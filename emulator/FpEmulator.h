@@ -113,6 +113,8 @@ public:
     void setPictures(const QList<QStringList> &pictures);
     int mode() const;
     void resetToDefaults();
+    // The state file holds the device and, when it was fixed with setDeviceTime, its clock
+    // ("clock": an ISO 8601 date and time); a state without a clock leaves the clock as it is.
     bool loadState(const QString &path, QString *error);
     bool saveState(const QString &path, QString *error) const;
     static QString describe(int code);

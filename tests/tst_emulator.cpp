@@ -549,6 +549,18 @@ void TestEmulator::stateRoundTrip()
     QCOMPARE(other.caption(70), QStringLiteral("ЖДЕМ\tВАС"));
     QCOMPARE(other.caption(66), QStringLiteral("НАЛИЧНЫМИ"));
     QCOMPARE(other.pictures(), (QList<QStringList>{{QStringLiteral("AA55")}}));
+    // A fixed clock is kept with the state.
+    const auto stored = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    };
+    QVERIFY(!stored().contains(QStringLiteral("clock")));
+    device.setDeviceTime(QDateTime(QDate(2026, 12, 25), QTime(9, 15, 0)));
+    QVERIFY2(device.saveState(path, &error), qPrintable(error));
+    QVERIFY2(other.loadState(path, &error), qPrintable(error));
+    QCOMPARE(stored().value(QStringLiteral("clock")).toString(), QStringLiteral("2026-12-25T09:15:00"));
+    QCOMPARE(other.property("Hour").toInt(), 9);
+    QCOMPARE(other.property("Day").toInt(), 25);
 
     device.resetToDefaults();
     QCOMPARE(device.value(60), 3.0);
@@ -640,6 +652,7 @@ void TestEmulator::damagedState_data()
     QTest::newRow("pictures not a list") << QByteArray(R"({"version": 1, "pictures": {"1": "AA"}})");
     QTest::newRow("record not a text") << QByteArray(R"({"version": 1, "pictures": [["AA", 1]]})");
     QTest::newRow("empty record") << QByteArray(R"({"version": 1, "pictures": [[""]]})");
+    QTest::newRow("clock not a date") << QByteArray(R"({"version": 1, "values": {"60": 5}, "clock": "soon"})");
 }
 
 void TestEmulator::damagedState()

@@ -5,6 +5,7 @@
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/FileMessages.h"
+#include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
 #include "platform/Progress.h"
 #include "platform/SafeFile.h"
@@ -181,4 +182,32 @@ void TStagedExchangeFile::Commit()
 void TStagedExchangeFile::RaiseWriteError() const
 {
     throw FileWriteError(FFile.Target(), FFile.ErrorString());
+}
+
+void ExportSelection(const QVariant &Driver, const TSelectedSettings &Selection, TStagedExchangeFile &Staged,
+                     TProgress *Progress)
+{
+    // The entries are held and the staged file written once, when the walk is complete: the
+    // target is replaced only then anyway.
+    TIniFile File(Staged.Path(), Staged.Target(), TIniFile::TWriteMode::Deferred);
+    TSettingsExporter Exporter(
+        Driver,
+        [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
+            File.WriteString(Section, Key, Value);
+        },
+        Progress);
+    Exporter.ExportHeader();
+    if (Selection.AllSelected)
+        Exporter.ExportAllSettings();
+    else
+        Exporter.ExportSelectedSettings(Selection);
+    Staged.Write(File.Content());
+}
+
+void ExportSelectionTo(const QVariant &Driver, const TSelectedSettings &Selection, const QString &Target,
+                       TProgress *Progress)
+{
+    TStagedExchangeFile Staged(Target);
+    ExportSelection(Driver, Selection, Staged, Progress);
+    Staged.Commit();
 }

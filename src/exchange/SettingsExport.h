@@ -62,6 +62,7 @@ public:
 
     // Where the export writes until Commit, for a writer that writes the file by name.
     QString Path() const { return FFile.StagingPath(); }
+    QString Target() const { return FFile.Target(); }
     // Adds Bytes to the staged file: an export that holds its entries writes them at once.
     void Write(const QByteArray &Bytes);
     void Commit();
@@ -71,3 +72,16 @@ private:
 
     TSafeFile FFile; // removes the staged file when the export ends without Commit()
 };
+
+// The header and the chosen settings (everything, the picture memory included, when the whole
+// selection was chosen) read from the device into the staged file, which is written once, when
+// the walk is complete. Progress may be null; the walk makes ExportLimits::Steps steps. Commit is
+// left to the caller.
+void ExportSelection(const QVariant &Driver, const TSelectedSettings &Selection, TStagedExchangeFile &Staged,
+                     TProgress *Progress);
+
+// The whole export of a selection to Target: staged first, so that a target that takes no file
+// is told before the device is read, and committed once complete. A failure raises and leaves an
+// existing file as it was.
+void ExportSelectionTo(const QVariant &Driver, const TSelectedSettings &Selection, const QString &Target,
+                       TProgress *Progress);

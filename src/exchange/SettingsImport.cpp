@@ -36,14 +36,7 @@ TSettingsImporter::TSettingsImporter(const QVariant &Driver, const TIniFile &Fil
     FValueKeys = FFile.ReadSection(ExchangeFormat::ValuesSection());
     FPictureKeys = FFile.ReadSection(ExchangeFormat::PicturesSection());
     FUtf8 = FFile.IsUtf8();
-    const bool Exchange = FFile.HasSection(ExchangeFormat::HeaderSection())
-                          || FFile.HasSection(ExchangeFormat::ValuesSection())
-                          || FFile.HasSection(ExchangeFormat::CaptionsSection())
-                          || FFile.HasSection(ExchangeFormat::PicturesSection());
-    if (!Exchange)
-        throw Exception(QStringLiteral("Файл %1 не является файлом обмена настройками: в нём нет ни одного из "
-                                       "разделов [ECR], [Values], [Captions] и [Pictures].")
-                            .arg(ShownFileName(FFile.FileName())));
+    CheckExchangeFile(FFile);
 }
 
 int TSettingsImporter::StepCount() const
@@ -55,6 +48,8 @@ void TSettingsImporter::Run(TProgress *Progress)
 {
     FProgress = Progress;
     FSpeedKeys.clear();
+    FWritten = 0;
+    FPassedOver = 0;
     ImportValues();
     ImportCaptions();
     ImportPictures();
@@ -172,6 +167,7 @@ bool TSettingsImporter::ImportValue(const QByteArray &Key)
         if (ClassifyResult(Code, TResultUse::ImportWrite) == TResultClass::Error)
             RaiseDriverError(FDriver);
     }, QString(), Text.isNull() ? QByteArray("") : Text);
+    ++(Code == ResultCodes::Success ? FWritten : FPassedOver);
     Step();
     return Code == ResultCodes::Success;
 }
@@ -185,16 +181,20 @@ void TSettingsImporter::ImportCaptions()
         // Passed over unread: a file never changes the device's passwords, and their texts are
         // never shown.
         if (ExchangeFormat::IsPasswordCaption(P)) {
+            ++FPassedOver;
             Step();
             continue;
         }
         const QByteArray Entry = FFile.ReadString(Section, Key, QByteArray());
+        int Code = ResultCodes::Success;
         AtEntry(Section, Key, [&] {
             DriverAccess::Put(FDriver, "CaptionPurpose", P);
             DriverAccess::Put(FDriver, "Caption", ExchangeFormat::CaptionFromEntry(Entry, FUtf8));
-            if (ClassifyResult(Write("SetCaption"), TResultUse::ImportWrite) == TResultClass::Error)
+            Code = Write("SetCaption");
+            if (ClassifyResult(Code, TResultUse::ImportWrite) == TResultClass::Error)
                 RaiseDriverError(FDriver);
         }, QString(), Entry.isNull() ? QByteArray("") : Entry);
+        ++(Code == ResultCodes::Success ? FWritten : FPassedOver);
         Step();
     }
 }
@@ -207,8 +207,10 @@ void TSettingsImporter::ImportPictures()
     bool Cleared = false;
     AtEntry(Section, QByteArray(), [&] { Cleared = PictureMemoryReady(FDriver, Write("ClearPictureArray")); },
             QStringLiteral("Картинки не загружены."));
-    if (!Cleared)
+    if (!Cleared) {
+        FPassedOver += int(FPictureKeys.size());
         return;
+    }
 
     int Loaded = 0;
     bool PictureOpen = false;
@@ -248,6 +250,7 @@ void TSettingsImporter::ImportPictures()
                         RaiseDriverError(FDriver);
                     ++RecordsOfOpenPicture;
                 }, QString(), Record);
+                ++FWritten;
             } catch (const Exception &E) {
                 // The count is only known now that the entry failed.
                 throw Exception(E.message() + QLatin1Char('\n') + Outcome());
@@ -269,6 +272,18 @@ void TSettingsImporter::ImportPictures()
         const std::exception_ptr Error = std::current_exception();
         AtEntry(Section, QByteArray(), [&Error] { std::rethrow_exception(Error); }, Outcome());
     }
+}
+
+void CheckExchangeFile(const TIniFile &File)
+{
+    const bool Exchange = File.HasSection(ExchangeFormat::HeaderSection())
+                          || File.HasSection(ExchangeFormat::ValuesSection())
+                          || File.HasSection(ExchangeFormat::CaptionsSection())
+                          || File.HasSection(ExchangeFormat::PicturesSection());
+    if (!Exchange)
+        throw Exception(QStringLiteral("Файл %1 не является файлом обмена настройками: в нём нет ни одного из "
+                                       "разделов [ECR], [Values], [Captions] и [Pictures].")
+                            .arg(ShownFileName(File.FileName())));
 }
 
 void CheckImportFile(const QString &Name)

@@ -28,6 +28,10 @@ public:
     // Whether the device may hold anything of the file by now: a write the device took, or
     // one that did not come back with an answer. True also after a failed run.
     bool DeviceChanged() const { return FDeviceChanged; }
+    // The entries of the file so far that the device took, and those passed over (not supported,
+    // refused as the import allows, a password, pictures on a device without picture memory).
+    int Written() const { return FWritten; }
+    int PassedOver() const { return FPassedOver; }
 
 private:
     void ImportValues();
@@ -57,7 +61,12 @@ private:
     QList<QByteArray> FPictureKeys;
     QList<QByteArray> FSpeedKeys; // the exchange speed's entries, written after all others
     bool FDeviceChanged = false;
+    int FWritten = 0;
+    int FPassedOver = 0;
 };
+
+// Raises when File has none of the sections of an exchange file, naming the file.
+void CheckExchangeFile(const TIniFile &File);
 
 // Raises when Name is no file that an import can read: missing, a folder, a pipe or a device
 // (which would block the reading, or never end).

@@ -1,7 +1,6 @@
 #include "exchangeui/Wizard_Export.h"
 
 #include "components/QalProgressForm.h"
-#include "exchange/IniFile.h"
 #include "exchange/SettingsExport.h"
 #include "exchangeui/FileChooser.h"
 #include "exchangeui/Wizard_SelectSettings.h"
@@ -25,21 +24,7 @@ void ExportSettingsTo(const QVariant &Driver, const TSelectedSettings &Selection
     TStagedExchangeFile Staged(Target);
     {
         const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(QStringLiteral("Экспорт настроек"), 0, ExportLimits::Steps);
-        // The entries are held and the staged file written once, when the walk is complete:
-        // the target is replaced only then anyway.
-        TIniFile File(Staged.Path(), Target, TIniFile::TWriteMode::Deferred);
-        TSettingsExporter Exporter(
-            Driver,
-            [&File](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
-                File.WriteString(Section, Key, Value);
-            },
-            Progress.get());
-        Exporter.ExportHeader();
-        if (Selection.AllSelected)
-            Exporter.ExportAllSettings();
-        else
-            Exporter.ExportSelectedSettings(Selection);
-        Staged.Write(File.Content());
+        ExportSelection(Driver, Selection, Staged, Progress.get());
     }
     Staged.Commit();
 }

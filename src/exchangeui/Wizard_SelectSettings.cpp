@@ -1,6 +1,7 @@
 #include "exchangeui/Wizard_SelectSettings.h"
 
 #include "components/QalModalForm.h"
+#include "exchange/SettingGroups.h"
 #include "platform/ApplicationLocal.h"
 #include "platform/Exception.h"
 
@@ -226,25 +227,20 @@ void TfrmWizard_SelectSettings::Build(const QList<RSettingNode> &Table)
 
 TSelectedSettings TfrmWizard_SelectSettings::Selection(const QList<RSettingNode> &Table) const
 {
-    TSelectedSettings Result;
-    Result.AllSelected = true;
+    // A node answers for the record it was made from, wherever the tree shows it.
+    QList<bool> Checked(Table.size(), false);
+    bool AllChecked = true;
     for (QTreeWidgetItemIterator It(TVSettings); *It; ++It) {
         const QTreeWidgetItem *Node = *It;
-        if (NodeState(Node) != nsChecked) {
-            Result.AllSelected = false;
-            continue;
-        }
-        // A node answers for the record it was made from, wherever the tree shows it.
         const int Index = Node->data(0, RecordRole).toInt();
-        if (Node->childCount() > 0 || Index < 0 || Index >= Table.size())
-            continue;
-        const RSettingNode &Record = Table.at(Index);
-        Result.CaptionPurposes |= Record.CaptionPurposes;
-        Result.ExtCaptionPurposes |= Record.ExtCaptionPurposes;
-        Result.ValuePurposes |= Record.ValuePurposes;
-        Result.ExtValuePurposes |= Record.ExtValuePurposes;
-        Result.Extras |= Record.Extras;
+        if (NodeState(Node) != nsChecked)
+            AllChecked = false;
+        else if (Index >= 0 && Index < Table.size())
+            Checked[Index] = true;
     }
+    TSelectedSettings Result = SelectionOf(Table, Checked);
+    // Every node the tree shows, as the operator left it.
+    Result.AllSelected = AllChecked;
     return Result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/SettingGroups.h"
 #include "exchangeui/Wizard_SelectSettings.h"
 #include "wizard/Wizard_Routines.h"
 
@@ -13,9 +14,6 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TPanel;
-
-// The groups of settings that an export of this model offers: the root and one node per tab.
-const QList<RSettingNode> &FR106SettingNodes();
 
 // The equipment-parameters dialog of the model-106 fiscal printer.
 class TfrmWizardPilotfr : public TCustomWizardMainForm

@@ -1,0 +1,17 @@
+#pragma once
+
+struct TXchOptions;
+class TOutput;
+
+// The commands; each returns the program's exit status, and raises the library's Exception for
+// an error that ends it (status 2).
+int RunExport(const TXchOptions &Options, TOutput &Out);
+int RunImport(const TXchOptions &Options, TOutput &Out);
+int RunDiff(const TXchOptions &Options, TOutput &Out);
+int RunShow(const TXchOptions &Options, TOutput &Out);
+
+namespace ExitStatus {
+constexpr int Success = 0;
+constexpr int Differs = 1; // diff: the device does not hold the file
+constexpr int Failure = 2;
+} // namespace ExitStatus

@@ -1,0 +1,148 @@
+#include "DeviceComparison.h"
+
+#include "exchange/Cp1251.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/SettingSelection.h"
+#include "exchange/SettingsExport.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QLocale>
+
+namespace {
+
+constexpr int ValueRange = 256;
+constexpr int ExtValueRange = 91;
+constexpr int CaptionRange = 256;
+constexpr int ExtCaptionRange = 47;
+
+bool InValueRange(int Purpose)
+{
+    return Purpose >= 0 && Purpose < ValueRange + ExtValueRange;
+}
+
+bool InCaptionRange(int Purpose)
+{
+    return Purpose >= 0 && Purpose < CaptionRange + ExtCaptionRange;
+}
+
+// What the export's walk delivered: the entries by purpose, the pictures in order.
+struct TDeviceEntries
+{
+    QHash<int, QByteArray> Values;
+    QHash<int, QByteArray> Captions;
+    QList<QStringList> Pictures;
+    QStringList OpenPicture;
+};
+
+// Numbers are compared as the file writes them, to 15 significant digits.
+QByteArray Canonical(double Value)
+{
+    return ExchangeFormat::FormatValue(Value, QLocale::c());
+}
+
+} // namespace
+
+TSelectedSettings SelectionOfFile(const TExchangeFileContent &File)
+{
+    TSelectedSettings Selection;
+    for (const TExchangeFileContent::RValue &Value : File.Values) {
+        if (!InValueRange(Value.Purpose))
+            continue;
+        if (Value.Purpose < ValueRange)
+            Selection.ValuePurposes.set(std::size_t(Value.Purpose));
+        else
+            Selection.ExtValuePurposes.set(std::size_t(Value.Purpose - ValueRange));
+    }
+    for (const TExchangeFileContent::RCaption &Caption : File.Captions) {
+        if (Caption.Password || !InCaptionRange(Caption.Purpose))
+            continue;
+        if (Caption.Purpose < CaptionRange)
+            Selection.CaptionPurposes.set(std::size_t(Caption.Purpose));
+        else
+            Selection.ExtCaptionPurposes.set(std::size_t(Caption.Purpose - CaptionRange));
+    }
+    if (File.PictureEntries > 0)
+        Selection.Extras.set(sxPictures);
+    return Selection;
+}
+
+QJsonValue PictureSummary(const QList<QStringList> &Pictures)
+{
+    qsizetype Records = 0;
+    for (const QStringList &Picture : Pictures)
+        Records += Picture.size();
+    return QJsonObject{{QStringLiteral("pictures"), int(Pictures.size())}, {QStringLiteral("records"), int(Records)}};
+}
+
+QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
+                                          TProgress *Progress)
+{
+    TDeviceEntries Device;
+    const QLocale Locale;
+    TSettingsExporter Exporter(
+        Driver,
+        [&Device](const QByteArray &Section, const QByteArray &Key, const QByteArray &Value) {
+            if (Section == ExchangeFormat::PicturesSection()) {
+                if (!Value.isEmpty()) {
+                    Device.OpenPicture.append(FromCp1251(Value));
+                } else {
+                    Device.Pictures.append(Device.OpenPicture);
+                    Device.OpenPicture.clear();
+                }
+                return;
+            }
+            int Purpose = 0;
+            ExchangeFormat::ParsePurpose(Key, &Purpose);
+            (Section == ExchangeFormat::ValuesSection() ? Device.Values : Device.Captions).insert(Purpose, Value);
+        },
+        Progress, Locale);
+    Exporter.ExportSelectedSettings(SelectionOfFile(File));
+    if (!Device.OpenPicture.isEmpty())
+        Device.Pictures.append(Device.OpenPicture);
+
+    QList<REntryComparison> Result;
+    const QByteArray ValuesSection = ExchangeFormat::ValuesSection();
+    for (const TExchangeFileContent::RValue &Value : File.Values) {
+        REntryComparison Entry{ValuesSection, Value.Key, TEntryState::Same, QJsonValue(), Value.Value};
+        double Held = 0;
+        if (!InValueRange(Value.Purpose))
+            Entry.State = TEntryState::OutOfRange;
+        else if (!Device.Values.contains(Value.Purpose)
+                 || !ExchangeFormat::ParseValue(Device.Values.value(Value.Purpose), Locale, &Held))
+            Entry.State = TEntryState::NotSupported;
+        else {
+            Entry.Device = Held;
+            Entry.State = Canonical(Held) == Canonical(Value.Value) ? TEntryState::Same : TEntryState::Differs;
+        }
+        Result.append(Entry);
+    }
+    const QByteArray CaptionsSection = ExchangeFormat::CaptionsSection();
+    for (const TExchangeFileContent::RCaption &Caption : File.Captions) {
+        REntryComparison Entry{CaptionsSection, Caption.Key, TEntryState::Same, QJsonValue(), QJsonValue()};
+        if (Caption.Password) {
+            Entry.State = TEntryState::Password;
+        } else {
+            Entry.File = Caption.Text;
+            if (!InCaptionRange(Caption.Purpose)) {
+                Entry.State = TEntryState::OutOfRange;
+            } else if (!Device.Captions.contains(Caption.Purpose)) {
+                Entry.State = TEntryState::NotSupported;
+            } else {
+                // The walk hands the text over as its entry: quoted and escaped.
+                const QByteArray Quoted = Device.Captions.value(Caption.Purpose);
+                const QString Held = ExchangeFormat::CaptionFromEntry(Quoted.mid(1, Quoted.size() - 2));
+                Entry.Device = Held;
+                // Compared as the device can hold it, in its code page.
+                Entry.State = Held == FromCp1251(ToCp1251(Caption.Text)) ? TEntryState::Same : TEntryState::Differs;
+            }
+        }
+        Result.append(Entry);
+    }
+    if (File.PictureEntries > 0) {
+        const bool Same = Device.Pictures == File.Pictures;
+        Result.append({ExchangeFormat::PicturesSection(), QByteArray(), Same ? TEntryState::Same : TEntryState::Differs,
+                       PictureSummary(Device.Pictures), PictureSummary(File.Pictures)});
+    }
+    return Result;
+}

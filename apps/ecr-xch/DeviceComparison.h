@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ExchangeFileContent.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class TProgress;
+struct TSelectedSettings;
+
+// How one entry of a file stands against the device.
+enum class TEntryState {
+    Same,
+    Differs,
+    NotSupported, // the device answers that it has no such setting
+    OutOfRange,   // a purpose outside the ranges the driver's settings are walked in
+    Password,     // never read from the device, never written from a file
+};
+
+struct REntryComparison
+{
+    QByteArray Section;
+    QByteArray Key;      // empty for the picture memory, which is compared as a whole
+    TEntryState State = TEntryState::Same;
+    QJsonValue Device;   // the device's value, text or picture summary; null when there is none
+    QJsonValue File;
+};
+
+// The settings of the device that a file's entries name: its values and captions in the
+// driver's ranges, and the picture memory when the file has pictures.
+TSelectedSettings SelectionOfFile(const TExchangeFileContent &File);
+
+// Reads the settings the file names from the device (through the export's walk, so with its
+// rules: unsupported settings skipped, passwords never read, any other failure raised) and
+// compares them entry by entry, in the file's order, the picture memory last.
+QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
+                                          TProgress *Progress);
+
+// A picture memory as the comparison shows it: {"pictures": n, "records": m}.
+QJsonValue PictureSummary(const QList<QStringList> &Pictures);

@@ -1,0 +1,75 @@
+#include "Commands.h"
+
+#include "DeviceComparison.h"
+#include "DeviceConnection.h"
+#include "EntryText.h"
+#include "Output.h"
+#include "TerminalProgress.h"
+#include "XchOptions.h"
+
+#include "exchange/SettingsExport.h"
+
+#include <QJsonArray>
+#include <QMap>
+
+namespace {
+
+QString StateText(const REntryComparison &Entry)
+{
+    switch (Entry.State) {
+    case TEntryState::Same:
+        return QStringLiteral("same: %1").arg(ShownValue(Entry.File));
+    case TEntryState::Differs:
+        return QStringLiteral("differs: device %1, file %2").arg(ShownValue(Entry.Device), ShownValue(Entry.File));
+    case TEntryState::NotSupported:
+        return QStringLiteral("not supported by the device");
+    case TEntryState::OutOfRange:
+        return QStringLiteral("not in the device's range");
+    case TEntryState::Password:
+        return QStringLiteral("password %1, not compared").arg(HiddenPassword());
+    }
+    return QString();
+}
+
+} // namespace
+
+int RunDiff(const TXchOptions &Options, TOutput &Out)
+{
+    const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
+    const TDeviceConnection Device(Options.Device);
+    QList<REntryComparison> Entries;
+    {
+        TTerminalProgress Progress(QStringLiteral("diff"), ExportLimits::Steps);
+        Entries = CompareWithDevice(Device.Driver(), File, &Progress);
+    }
+
+    QMap<TEntryState, int> Counts;
+    QJsonArray Json;
+    for (const REntryComparison &Entry : std::as_const(Entries)) {
+        ++Counts[Entry.State];
+        Out.Line(EntryName(Entry) + QStringLiteral(": ") + StateText(Entry));
+        Json.append(EntryJson(Entry));
+    }
+    // Anything the device does not hold as the file has it counts, as diff(1) counts any
+    // difference; the passwords are never compared.
+    const bool Changed = Counts.value(TEntryState::Differs) + Counts.value(TEntryState::NotSupported)
+                             + Counts.value(TEntryState::OutOfRange)
+                         > 0;
+    Out.Line(QStringLiteral("%1 same, %2 differ, %3 not supported, %4 not in range, %5 passwords not compared")
+                 .arg(Counts.value(TEntryState::Same))
+                 .arg(Counts.value(TEntryState::Differs))
+                 .arg(Counts.value(TEntryState::NotSupported))
+                 .arg(Counts.value(TEntryState::OutOfRange))
+                 .arg(Counts.value(TEntryState::Password)));
+    QJsonObject &Doc = Out.Document();
+    Doc.insert(QStringLiteral("file"), Options.File);
+    Doc.insert(QStringLiteral("device"), Device.Spec());
+    Doc.insert(QStringLiteral("changed"), Changed);
+    Doc.insert(QStringLiteral("counts"), QJsonObject{{QStringLiteral("same"), Counts.value(TEntryState::Same)},
+                                                     {QStringLiteral("differs"), Counts.value(TEntryState::Differs)},
+                                                     {QStringLiteral("notSupported"), Counts.value(TEntryState::NotSupported)},
+                                                     {QStringLiteral("outOfRange"), Counts.value(TEntryState::OutOfRange)},
+                                                     {QStringLiteral("password"), Counts.value(TEntryState::Password)}});
+    Doc.insert(QStringLiteral("entries"), Json);
+    return Changed ? ExitStatus::Differs : ExitStatus::Success;
+}

@@ -1,0 +1,77 @@
+#include "EntryText.h"
+
+#include "Output.h"
+
+#include "exchange/ExchangeFormat.h"
+
+#include <QJsonObject>
+#include <QLocale>
+
+namespace {
+
+QString StateName(TEntryState State)
+{
+    switch (State) {
+    case TEntryState::Same:
+        return QStringLiteral("same");
+    case TEntryState::Differs:
+        return QStringLiteral("differs");
+    case TEntryState::NotSupported:
+        return QStringLiteral("not-supported");
+    case TEntryState::OutOfRange:
+        return QStringLiteral("out-of-range");
+    case TEntryState::Password:
+        return QStringLiteral("password");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString Counted(int N, const char *One, const char *Many)
+{
+    return QStringLiteral("%1 %2").arg(N).arg(QLatin1String(N == 1 ? One : Many));
+}
+
+QString ShownValue(const QJsonValue &Value)
+{
+    if (Value.isDouble())
+        return QString::fromLatin1(ExchangeFormat::FormatValue(Value.toDouble(), QLocale::c()));
+    if (Value.isString())
+        return QuotedText(Value.toString());
+    if (Value.isObject()) {
+        const QJsonObject Summary = Value.toObject();
+        return QStringLiteral("%1 (%2)").arg(Counted(Summary.value(QStringLiteral("pictures")).toInt(), "picture", "pictures"),
+                                            Counted(Summary.value(QStringLiteral("records")).toInt(), "record", "records"));
+    }
+    return QString();
+}
+
+QString EntryName(const REntryComparison &Entry)
+{
+    QString Name = QStringLiteral("[%1]").arg(QString::fromLatin1(Entry.Section));
+    if (!Entry.Key.isEmpty())
+        Name += QLatin1Char(' ') + QString::fromUtf8(Entry.Key);
+    return Name;
+}
+
+QJsonObject EntryJson(const REntryComparison &Entry)
+{
+    QJsonObject Result{{QStringLiteral("section"), QString::fromLatin1(Entry.Section)},
+                       {QStringLiteral("state"), StateName(Entry.State)}};
+    if (!Entry.Key.isEmpty()) {
+        Result.insert(QStringLiteral("key"), QString::fromUtf8(Entry.Key));
+        int Purpose = 0;
+        if (ExchangeFormat::ParsePurpose(Entry.Key, &Purpose))
+            Result.insert(QStringLiteral("purpose"), Purpose);
+    }
+    if (Entry.State == TEntryState::Password) {
+        Result.insert(QStringLiteral("file"), HiddenPassword());
+        return Result;
+    }
+    if (!Entry.Device.isNull())
+        Result.insert(QStringLiteral("device"), Entry.Device);
+    if (!Entry.File.isNull())
+        Result.insert(QStringLiteral("file"), Entry.File);
+    return Result;
+}

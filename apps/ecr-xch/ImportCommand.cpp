@@ -1,0 +1,111 @@
+#include "Commands.h"
+
+#include "DeviceComparison.h"
+#include "DeviceConnection.h"
+#include "EntryText.h"
+#include "ExchangeFileContent.h"
+#include "ImportBackup.h"
+#include "Output.h"
+#include "TerminalProgress.h"
+#include "XchOptions.h"
+
+#include "exchange/IniFile.h"
+#include "exchange/SettingsExport.h"
+#include "exchange/SettingsImport.h"
+#include "platform/Exception.h"
+
+#include <QJsonArray>
+
+namespace {
+
+// What the import would change, without writing anything.
+int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const TDeviceConnection &Device, TOutput &Out)
+{
+    QList<REntryComparison> Entries;
+    {
+        TTerminalProgress Progress(QStringLiteral("dry run"), ExportLimits::Steps);
+        Entries = CompareWithDevice(Device.Driver(), File, &Progress);
+    }
+    int Changes = 0;
+    int Same = 0;
+    int PassedOver = 0;
+    QJsonArray Json;
+    for (const REntryComparison &Entry : std::as_const(Entries)) {
+        if (Entry.State == TEntryState::Same) {
+            ++Same;
+        } else if (Entry.State != TEntryState::Differs) {
+            ++PassedOver;
+        } else {
+            ++Changes;
+            Out.Line(QStringLiteral("%1: %2 → %3").arg(EntryName(Entry), ShownValue(Entry.Device), ShownValue(Entry.File)));
+            Json.append(EntryJson(Entry));
+        }
+    }
+    Out.Line(QStringLiteral("Dry run of %1 on %2: %3 entries would change, %4 are the same, %5 would be passed over; "
+                            "nothing was written.")
+                 .arg(Options.File, Device.Spec())
+                 .arg(Changes)
+                 .arg(Same)
+                 .arg(PassedOver));
+    QJsonObject &Doc = Out.Document();
+    Doc.insert(QStringLiteral("changes"), Json);
+    Doc.insert(QStringLiteral("same"), Same);
+    Doc.insert(QStringLiteral("passedOver"), PassedOver);
+    return ExitStatus::Success;
+}
+
+} // namespace
+
+int RunImport(const TXchOptions &Options, TOutput &Out)
+{
+    // The whole file is read and checked first: a damaged entry stops the import before the
+    // device is touched.
+    const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
+    const TDeviceConnection Device(Options.Device);
+    QJsonObject &Doc = Out.Document();
+    Doc.insert(QStringLiteral("file"), Options.File);
+    Doc.insert(QStringLiteral("device"), Device.Spec());
+    Doc.insert(QStringLiteral("dryRun"), Options.DryRun);
+    if (Options.DryRun)
+        return DryRun(Options, File, Device, Out);
+
+    QString Backup;
+    if (!Options.NoBackup) {
+        TTerminalProgress Progress(QStringLiteral("backup"), ExportLimits::Steps);
+        Backup = ImportBackup::Save(Device.Driver(), File, &Progress);
+        Out.Line(QStringLiteral("Backup: %1").arg(Backup));
+    }
+    Doc.insert(QStringLiteral("backup"), Backup.isEmpty() ? QJsonValue() : QJsonValue(Backup));
+
+    const TIniFile Ini(Options.File);
+    TSettingsImporter Importer(Device.Driver(), Ini);
+    try {
+        TTerminalProgress Progress(QStringLiteral("import"), Importer.StepCount());
+        Importer.Run(&Progress);
+    } catch (const Exception &Error) {
+        Doc.insert(QStringLiteral("written"), Importer.Written());
+        Doc.insert(QStringLiteral("passedOver"), Importer.PassedOver());
+        // What was written stays in the device, and so in its state.
+        QString Saved;
+        try {
+            Device.SaveChanges();
+        } catch (const Exception &SaveError) {
+            Saved = QLatin1Char(' ') + SaveError.message() + QLatin1Char('.');
+        }
+        QString Message = QStringLiteral("import stopped: %1 Entries written before it: %2.%3")
+                              .arg(Error.message())
+                              .arg(Importer.Written())
+                              .arg(Saved);
+        if (!Backup.isEmpty())
+            Message += QStringLiteral(" The backup is %1 (import it to undo).").arg(Backup);
+        throw Exception(Message);
+    }
+    Device.SaveChanges();
+    Doc.insert(QStringLiteral("written"), Importer.Written());
+    Doc.insert(QStringLiteral("passedOver"), Importer.PassedOver());
+    Out.Line(QStringLiteral("Imported %1 into %2: %3 entries written, %4 passed over.")
+                 .arg(Options.File, Device.Spec())
+                 .arg(Importer.Written())
+                 .arg(Importer.PassedOver()));
+    return ExitStatus::Success;
+}

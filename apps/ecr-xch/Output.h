@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// What a command prints: text lines on stdout, or with --json one JSON document instead.
+class TOutput
+{
+public:
+    explicit TOutput(bool Json) : FJson(Json) {}
+
+    bool Json() const { return FJson; }
+    // A line of the text form, printed at once; nothing in the JSON form.
+    void Line(const QString &Text);
+    // The JSON document's members; printed by Flush in the JSON form.
+    QJsonObject &Document() { return FDocument; }
+    void Flush();
+
+    // An error as one line on stderr, "ecr-xch: " first; in the JSON form also the document's
+    // "error".
+    void Error(const QString &Message);
+
+private:
+    bool FJson;
+    QJsonObject FDocument;
+};
+
+// Writes Text and a line end to the stream, in UTF-8.
+void PrintLine(FILE *Stream, const QString &Text);
+
+// A message of several lines (where, then why) as one line.
+QString OneLine(const QString &Message);
+
+// A caption as one line of text: in double quotes, a backslash and a double quote escaped, control
+// characters as \t, \n, \r or \xHH.
+QString QuotedText(const QString &Text);
+
+// What is shown in place of a password, in text and in JSON alike.
+inline QString HiddenPassword()
+{
+    return QStringLiteral("***");
+}

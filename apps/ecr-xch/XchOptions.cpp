@@ -1,0 +1,110 @@
+#include "XchOptions.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+QString Usage()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  ecr-xch [--device SPEC] export [--groups LIST] [--json] FILE\n"
+        "  ecr-xch [--device SPEC] import [--dry-run] [--no-backup] [--json] FILE\n"
+        "  ecr-xch [--device SPEC] diff [--json] FILE\n"
+        "  ecr-xch show [--json] FILE\n"
+        "  ecr-xch --help | --version\n"
+        "\n"
+        "Exports the device's settings to an exchange file (.xch), writes a file into the device\n"
+        "(saving what it changes to a backup first), compares a file with the device, or shows a\n"
+        "file.\n"
+        "\n"
+        "SPEC is state:PATH (the emulated device kept in the state file PATH) or dbus:NAME (a\n"
+        "driver served on the session bus under NAME). LIST names groups, comma-separated, by\n"
+        "name or number: 0 Настройки (all), 1 Основные, 2 Оплата, 3 Клише/реклама.\n"
+        "diff exits with 0 when the device holds the file, 1 when something differs, 2 on an\n"
+        "error; the other commands with 0 on success and 2 on an error.\n");
+}
+
+TXchOptions::TCommand CommandNamed(const QString &Name)
+{
+    using C = TXchOptions::TCommand;
+    if (Name == QLatin1String("export"))
+        return C::Export;
+    if (Name == QLatin1String("import"))
+        return C::Import;
+    if (Name == QLatin1String("diff"))
+        return C::Diff;
+    if (Name == QLatin1String("show"))
+        return C::Show;
+    return C::None;
+}
+
+} // namespace
+
+TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
+{
+    QCommandLineParser Parser;
+    Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption Version(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+    const QCommandLineOption Device(QStringLiteral("device"),
+                                    QStringLiteral("The device: state:PATH or dbus:NAME (default: the "
+                                                   "emulated device of wizard-demo)."),
+                                    QStringLiteral("SPEC"));
+    const QCommandLineOption Groups(QStringLiteral("groups"),
+                                    QStringLiteral("export: the groups to export, by name or number "
+                                                   "(default: everything, the pictures included)."),
+                                    QStringLiteral("LIST"));
+    const QCommandLineOption DryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("import: write nothing, print what would change."));
+    const QCommandLineOption NoBackup(QStringLiteral("no-backup"),
+                                      QStringLiteral("import: save no backup of what the import changes."));
+    const QCommandLineOption Json(QStringLiteral("json"), QStringLiteral("Print one JSON document instead of text."));
+    Parser.addOptions({Help, Version, Device, Groups, DryRun, NoBackup, Json});
+    Parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("export, import, diff or show."));
+    Parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The exchange file."));
+    *HelpText = Usage() + QLatin1Char('\n')
+                + Parser.helpText().section(QLatin1Char('\n'), 2).replace(QStringLiteral("<executable_name>"),
+                                                                          QStringLiteral("ecr-xch"));
+
+    TXchOptions Options;
+    const auto Fail = [&Options](const QString &Error) {
+        Options.Error = Error;
+        return Options;
+    };
+    if (!Parser.parse(Arguments))
+        return Fail(Parser.errorText());
+    Options.Help = Parser.isSet(Help);
+    Options.Version = Parser.isSet(Version);
+    if (Options.Help || Options.Version)
+        return Options;
+
+    const QStringList Positional = Parser.positionalArguments();
+    if (Positional.isEmpty())
+        return Fail(QStringLiteral("no command given"));
+    Options.Command = CommandNamed(Positional.first());
+    if (Options.Command == TCommand::None)
+        return Fail(QStringLiteral("unknown command \"%1\"").arg(Positional.first()));
+    if (Positional.size() != 2)
+        return Fail(QStringLiteral("%1 takes exactly one FILE").arg(Positional.first()));
+    Options.File = Positional.at(1);
+    if (Options.File.isEmpty())
+        return Fail(QStringLiteral("the FILE is empty"));
+
+    Options.Json = Parser.isSet(Json);
+    Options.DryRun = Parser.isSet(DryRun);
+    Options.NoBackup = Parser.isSet(NoBackup);
+    Options.GroupsGiven = Parser.isSet(Groups);
+    if (Options.GroupsGiven)
+        Options.Groups = Parser.value(Groups).split(QLatin1Char(','));
+    if (Parser.isSet(Device))
+        Options.Device = Parser.value(Device);
+
+    if (Options.GroupsGiven && Options.Command != TCommand::Export)
+        return Fail(QStringLiteral("--groups belongs to export"));
+    if ((Options.DryRun || Options.NoBackup) && Options.Command != TCommand::Import)
+        return Fail(QStringLiteral("--dry-run and --no-backup belong to import"));
+    if (Parser.isSet(Device) && Options.Command == TCommand::Show)
+        return Fail(QStringLiteral("show reads only the file and takes no --device"));
+    return Options;
+}
