@@ -2,6 +2,7 @@
 #   libecrwizard<soversion>  Runtime      the shared library and its soname link
 #   libecrwizard-dev         Development  header, namelink, CMake and pkg-config files, emulator
 #   ecrwizard-demo           Demo         wizard-demo
+#   ecrwizard-tools          Tools        ecr-xch and fpemulator-service, the service engineer's tools
 # Made with "cpack -G DEB" in a build configured with CMAKE_INSTALL_PREFIX=/usr (scripts/package).
 set(ECRWIZARD_PACKAGE_MAINTAINER "ecrwizard developers <dev@ecrwizard.invalid>"
     CACHE STRING "Maintainer field of the Debian packages")
@@ -22,7 +23,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL Runtime Development Demo)
+set(CPACK_COMPONENTS_ALL Runtime Development Demo Tools)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
 set(CPACK_COMPONENT_DEMO_DEPENDS Runtime)
 # A component dependency becomes "<package> (= <this version>)": the demo loads the library by
@@ -60,6 +61,17 @@ The header <ecrwizard/ecrwizard.h>, the CMake package EcrWizard and the
 pkg-config file ecrwizard for building a host program against the dialog
 library, and the emulated fiscal printer (static library fpemulator with its
 headers) for the host program's own tests.")
+
+# The tools stand on the exchange core, linked in; they need the library's package no more than
+# the Qt libraries dpkg-shlibdeps finds, and a session bus for the service.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${PROJECT_NAME}-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS dbus)
+set(CPACK_DEBIAN_TOOLS_DESCRIPTION
+"equipment-parameters of the model-106 fiscal printer - command line tools
+ecr-xch exports, imports (with a backup to undo it), compares and shows
+exchange files of the fiscal printer's settings without the dialog;
+fpemulator-service serves an emulated fiscal printer on the session bus.")
 
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME ${PROJECT_NAME}-demo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION misc)
