@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int HandledSignals[] = {SIGTERM, SIGINT};
+constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile std::sig_atomic_t WriteEnd = -1;
 

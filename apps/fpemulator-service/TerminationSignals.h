@@ -4,8 +4,9 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT as a Qt signal: the handler only writes the signal's number into a pipe,
-// and the event loop reads it, so that all the work of stopping runs outside the handler.
+// SIGTERM, SIGINT and SIGHUP (its terminal closed) as a Qt signal: the handler only writes the
+// signal's number into a pipe, and the event loop reads it, so that all the work of stopping
+// runs outside the handler.
 // One instance at a time; the default handling comes back when it goes.
 class TerminationSignals : public QObject
 {

@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     // Set up before the name is taken, so that a stop asked for at any time after it saves.
     TerminationSignals stops;
     if (!stops.isActive()) {
-        PrintLine(stderr, QStringLiteral("cannot watch for SIGTERM and SIGINT"));
+        PrintLine(stderr, QStringLiteral("cannot watch for SIGTERM, SIGINT and SIGHUP"));
         return 1;
     }
     QObject::connect(&stops, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
