@@ -48,7 +48,8 @@ int FpEmulator::call(const QString &member, const std::function<int()> &action)
         code = action();
     m_resultCode = code;
     m_resultDescription = FpResult::describe(code);
-    m_trace.append({member, QVariant(), code});
+    if (m_tracing)
+        m_trace.append({member, QVariant(), code});
     return code;
 }
 
@@ -270,13 +271,15 @@ void FpEmulator::endTransfer()
 
 template<typename T> T FpEmulator::got(const QString &member, const T &result) const
 {
-    m_trace.append({member, QVariant(), QVariant::fromValue(result)});
+    if (m_tracing)
+        m_trace.append({member, QVariant(), QVariant::fromValue(result)});
     return result;
 }
 
 void FpEmulator::put(const QString &member, const QVariant &argument)
 {
-    m_trace.append({member, argument, QVariant()});
+    if (m_tracing)
+        m_trace.append({member, argument, QVariant()});
 }
 
 int FpEmulator::valuePurposeProperty() const { return got(QStringLiteral("ValuePurpose"), m_valuePurpose); }
@@ -392,6 +395,13 @@ void FpEmulator::setOutboundStreamProperty(const QString &text)
 
 const QList<FpEmulator::Call> &FpEmulator::trace() const { return m_trace; }
 void FpEmulator::clearTrace() { m_trace.clear(); }
+
+void FpEmulator::setTracing(bool on)
+{
+    m_tracing = on;
+    if (!on)
+        m_trace.clear();
+}
 
 QStringList FpEmulator::traceMembers() const
 {

@@ -83,6 +83,8 @@ public:
     const QList<Call> &trace() const;
     void clearTrace();
     QStringList traceMembers() const;
+    // On by default; a device that serves for long keeps no trace, which would only grow.
+    void setTracing(bool on);
 
     enum class Access { Read, Write, Both };
     void injectMemberFault(const QString &method, int code);
@@ -203,6 +205,7 @@ private:
     int m_nextRecord = 0;
 
     mutable QList<Call> m_trace;
+    bool m_tracing = true;
     QHash<QString, int> m_memberFaults;
     QHash<int, PurposeFault> m_valueFaults;
     QHash<int, PurposeFault> m_captionFaults;

@@ -20,6 +20,11 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
                                    QStringLiteral("The emulated device's state file (default: %1).")
                                        .arg(DefaultStateFile()),
                                    QStringLiteral("FILE"));
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("The device: state:FILE, the emulated device in this program "
+                                                   "with its state file (as --state), or dbus:NAME, the device "
+                                                   "service (fpemulator-service) with that name on the session bus."),
+                                    QStringLiteral("DEVICE"));
     const QCommandLineOption baud(QStringLiteral("link-baud"),
                                   QStringLiteral("Emulate the serial link's delay at N baud (0: none)."),
                                   QStringLiteral("N"));
@@ -46,7 +51,7 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     const QCommandLineOption titleBar(QStringLiteral("title-bar"),
                                       QStringLiteral("With --screenshot, draw the window's title bar above "
                                                      "the picture, as a window frame would show it."));
-    parser.addOptions({help, readOnly, state, baud, screenshot, tab, readOnlyNames, exportTree, import, titleBar});
+    parser.addOptions({help, readOnly, state, device, baud, screenshot, tab, readOnlyNames, exportTree, import, titleBar});
     *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("wizard-demo"));
 
     DemoOptions options;
@@ -71,6 +76,25 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
                                 .arg(parser.value(baud));
     }
     options.readOnlyNames = parser.isSet(readOnlyNames);
+    if (parser.isSet(device)) {
+        const QString value = parser.value(device);
+        const QString statePrefix = QStringLiteral("state:");
+        const QString busPrefix = QStringLiteral("dbus:");
+        if (options.stateFileGiven)
+            options.error = QStringLiteral("--state and --device both choose the device; give one of them.");
+        else if (value.startsWith(statePrefix) && value.size() > statePrefix.size()) {
+            options.stateFile = value.mid(statePrefix.size());
+            options.stateFileGiven = true;
+        } else if (value.startsWith(busPrefix) && value.size() > busPrefix.size()) {
+            options.busName = value.mid(busPrefix.size());
+            // The service keeps its own state and link.
+            if (options.linkBaud != 0 || options.readOnlyNames)
+                options.error = QStringLiteral("--link-baud and --read-only-names set up the emulated device in "
+                                               "this program, not a device service.");
+        } else {
+            options.error = QStringLiteral("--device needs state:FILE or dbus:NAME, not \"%1\".").arg(value);
+        }
+    }
     if (parser.isSet(tab)) {
         bool ok = false;
         options.tab = parser.value(tab).toInt(&ok);

@@ -9,6 +9,7 @@ struct DemoOptions
     bool readOnly = false;
     QString stateFile;      // the emulated device's state
     bool stateFileGiven = false;
+    QString busName;        // a device service on the session bus instead of the emulator in process
     int linkBaud = 0;       // 0 = no emulated link delay
     QString screenshotFile; // render the dialog to this PNG and exit
     int tab = 0;            // 1..3: the tab to open on; 0 = the one used last

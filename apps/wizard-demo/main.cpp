@@ -1,10 +1,15 @@
 // A small host program: it loads the dialog library at run time, as a cash-register
-// program would, and opens the dialog on the emulated fiscal printer.
+// program would, and opens the dialog on the emulated fiscal printer, in this program or
+// served on the session bus.
 #include "DemoOptions.h"
 #include "DialogAutomation.h"
+#include "FpDeviceAddress.h"
 #include "FpEmulator.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusInterface>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -48,6 +53,49 @@ QStringList LibraryCandidates()
             appDir + QStringLiteral("/" ECRWIZARD_BUILD_LIBRARY_DIR "/") + soname};
 }
 
+// Sets up the emulated device in this program from its state file. False when the file is damaged:
+// the default device is used and nothing is saved over the file.
+bool LoadLocalDevice(FpEmulator &Device, const DemoOptions &Options)
+{
+    Device.setLinkBaud(Options.linkBaud);
+    bool saveOnExit = true;
+    if (QFileInfo::exists(Options.stateFile)) {
+        QString error;
+        if (!Device.loadState(Options.stateFile, &error)) {
+            PrintLine(stderr, QStringLiteral("wizard-demo: %1; using the default device, %2 is left as it is.")
+                                  .arg(error, Options.stateFile));
+            Device.resetToDefaults();
+            saveOnExit = false;
+        }
+    } else if (Options.stateFileGiven && Options.screenshotFile.isEmpty()) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: %1 does not exist yet; the default device is used "
+                                         "and saved there when the dialog closes.").arg(Options.stateFile));
+    }
+    if (Options.readOnlyNames) {
+        for (int purpose : {66, 67, 68, 223})
+            Device.setCaptionReadOnly(purpose, true);
+    }
+    return saveOnExit;
+}
+
+// The device service's object on the session bus; null, with the reason told, when it is not there.
+std::unique_ptr<QDBusInterface> OpenBusDevice(const QString &BusName)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: no session bus: %1").arg(bus.lastError().message()));
+        return nullptr;
+    }
+    auto device = std::make_unique<QDBusInterface>(BusName, QLatin1String(FpDeviceAddress::ObjectPath),
+                                                   QLatin1String(FpDeviceAddress::Interface), bus);
+    if (!device->isValid()) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: no device service %1 on the session bus: %2")
+                              .arg(BusName, device->lastError().message()));
+        return nullptr;
+    }
+    return device;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -85,25 +133,15 @@ int main(int argc, char *argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    FpEmulator device;
-    device.setLinkBaud(options.linkBaud);
-    bool saveOnExit = true;
-    if (QFileInfo::exists(options.stateFile)) {
-        QString error;
-        if (!device.loadState(options.stateFile, &error)) {
-            PrintLine(stderr, QStringLiteral("wizard-demo: %1; using the default device, %2 is left as it is.")
-                                  .arg(error, options.stateFile));
-            device.resetToDefaults();
-            saveOnExit = false;
-        }
-    } else if (options.stateFileGiven && options.screenshotFile.isEmpty()) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: %1 does not exist yet; the default device is used "
-                                         "and saved there when the dialog closes.").arg(options.stateFile));
-    }
-
-    if (options.readOnlyNames) {
-        for (int purpose : {66, 67, 68, 223})
-            device.setCaptionReadOnly(purpose, true);
+    FpEmulator localDevice;
+    std::unique_ptr<QDBusInterface> busDevice;
+    bool saveOnExit = false;
+    if (options.busName.isEmpty()) {
+        saveOnExit = LoadLocalDevice(localDevice, options);
+    } else {
+        busDevice = OpenBusDevice(options.busName);
+        if (!busDevice)
+            return 2;
     }
 
     QLibrary library(QStringLiteral(ECRWIZARD_SONAME));
@@ -126,7 +164,8 @@ int main(int argc, char *argv[])
         automation = std::make_unique<DialogAutomation>(options);
 
     const QFont font = QApplication::font();
-    const QVariant driver = QVariant::fromValue<QObject *>(&device);
+    QObject *const device = busDevice ? static_cast<QObject *>(busDevice.get()) : &localDevice;
+    const QVariant driver = QVariant::fromValue<QObject *>(device);
     try {
         wizardShow(options.readOnly, &font, &driver);
     } catch (const std::exception &error) {
@@ -139,7 +178,7 @@ int main(int argc, char *argv[])
     if (saveOnExit && options.screenshotFile.isEmpty()) {
         QDir().mkpath(QFileInfo(options.stateFile).absolutePath());
         QString error;
-        if (!device.saveState(options.stateFile, &error)) {
+        if (!localDevice.saveState(options.stateFile, &error)) {
             PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(error));
             result = 1;
         }

@@ -1,5 +1,6 @@
 #include "driver/DriverAccess.h"
 
+#include "driver/BusDriver.h"
 #include "driver/QalDispatch.h"
 #include "platform/Exception.h"
 
@@ -95,6 +96,10 @@ void Put(const QVariant &Driver, const char *Member, const QVariant &Value)
     const QMetaProperty property = metaObject->property(index);
     if (!property.isWritable())
         throw Exception(QStringLiteral("Свойство драйвера «%1» не допускает записи.").arg(MemberName(Member)));
+    if (QDBusAbstractInterface *bus = BusDriver::Interface(object)) {
+        BusDriver::Write(bus, property, Value);
+        return;
+    }
     if (!property.write(object, Value))
         throw Exception(QStringLiteral("Не удалось записать свойство драйвера «%1».").arg(MemberName(Member)));
 }
@@ -104,14 +109,15 @@ QVariant Get(const QVariant &Driver, const char *Member)
     QObject *object = DriverObject(Driver);
     const QMetaObject *metaObject = object->metaObject();
     const TDispMember member = FindGetMember(metaObject, Member);
+    QDBusAbstractInterface *bus = BusDriver::Interface(object);
     if (member.IsMethod)
-        return InvokeMethod(object, metaObject->method(member.Index), Member);
+        return bus ? BusDriver::Call(bus, Member) : InvokeMethod(object, metaObject->method(member.Index), Member);
     if (member.Index < 0)
         RaiseMissing(Member);
     const QMetaProperty property = metaObject->property(member.Index);
     if (!property.isReadable())
         RaiseMissing(Member);
-    return property.read(object);
+    return bus ? BusDriver::Read(bus, Member) : property.read(object);
 }
 
 int GetInt(const QVariant &Driver, const char *Member)

@@ -9,7 +9,8 @@ class QObject;
 // reached by name through the object's meta-object: a put writes a property; a get or
 // a method call invokes a method with no arguments or, failing that, reads a property.
 // A member the object lacks, or a result of an unexpected type, raises an Exception
-// that names the member.
+// that names the member. A D-Bus interface is reached the same way, each use checked for a
+// bus error (see BusDriver).
 namespace DriverAccess {
 
 // The object inside the variant; raises when the variant is empty or holds no object.

@@ -1,5 +1,7 @@
 #include "driver/QalDispatch.h"
 
+#include "driver/BusDriver.h"
+
 #include <QHash>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -104,7 +106,11 @@ void GetDispProperty(QObject *Dispatch, int DispID, QVariant &Result)
     if (!Dispatch || DispID < 0 || DispID >= Dispatch->metaObject()->propertyCount())
         return;
     const QMetaProperty property = Dispatch->metaObject()->property(DispID);
-    if (property.isReadable())
+    if (!property.isReadable())
+        return;
+    if (QDBusAbstractInterface *bus = BusDriver::Interface(Dispatch))
+        Result = BusDriver::Read(bus, property.name());
+    else
         Result = property.read(Dispatch);
 }
 

@@ -8,7 +8,8 @@ struct QMetaObject;
 
 // Direct property reads through the driver object's dispatch table (its meta-object),
 // bypassing the late-bound method lookup. Failures are not reported: the result stays
-// empty.
+// empty. A bus error of a D-Bus driver is no failure of the device but no answer at all, and
+// raises (see BusDriver).
 int GetDispID(const QObject *Dispatch, const char *Name);   // -1 when the name is unknown
 void GetDispProperty(QObject *Dispatch, int DispID, QVariant &Result);
 void GetDispPropertyText(QObject *Dispatch, int DispID, QString &Text);

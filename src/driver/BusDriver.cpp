@@ -1,0 +1,85 @@
+#include "driver/BusDriver.h"
+
+#include "platform/Exception.h"
+
+#include <QDBusAbstractInterface>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QMetaProperty>
+
+namespace BusDriver {
+
+namespace {
+
+int TimeoutOf(const QDBusAbstractInterface *Interface)
+{
+    return Interface->timeout() >= 0 ? Interface->timeout() : DefaultTimeout;
+}
+
+[[noreturn]] void RaiseBusError(const char *Member, const QDBusMessage &Reply)
+{
+    const QDBusError error(Reply);
+    QString text = error.message();
+    if (text.isEmpty())
+        text = error.isValid() ? error.name() : QStringLiteral("нет ответа");
+    throw Exception(QStringLiteral("Ошибка связи с драйвером при обращении к «%1»: %2")
+                        .arg(QString::fromLatin1(Member), text));
+}
+
+QDBusMessage Exchange(QDBusAbstractInterface *Interface, const char *Member, const QDBusMessage &Request)
+{
+    const QDBusMessage reply = Interface->connection().call(Request, QDBus::Block, TimeoutOf(Interface));
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        RaiseBusError(Member, reply);
+    return reply;
+}
+
+QDBusMessage PropertyCall(const QDBusAbstractInterface *Interface, const QString &Method)
+{
+    return QDBusMessage::createMethodCall(Interface->service(), Interface->path(),
+                                          QStringLiteral("org.freedesktop.DBus.Properties"), Method);
+}
+
+} // namespace
+
+QDBusAbstractInterface *Interface(QObject *Object)
+{
+    return qobject_cast<QDBusAbstractInterface *>(Object);
+}
+
+QVariant Call(QDBusAbstractInterface *Interface, const char *Method)
+{
+    const QDBusMessage request = QDBusMessage::createMethodCall(
+        Interface->service(), Interface->path(), Interface->interface(), QString::fromLatin1(Method));
+    const QList<QVariant> arguments = Exchange(Interface, Method, request).arguments();
+    return arguments.isEmpty() ? QVariant() : arguments.first();
+}
+
+QVariant Read(QDBusAbstractInterface *Interface, const char *Property)
+{
+    QDBusMessage request = PropertyCall(Interface, QStringLiteral("Get"));
+    request << Interface->interface() << QString::fromLatin1(Property);
+    const QList<QVariant> arguments = Exchange(Interface, Property, request).arguments();
+    // Get answers with one variant; anything else is no value of the property.
+    if (arguments.size() != 1 || arguments.first().metaType() != QMetaType::fromType<QDBusVariant>())
+        throw Exception(QStringLiteral("Драйвер ответил на чтение «%1» не значением.")
+                            .arg(QString::fromLatin1(Property)));
+    return qvariant_cast<QDBusVariant>(arguments.first()).variant();
+}
+
+void Write(QDBusAbstractInterface *Interface, const QMetaProperty &Property, const QVariant &Value)
+{
+    QVariant typed = Value;
+    if (!typed.convert(Property.metaType()))
+        throw Exception(QStringLiteral("Не удалось записать свойство драйвера «%1».")
+                            .arg(QString::fromLatin1(Property.name())));
+    QDBusMessage request = PropertyCall(Interface, QStringLiteral("Set"));
+    request << Interface->interface() << QString::fromLatin1(Property.name())
+            << QVariant::fromValue(QDBusVariant(typed));
+    Exchange(Interface, Property.name(), request);
+}
+
+} // namespace BusDriver

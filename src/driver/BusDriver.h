@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QVariant>
+
+class QDBusAbstractInterface;
+class QMetaProperty;
+class QObject;
+
+// A driver reached over D-Bus through a QDBusAbstractInterface. Its meta-object, made from the
+// remote object's introspection, tells which members there are; each use of one is then a call
+// whose reply is checked, since the interface's own meta-calls report a failed call only in
+// lastError() and hand back a default value, which would pass for the device's answer. A bus
+// error (the service gone, no reply in time, access denied) raises an Exception that names the
+// member and gives the bus's text.
+namespace BusDriver {
+
+// How long a member use waits for its reply when the host left the interface's timeout at the
+// bus default (which is 25 seconds).
+constexpr int DefaultTimeout = 10000; // milliseconds
+
+// The object as a bus interface, or null when it is an object in this process.
+QDBusAbstractInterface *Interface(QObject *Object);
+
+// A method with no arguments; its first reply argument, or an invalid variant when it has none.
+QVariant Call(QDBusAbstractInterface *Interface, const char *Method);
+QVariant Read(QDBusAbstractInterface *Interface, const char *Property);
+// Value is sent as the property's own type.
+void Write(QDBusAbstractInterface *Interface, const QMetaProperty &Property, const QVariant &Value);
+
+} // namespace BusDriver

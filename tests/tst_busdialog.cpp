@@ -1,0 +1,185 @@
+#include "BusService.h"
+#include "FpEmulator.h"
+#include "TestSupport.h"
+#include "driver/DriverAccess.h"
+#include "models/Wizard_Models_FR106.h"
+#include "pages/Wizard_PaymentsProp.h"
+#include "platform/StringGrid.h"
+
+#include <QDBusInterface>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int Row = 2;         // payment method 2
+constexpr int NamePurpose = 67; // its caption purpose
+
+// The model's dialog on a driver, shown on "Оплата" and read.
+struct Dialog
+{
+    std::unique_ptr<TfrmWizardPilotfr> form;
+    TfrmWizard_PaymentsProp *page = nullptr;
+};
+
+Dialog OpenDialog(QObject *Driver)
+{
+    Dialog d;
+    d.form = std::make_unique<TfrmWizardPilotfr>();
+    d.form->Prepare(false, QApplication::font(), QVariant::fromValue(Driver));
+    d.form->CreatePages();
+    d.page = d.form->findChild<TfrmWizard_PaymentsProp *>();
+    d.form->pagesInfo->setCurrentWidget(d.form->TSRasresh);
+    d.form->show();
+    d.form->activateWindow();
+    return d;
+}
+
+// Types Text over the name of the payment method, as the operator does.
+void TypeName(TStringGrid *Grid, const QString &Text)
+{
+    Grid->setFocus();
+    Grid->SetCurrentCell(1, Row);
+    Grid->SetEditorMode(true);
+    QLineEdit *editor = Grid->InplaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    TypeText(editor, Text);
+    Grid->SetEditorMode(false);
+}
+
+QString DeviceName(QDBusInterface &Device)
+{
+    const QVariant driver = QVariant::fromValue<QObject *>(&Device);
+    DriverAccess::Put(driver, "CaptionPurpose", NamePurpose);
+    if (DriverAccess::Call(driver, "GetCaption") != 0)
+        return QStringLiteral("<%1>").arg(DriverAccess::GetText(driver, "ResultDescription"));
+    return DriverAccess::GetText(driver, "Caption");
+}
+
+} // namespace
+
+class TestBusDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void applyReachesTheService();
+    void busErrorOfApplyIsShown_data();
+    void busErrorOfApplyIsShown();
+    void firstReadingOfAGoneService();
+
+private:
+    QString StateFile() const { return m_dir.filePath(QStringLiteral("device.json")); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TBusService> m_service;
+};
+
+void TestBusDialog::init()
+{
+    QFile::remove(StateFile());
+    m_service = std::make_unique<TBusService>(StateFile());
+    QVERIFY(m_service->Start());
+}
+
+void TestBusDialog::cleanup()
+{
+    m_service.reset();
+}
+
+void TestBusDialog::applyReachesTheService()
+{
+    const std::unique_ptr<QDBusInterface> device = m_service->Connect();
+    QVERIFY(device->isValid());
+    Dialog d = OpenDialog(device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.page->NeedsRead, 10000);
+    QCOMPARE(d.page->SGPayments->Cell(1, Row), DeviceName(*m_service->Connect()));
+
+    TypeName(d.page->SGPayments, QStringLiteral("ЧЕК"));
+    QVERIFY(d.form->btnApply->isEnabled());
+    QTest::mouseClick(d.form->btnApply, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.form->btnApply->isEnabled(), 10000);
+    QVERIFY(d.form->isVisible());
+    QVERIFY(!d.page->Modified);
+
+    // Another client of the service sees it, and so does the next start from the saved state.
+    QCOMPARE(DeviceName(*m_service->Connect()), QStringLiteral("ЧЕК"));
+    d.form->reject();
+    QVERIFY(m_service->Stop());
+    FpEmulator saved;
+    QString error;
+    QVERIFY2(saved.loadState(StateFile(), &error), qPrintable(error));
+    QCOMPARE(saved.caption(NamePurpose), QStringLiteral("ЧЕК"));
+}
+
+void TestBusDialog::busErrorOfApplyIsShown_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("service gone") << false;
+    QTest::newRow("no answer") << true;
+}
+
+void TestBusDialog::busErrorOfApplyIsShown()
+{
+    QFETCH(bool, paused);
+    const std::unique_ptr<QDBusInterface> device = m_service->Connect(500);
+    QVERIFY(device->isValid());
+    Dialog d = OpenDialog(device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.page->NeedsRead, 10000);
+    const QString before = d.page->SGPayments->Cell(1, Row);
+    TypeName(d.page->SGPayments, QStringLiteral("ЧЕК"));
+    if (paused)
+        m_service->Pause();
+    else
+        QVERIFY(m_service->Kill());
+
+    QString shown;
+    bool stopIcon = false;
+    WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&](QWidget *box) {
+        shown = ShownMessage(box);
+        stopIcon = ShowsStopIcon(box);
+        CloseMessage(box);
+    });
+    QTest::mouseClick(d.form->btnApply, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QVERIFY2(shown.startsWith(QStringLiteral("Ошибка связи с драйвером при обращении к «")), qPrintable(shown));
+    QVERIFY(stopIcon);
+    // Nothing passes for applied: the edit stays, to be applied again.
+    QVERIFY(d.form->isVisible());
+    QVERIFY(d.form->btnApply->isEnabled());
+    QVERIFY(d.page->Modified);
+    QCOMPARE(d.page->SGPayments->Cell(1, Row), QStringLiteral("ЧЕК"));
+    d.form->reject();
+
+    if (paused) {
+        // The device never took the name.
+        m_service->Resume();
+        QCOMPARE(DeviceName(*m_service->Connect()), before);
+    }
+}
+
+void TestBusDialog::firstReadingOfAGoneService()
+{
+    const std::unique_ptr<QDBusInterface> device = m_service->Connect();
+    QVERIFY(device->isValid());
+    QVERIFY(m_service->Kill());
+    const QFont font = QApplication::font();
+    const QVariant driver = QVariant::fromValue<QObject *>(device.get());
+    try {
+        WizardShow(false, &font, &driver);
+        QFAIL("a reading that got no answer must leave WizardShow");
+    } catch (const std::exception &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Ошибка связи с драйвером при обращении к «")),
+                 e.what());
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(TestBusDialog)
+#include "tst_busdialog.moc"
