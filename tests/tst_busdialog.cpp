@@ -7,6 +7,8 @@
 #include "platform/StringGrid.h"
 
 #include <QDBusInterface>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -60,6 +62,26 @@ QString DeviceName(QDBusInterface &Device)
     return DriverAccess::GetText(driver, "Caption");
 }
 
+struct TToolRun
+{
+    int Status = -1;
+    QString Output;
+};
+
+// ecr-xch on the same bus, with this test's folders.
+TToolRun RunTool(const QStringList &Arguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(ECRXCH_PROGRAM), Arguments);
+    TToolRun run;
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.Status = tool.exitCode();
+    run.Output = QString::fromUtf8(tool.readAll());
+    return run;
+}
+
 } // namespace
 
 class TestBusDialog : public QObject
@@ -73,6 +95,7 @@ private Q_SLOTS:
     void busErrorOfApplyIsShown_data();
     void busErrorOfApplyIsShown();
     void firstReadingOfAGoneService();
+    void toolSeesWhatTheDialogApplied();
 
 private:
     QString StateFile() const { return m_dir.filePath(QStringLiteral("device.json")); }
@@ -179,6 +202,41 @@ void TestBusDialog::firstReadingOfAGoneService()
                  e.what());
     }
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The dialog and the command line tool on one device: what "Применить" wrote, the tool's diff
+// sees at once, and its import of an earlier export undoes, with a backup that undoes the import.
+void TestBusDialog::toolSeesWhatTheDialogApplied()
+{
+    const QString device = QStringLiteral("dbus:") + m_service->Name();
+    const QString before = m_dir.filePath(QStringLiteral("before.xch"));
+    const TToolRun exported = RunTool({QStringLiteral("--device"), device, QStringLiteral("export"), before});
+    QVERIFY2(exported.Status == 0, qPrintable(exported.Output));
+    QCOMPARE(RunTool({QStringLiteral("--device"), device, QStringLiteral("diff"), before}).Status, 0);
+    const QString original = DeviceName(*m_service->Connect());
+
+    const std::unique_ptr<QDBusInterface> bus = m_service->Connect();
+    Dialog d = OpenDialog(bus.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.page->NeedsRead, 10000);
+    TypeName(d.page->SGPayments, QStringLiteral("ЧЕК"));
+    QTest::mouseClick(d.form->btnApply, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.form->btnApply->isEnabled(), 10000);
+
+    const TToolRun diff = RunTool({QStringLiteral("--device"), device, QStringLiteral("diff"), before});
+    QVERIFY2(diff.Status == 1, qPrintable(diff.Output));
+    const QStringList differing = diff.Output.split(QLatin1Char('\n')).filter(QStringLiteral("differs"));
+    QVERIFY2(differing.size() == 1 && differing[0].contains(QStringLiteral("[Captions] 67")), qPrintable(diff.Output));
+
+    const TToolRun undone = RunTool({QStringLiteral("--device"), device, QStringLiteral("import"), before});
+    QVERIFY2(undone.Status == 0, qPrintable(undone.Output));
+    QCOMPARE(DeviceName(*m_service->Connect()), original);
+    QCOMPARE(RunTool({QStringLiteral("--device"), device, QStringLiteral("diff"), before}).Status, 0);
+    const QRegularExpressionMatch backup = QRegularExpression(QStringLiteral("Backup: (.+)")).match(undone.Output);
+    QVERIFY2(backup.hasMatch(), qPrintable(undone.Output));
+    const TToolRun redone = RunTool({QStringLiteral("--device"), device, QStringLiteral("import"), backup.captured(1).trimmed()});
+    QVERIFY2(redone.Status == 0, qPrintable(redone.Output));
+    QCOMPARE(DeviceName(*m_service->Connect()), QStringLiteral("ЧЕК"));
+    d.form->reject();
 }
 
 QTEST_MAIN(TestBusDialog)
