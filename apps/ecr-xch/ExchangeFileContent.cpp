@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int ShownTextLength = 40;
 
 class TEntryReader
 {
@@ -45,18 +44,7 @@ private:
                                   .arg(ShownFileName(FFile.FileName()), Decoded(Section), Shown(Key), Reason));
     }
 
-    // Control characters as "?", long texts cut.
-    QString Shown(const QByteArray &Text) const
-    {
-        QString Result = Decoded(Text.left(ShownTextLength));
-        for (QChar &C : Result) {
-            if (C.unicode() < 0x20 || C.unicode() == 0x7F || C.category() == QChar::Other_Control)
-                C = QLatin1Char('?');
-        }
-        if (Text.size() > ShownTextLength)
-            Result += QStringLiteral("…");
-        return Result;
-    }
+    QString Shown(const QByteArray &Text) const { return ShownEntryText(Text, FUtf8); }
 
     const TIniFile &FFile;
     bool FUtf8;

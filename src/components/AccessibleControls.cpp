@@ -28,20 +28,27 @@ QAccessible::State ReadOnlyWhenViewOnly(QAccessible::State State, const QObject 
     return State;
 }
 
-// A number edit: a spin box whose value is the number shown and whose range is the edit's.
-class TAccessibleNumberEdit : public QAccessibleWidget, public QAccessibleValueInterface
+// A control with a value in a range, which it tells through the value interface.
+class TAccessibleValueWidget : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
-    explicit TAccessibleNumberEdit(TQalCustomNumberEdit *Edit)
-        : QAccessibleWidget(Edit, QAccessible::SpinBox)
-    {
-    }
+    using QAccessibleWidget::QAccessibleWidget;
 
     void *interface_cast(QAccessible::InterfaceType Type) override
     {
         if (Type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface *>(this);
         return QAccessibleWidget::interface_cast(Type);
+    }
+};
+
+// A number edit: a spin box whose value is the number shown and whose range is the edit's.
+class TAccessibleNumberEdit : public TAccessibleValueWidget
+{
+public:
+    explicit TAccessibleNumberEdit(TQalCustomNumberEdit *Edit)
+        : TAccessibleValueWidget(Edit, QAccessible::SpinBox)
+    {
     }
 
     QString text(QAccessible::Text Kind) const override
@@ -234,18 +241,12 @@ public:
 };
 
 // The gauge: a progress bar with its percentage.
-class TAccessibleGauge : public QAccessibleWidget, public QAccessibleValueInterface
+class TAccessibleGauge : public TAccessibleValueWidget
 {
 public:
     explicit TAccessibleGauge(TGauge *Gauge)
-        : QAccessibleWidget(Gauge, QAccessible::ProgressBar)
+        : TAccessibleValueWidget(Gauge, QAccessible::ProgressBar)
     {
-    }
-    void *interface_cast(QAccessible::InterfaceType Type) override
-    {
-        if (Type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(Type);
     }
     QString text(QAccessible::Text Kind) const override
     {

@@ -1,5 +1,7 @@
 #include "exchange/FileMessages.h"
 
+#include "exchange/Cp1251.h"
+
 #include <QDir>
 
 QString ShownFileName(const QString &Path)
@@ -15,4 +17,18 @@ Exception FileReadError(const QString &Path, const QString &Reason)
 Exception FileWriteError(const QString &Path, const QString &Reason)
 {
     return Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(ShownFileName(Path), Reason));
+}
+
+QString ShownEntryText(const QByteArray &Text, bool Utf8)
+{
+    constexpr int ShownLength = 40;
+    const QByteArray shown = Text.left(ShownLength);
+    QString result = Utf8 ? QString::fromUtf8(shown) : FromCp1251(shown);
+    for (QChar &ch : result) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('?');
+    }
+    if (Text.size() > ShownLength)
+        result += QStringLiteral("…");
+    return result;
 }

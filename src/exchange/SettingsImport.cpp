@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int ShownTextLength = 40;
 constexpr int PictureRecordType = 3; // the records that load a picture
 
 // A reason as the end of a sentence.
@@ -78,17 +77,9 @@ QString TSettingsImporter::Decoded(const QByteArray &Bytes) const
     return FUtf8 ? QString::fromUtf8(Bytes) : FromCp1251(Bytes);
 }
 
-// An offending text as a message can show it: control characters as "?", long texts cut.
 QString TSettingsImporter::Shown(const QByteArray &Text) const
 {
-    QString Result = Decoded(Text.left(ShownTextLength));
-    for (QChar &C : Result) {
-        if (C.unicode() < 0x20 || C.unicode() == 0x7F || C.category() == QChar::Other_Control)
-            C = QLatin1Char('?');
-    }
-    if (Text.size() > ShownTextLength)
-        Result += QStringLiteral("…");
-    return Result;
+    return ShownEntryText(Text, FUtf8);
 }
 
 template <typename Work>
