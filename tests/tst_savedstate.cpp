@@ -4,9 +4,12 @@
 #include "models/Wizard_Models_FR106.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestSavedState : public QObject
 {
@@ -21,6 +24,7 @@ private Q_SLOTS:
     void closedTabReachesTheDisk();
     void nextShowingOpensOnTheClosedTab();
     void fullDiskKeepsTheStoredTab();
+    void closingOnTheSameTabWritesNothing();
     void readIntegerDef_data();
     void readIntegerDef();
 };
@@ -194,6 +198,33 @@ void TestSavedState::readIntegerDef()
     QFETCH(int, expected);
     Store(stored);
     QCOMPARE(TQalRegistry().ReadIntegerDef(ValueName, 42), expected);
+}
+
+// The settings file is written anew (another file put in its place) only when the tab changed.
+void TestSavedState::closingOnTheSameTabWritesNothing()
+{
+    Store(2);
+    const QString Path = TQalRegistry().fileName();
+    const auto FileId = [&Path] {
+        struct stat Info {};
+        return ::stat(QFile::encodeName(Path).constData(), &Info) == 0 ? quint64(Info.st_ino) : quint64(0);
+    };
+    const quint64 Before = FileId();
+    QVERIFY(Before != 0);
+    {
+        TfrmWizardPilotfr form;
+        QCOMPARE(form.pagesInfo->currentIndex(), 2);
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(FileId(), Before);
+    // A change of tab still reaches the disk.
+    {
+        TfrmWizardPilotfr form;
+        form.pagesInfo->setCurrentIndex(1);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(StoredFile().contains("pagesInfo_ActivePage=1"), 30000);
+    QVERIFY(FileId() != Before);
 }
 
 QTEST_MAIN(TestSavedState)

@@ -84,5 +84,9 @@ void TQalRegistry::RestoreActivePage(QTabWidget *PageControl) const
 
 void TQalRegistry::SaveActivePage(QTabWidget *PageControl)
 {
-    WriteInteger(ActivePageValueName(PageControl), PageControl->currentIndex());
+    // A dialog closed on the tab it opened on changes nothing: no write, and no wait for the disk.
+    const QString name = ActivePageValueName(PageControl);
+    if (contains(name) && ReadIntegerDef(name, -1) == PageControl->currentIndex())
+        return;
+    WriteInteger(name, PageControl->currentIndex());
 }
