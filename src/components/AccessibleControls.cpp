@@ -264,24 +264,28 @@ private:
     TGauge *Gauge() const { return static_cast<TGauge *>(widget()); }
 };
 
+// Qt asks with each class name of the object's hierarchy in turn, for every object it describes:
+// the names decide, so that the answer for other objects costs a few comparisons.
 QAccessibleInterface *LibraryInterface(const QString &ClassName, QObject *Object)
 {
-    Q_UNUSED(ClassName)
     if (!Object || !Object->isWidgetType())
         return nullptr;
-    if (auto *edit = qobject_cast<TQalCustomNumberEdit *>(Object))
-        return new TAccessibleNumberEdit(edit);
-    if (auto *spin = qobject_cast<TQalEditButtonDiagonalSpin *>(Object))
-        return new TAccessibleDiagonalSpin(spin);
-    if (auto *sign = qobject_cast<TQalEditButtonPlusOrMinus *>(Object))
-        return new TAccessiblePlusOrMinus(sign);
-    if (auto *gauge = qobject_cast<TGauge *>(Object))
-        return new TAccessibleGauge(gauge);
-    if (auto *list = qobject_cast<QComboBox *>(Object); list && !list->isEditable()
-        && (list->property(NamedListProperty).toBool() || IsViewOnly(list)))
-        return new TAccessibleList(list);
-    if (auto *box = qobject_cast<QCheckBox *>(Object); box && IsViewOnly(box))
-        return new TAccessibleViewOnlyCheckBox(box);
+    if (ClassName == QLatin1String("TQalCustomNumberEdit"))
+        return new TAccessibleNumberEdit(static_cast<TQalCustomNumberEdit *>(Object));
+    if (ClassName == QLatin1String("TQalEditButtonDiagonalSpin"))
+        return new TAccessibleDiagonalSpin(static_cast<QWidget *>(Object));
+    if (ClassName == QLatin1String("TQalEditButtonPlusOrMinus"))
+        return new TAccessiblePlusOrMinus(static_cast<TQalEditButtonPlusOrMinus *>(Object));
+    if (ClassName == QLatin1String("TGauge"))
+        return new TAccessibleGauge(static_cast<TGauge *>(Object));
+    if (ClassName == QLatin1String("QComboBox")) {
+        auto *list = static_cast<QComboBox *>(Object);
+        if (!list->isEditable() && (list->property(NamedListProperty).toBool() || IsViewOnly(list)))
+            return new TAccessibleList(list);
+        return nullptr;
+    }
+    if (ClassName == QLatin1String("QCheckBox") && IsViewOnly(Object))
+        return new TAccessibleViewOnlyCheckBox(static_cast<QCheckBox *>(Object));
     return nullptr;
 }
 
@@ -293,11 +297,13 @@ struct TInstalledFactory
     ~TInstalledFactory() { QAccessible::removeFactory(&LibraryInterface); }
 };
 
-// Drops an interface made before the control's state was known, so that the next query makes
-// the right one.
-void ForgetInterface(QWidget *Control)
+// Drops an interface of Qt's own made before the control's state was known, so that the next
+// query makes the library's.
+template <typename TLibraryInterface>
+void MakeInterfaceOurs(QWidget *Control)
 {
-    if (QAccessibleInterface *known = QAccessible::queryAccessibleInterface(Control))
+    QAccessibleInterface *known = QAccessible::queryAccessibleInterface(Control);
+    if (known && !dynamic_cast<TLibraryInterface *>(known))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
@@ -315,16 +321,20 @@ void LabelControl(QLabel *Label, QWidget *Control)
     QString name = Label->text().remove(QLatin1Char('&')).trimmed();
     if (name.endsWith(QLatin1Char(':')))
         name.chop(1);
-    Control->setAccessibleName(name);
-    if (qobject_cast<QComboBox *>(Control)) {
+    const bool list = qobject_cast<QComboBox *>(Control);
+    if (list)
         Control->setProperty(NamedListProperty, true);
-        ForgetInterface(Control);
-    }
+    Control->setAccessibleName(name);
+    if (list)
+        MakeInterfaceOurs<TAccessibleList>(Control);
 }
 
 void MarkViewOnly(QWidget *Control)
 {
     EnsureAccessibleControls();
     Control->setProperty(ViewOnlyProperty, true);
-    ForgetInterface(Control);
+    if (qobject_cast<QComboBox *>(Control))
+        MakeInterfaceOurs<TAccessibleList>(Control);
+    else if (qobject_cast<QCheckBox *>(Control))
+        MakeInterfaceOurs<TAccessibleViewOnlyCheckBox>(Control);
 }
