@@ -1,5 +1,6 @@
 // ecr-xch as a service engineer runs it: a process on an emulated device kept in a state file,
 // with data folders of its own.
+#include "DeviceDifferences.h"
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "exchange/Cp1251.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int ValuePurposeCount = 347;
-constexpr int CaptionPurposeCount = 303;
 const QDateTime FixedClock(QDate(2026, 12, 25), QTime(9, 15, 0));
 
 struct RRun
@@ -54,23 +53,6 @@ QByteArray ExchangeText(const QString &Text)
     QString Lines = Text;
     Lines.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     return ToCp1251(Lines);
-}
-
-// Where two devices differ: "V2" for value purpose 2, "C66" for caption purpose 66, "pictures".
-QStringList Differences(const FpEmulator &A, const FpEmulator &B)
-{
-    QStringList Result;
-    for (int P = 0; P < ValuePurposeCount; ++P) {
-        if (A.value(P) != B.value(P))
-            Result << QStringLiteral("V%1").arg(P);
-    }
-    for (int P = 0; P < CaptionPurposeCount; ++P) {
-        if (A.caption(P) != B.caption(P))
-            Result << QStringLiteral("C%1").arg(P);
-    }
-    if (A.pictures() != B.pictures())
-        Result << QStringLiteral("pictures");
-    return Result;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The exchange core on Qt Core alone, as a program without widgets uses it: an export of one
 // emulated device into a file and its import into another.
+#include "DeviceDifferences.h"
 #include "FpEmulator.h"
 #include "driver/DriverResults.h"
 #include "exchange/ExchangeFormat.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr int ValuePurposeCount = 347;
-constexpr int CaptionPurposeCount = 303;
-
 class TStepCount final : public TProgress
 {
 public:
@@ -27,23 +25,6 @@ public:
 QVariant DriverOf(FpEmulator &Device)
 {
     return QVariant::fromValue<QObject *>(&Device);
-}
-
-// Where two devices differ: "V2" for value purpose 2, "C66" for caption purpose 66, "pictures".
-QStringList Differences(const FpEmulator &A, const FpEmulator &B)
-{
-    QStringList Result;
-    for (int P = 0; P < ValuePurposeCount; ++P) {
-        if (A.value(P) != B.value(P))
-            Result << QStringLiteral("V%1").arg(P);
-    }
-    for (int P = 0; P < CaptionPurposeCount; ++P) {
-        if (A.caption(P) != B.caption(P))
-            Result << QStringLiteral("C%1").arg(P);
-    }
-    if (A.pictures() != B.pictures())
-        Result << QStringLiteral("pictures");
-    return Result;
 }
 
 } // namespace
@@ -96,7 +77,7 @@ void TestExchangeCore::exportedDeviceImportsIntoAnother()
                 &Steps);
             Exporter.ExportHeader();
             Exporter.ExportAllSettings();
-            QCOMPARE(Steps.Count, ValuePurposeCount + CaptionPurposeCount);
+            QCOMPARE(Steps.Count, FpDeviceModel::ValuePurposeCount + FpDeviceModel::CaptionPurposeCount);
         }
         Staged.Commit();
     }
