@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QWindow>
 
 #include <utility>
 
@@ -65,8 +64,7 @@ void TQalModalForm::DoShow()
         // As the task's visible windows: one that is being shown but not yet on the screen (a
         // dialog reading its pages while it opens) takes no input that needs stopping, and
         // disabling it would only repaint all of its controls twice.
-        if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isVisible()
-            || !window->isEnabled())
+        if (!IsOnScreen(window) || !window->isEnabled())
             continue;
         TaskWindowList.append(TTaskWindow{window, window->focusWidget()});
         window->setEnabled(false);

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -104,6 +105,12 @@ void ApplyFontToChildren(QWidget *Control, const QFont &Font)
         }
         ApplyFontToChildren(child, Font);
     }
+}
+
+bool IsOnScreen(const QWidget *Window)
+{
+    const QWindow *native = Window->window()->windowHandle();
+    return Window->isVisible() && native && native->isVisible();
 }
 
 void ReactivateWindow(QWidget *Wnd)

@@ -12,6 +12,10 @@ double FitFormToFont(QWidget *Form, const QFont *Font, int ReservedWidth, int Re
 // keeping its own size. Descendants that take their parent's font follow it anyway.
 void ApplyFontToChildren(QWidget *Control, const QFont &Font);
 
+// Whether Window's window is on the screen: shown, and not merely being shown (a dialog reading
+// its pages while it opens is visible to Qt before the windowing system shows it).
+bool IsOnScreen(const QWidget *Window);
+
 // Makes Wnd the active window again, if it is still an enabled, visible top-level window of this
 // thread. Wnd may be null.
 void ReactivateWindow(QWidget *Wnd);

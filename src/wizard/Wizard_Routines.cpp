@@ -2,6 +2,7 @@
 
 #include "components/ExceptionDisplay.h"
 #include "components/QalProgressForm.h"
+#include "components/QalWindowUtils.h"
 #include "driver/DriverAccess.h"
 #include "platform/Exception.h"
 #include "wizard/QalRegistry.h"
@@ -11,7 +12,6 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QWindow>
 
 // ---- TCustomWizardMainForm ------------------------------------------------------------
 
@@ -90,8 +90,7 @@ void TCustomWizardMainForm::ReadPages(QObject *Sender)
     const auto progress = TQalProgressForm::CreateShown(QStringLiteral("Чтение настроек"), 0, total);
     // The sheet's controls are filled one by one out of sight and shown once, at the end. A
     // form that is opening is not on the screen yet: nothing of it shows before the reading ends.
-    const QWindow *form = activeSheet->window()->windowHandle();
-    const bool onScreen = form && form->isVisible();
+    const bool onScreen = IsOnScreen(activeSheet->window());
     if (onScreen)
         activeSheet->hide();
     // Shown again however the reading ends.
