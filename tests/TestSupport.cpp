@@ -2,7 +2,7 @@
 
 #include "FpEmulator.h"
 #include "components/QalMessageBox.h"
-#include "wizard/SettingTransfer.h"
+#include "driver/SettingAccess.h"
 #include "platform/Gauge.h"
 #include "components/QalProgressForm.h"
 
@@ -39,8 +39,12 @@ void TTestPage::ReadSettings(TQalProgressForm *Progress)
     OwnerEnabledWhileRead = window()->isEnabled();
     ProgressStatus = Progress->lblStatus->text();
     ProgressMax = Progress->Gauge->MaxValue();
+    const QVariant &driver = OwnerMainForm()->Driver;
     for (int i = 0; i < FPurposes.size(); ++i) {
-        FValues[i] = ReadValue(FPurposes[i], OwnerMainForm()->Driver, {FLabels[i]}, 0);
+        const SettingAccess::TValueAnswer answer = SettingAccess::ReadValue(driver, FPurposes[i], TResultUse::ControlRead);
+        SettingAccess::RaiseOnError(answer, driver);
+        FLabels[i]->setEnabled(!answer.PassedOver());
+        FValues[i] = answer.Value;
         FLabels[i]->setText(QString::number(FValues[i]));
         Progress->StepBy(1);
     }
@@ -49,8 +53,9 @@ void TTestPage::ReadSettings(TQalProgressForm *Progress)
 void TTestPage::WriteSettings(TQalProgressForm *Progress)
 {
     ++WriteCount;
+    const QVariant &driver = OwnerMainForm()->Driver;
     for (int i = 0; i < FPurposes.size(); ++i) {
-        WriteValue(FPurposes[i], OwnerMainForm()->Driver, FValues[i]);
+        SettingAccess::RaiseOnError(SettingAccess::WriteValue(driver, FPurposes[i], FValues[i], TResultUse::ControlWrite), driver);
         Progress->StepBy(1);
     }
 }

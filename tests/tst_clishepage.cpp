@@ -90,7 +90,6 @@ void TestClishePage::readShowsTenNumberedLines()
     QVERIFY(!d.page->NeedsRead);
     QCOMPARE(d.page->SettingsCount(), 10);
     QCOMPARE(d.grid->RowCount(), 11);
-    QCOMPARE(d.grid->Tag(), 10);
     for (int row = 1; row <= 10; ++row) {
         QCOMPARE(d.grid->Cell(0, row), QString::number(row));
         QCOMPARE(d.grid->Cell(1, row), m_device->caption(68 + row));
@@ -115,7 +114,7 @@ void TestClishePage::columnFollowsTheCaptionLength()
         m_device->setMaxCaptionLength(purpose, length);
     Dialog d = OpenDialog(*m_device);
     const int space = QFontMetrics(d.grid->font()).horizontalAdvance(QLatin1Char(' '));
-    QCOMPARE(d.grid->Object(1, 0), length);
+    QCOMPARE(d.page->Binding().LineLength(d.grid), length);
     QCOMPARE(d.grid->ColWidth(1), length * space + 4);
 }
 

@@ -1,7 +1,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "components/QalNumberEdit.h"
-#include "wizard/SettingTransfer.h"
+#include "driver/DriverResults.h"
 #include "pages/Wizard_CommonSP.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"

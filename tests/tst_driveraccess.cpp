@@ -2,14 +2,9 @@
 #include "TestSupport.h"
 #include "driver/DriverAccess.h"
 #include "driver/DriverResults.h"
-#include "wizard/SettingTransfer.h"
-#include "platform/Edit.h"
+#include "driver/SettingAccess.h"
 #include "platform/Exception.h"
-#include "platform/StringGrid.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QtTest>
 
 #include <tuple>
@@ -114,11 +109,7 @@ private Q_SLOTS:
     void writeResultClasses_data();
     void writeResultClasses();
     void writeSendsPurposeValueThenSets();
-    void plainEditTakesLengthBeforeText();
-    void otherEditsAreNotLimited();
-    void gridCountsRowsAndKeepsEnabled();
-    void gridWithFirstRowUnsupportedIsDisabled();
-    void gridStoresLengthInHeaderCell();
+    void lengthIsReadBetweenTheGetAndTheText();
 };
 
 void TestDriverAccess::badDriverVariants_data()
@@ -168,9 +159,8 @@ void TestDriverAccess::unexpectedResultTypeIsNamed()
         QVERIFY2(e.message().contains(QLatin1String("GetValue")), qPrintable(e.message()));
     }
     QVERIFY_THROWS_EXCEPTION(Exception, DriverAccess::GetInt(driver, "ResetMode"));
-    // Through the transfer routine: an error, not a crash.
-    QLabel label;
-    QVERIFY_THROWS_EXCEPTION(Exception, ReadValue(1, driver, {&label}, 0));
+    // Through the setting's reading: an error, not a crash.
+    QVERIFY_THROWS_EXCEPTION(Exception, SettingAccess::ReadValue(driver, 1, TResultUse::ControlRead));
 }
 
 void TestDriverAccess::methodWinsOverProperty()
@@ -302,8 +292,11 @@ void TestDriverAccess::resultClassification()
                             Name(ClassifyResult(code, TResultUse::ExportRead)),
                             Name(ClassifyResult(code, TResultUse::ImportWrite))};
     QCOMPARE(Found.join(QLatin1Char(' ')), classes);
-    // Outside the listed purposes a caption reads as a value does.
+    // Outside the listed purposes, and for any other use, a caption reads as a value does.
     QCOMPARE(ClassifyCaptionRead(code, 66), ClassifyResult(code, TResultUse::ControlRead));
+    QCOMPARE(ClassifyCaptionRead(code, ListedCaption, TResultUse::ExportRead), ClassifyResult(code, TResultUse::ExportRead));
+    // A strict write takes nothing but success.
+    QCOMPARE(ClassifyResult(code, TResultUse::StrictWrite) == TResultClass::Success, code == 0);
 }
 
 void TestDriverAccess::readValueResultClasses_data()
@@ -327,28 +320,28 @@ void TestDriverAccess::readValueResultClasses()
     QFETCH(int, code);
     QFETCH(bool, supportedClass);
     FpEmulator device;
+    device.setDeviceValue(34, 4);
     device.injectValueFault(34, code, FpEmulator::Access::Read);
-    QLabel label;
-    QCheckBox box;
-    if (supportedClass) {
-        QCOMPARE(ReadValue(34, DriverOf(device), {&label, &box}, 0), 0.0);
-        QVERIFY(!label.isEnabled());
-        QVERIFY(!box.isEnabled());
-    } else {
+    device.clearTrace();
+    const SettingAccess::TValueAnswer answer = SettingAccess::ReadValue(DriverOf(device), 34, TResultUse::ControlRead);
+    QCOMPARE(answer.Code, code);
+    QCOMPARE(answer.Class, supportedClass ? TResultClass::PassedOver : TResultClass::Error);
+    // Nothing is taken of a setting that was not read.
+    QCOMPARE(answer.Value, 0.0);
+    QCOMPARE(DriverCalls(device), (QStringList{QStringLiteral("ValuePurpose"), QStringLiteral("GetValue")}));
+    if (!supportedClass) {
         try {
-            ReadValue(34, DriverOf(device), {&label, &box}, 0);
-            QFAIL("an error code must raise");
+            SettingAccess::RaiseOnError(answer, DriverOf(device));
+            QFAIL("an error answer must raise");
         } catch (const Exception &e) {
             QCOMPARE(e.message(), FpEmulator::describe(code));
         }
-        QVERIFY(label.isEnabled());
-        QVERIFY(box.isEnabled());
     }
-    // An untouched purpose reads its value and leaves the controls alone.
-    QLabel other;
+    // An untouched purpose reads its value.
     device.setDeviceValue(60, 5);
-    QCOMPARE(ReadValue(60, DriverOf(device), {&other}, 0), 5.0);
-    QVERIFY(other.isEnabled());
+    const SettingAccess::TValueAnswer other = SettingAccess::ReadValue(DriverOf(device), 60, TResultUse::ControlRead);
+    QVERIFY(other.Succeeded());
+    QCOMPARE(other.Value, 5.0);
 }
 
 void TestDriverAccess::readCaptionWrongFormat_data()
@@ -367,16 +360,11 @@ void TestDriverAccess::readCaptionWrongFormat()
     QFETCH(bool, tolerated);
     FpEmulator device;
     device.injectCaptionFault(purpose, -3905, FpEmulator::Access::Read);
-    TEdit edit;
-    QString text = QStringLiteral("old");
-    if (tolerated) {
-        QVERIFY(!ReadCaption(purpose, DriverOf(device), {&edit}, 0, text));
-        QVERIFY(text.isEmpty());
-        QVERIFY(!edit.isEnabled());
-    } else {
-        QVERIFY_THROWS_EXCEPTION(Exception, ReadCaption(purpose, DriverOf(device), {&edit}, 0, text));
-        QVERIFY(edit.isEnabled());
-    }
+    const SettingAccess::TCaptionAnswer page = SettingAccess::ReadCaption(DriverOf(device), purpose, TResultUse::ControlRead);
+    QCOMPARE(page.Class, tolerated ? TResultClass::PassedOver : TResultClass::Error);
+    QVERIFY(page.Text.isEmpty());
+    // An export never tolerates it.
+    QCOMPARE(SettingAccess::ReadCaption(DriverOf(device), purpose, TResultUse::ExportRead).Class, TResultClass::Error);
 }
 
 void TestDriverAccess::writeResultClasses_data()
@@ -400,12 +388,16 @@ void TestDriverAccess::writeResultClasses()
         device.injectValueFault(60, code, FpEmulator::Access::Write);
         device.injectCaptionFault(70, code, FpEmulator::Access::Write);
     }
-    if (raises) {
-        QVERIFY_THROWS_EXCEPTION(Exception, WriteValue(60, DriverOf(device), 7));
-        QVERIFY_THROWS_EXCEPTION(Exception, WriteCaption(70, QStringLiteral("x"), DriverOf(device)));
-    } else {
-        WriteValue(60, DriverOf(device), 7);
-        WriteCaption(70, QStringLiteral("x"), DriverOf(device));
+    const QVariant driver = DriverOf(device);
+    const SettingAccess::TAnswer value = SettingAccess::WriteValue(driver, 60, 7, TResultUse::ControlWrite);
+    const SettingAccess::TAnswer caption = SettingAccess::WriteCaption(driver, 70, QStringLiteral("x"), TResultUse::ControlWrite);
+    for (const SettingAccess::TAnswer &answer : {value, caption}) {
+        QCOMPARE(answer.Code, code);
+        QCOMPARE(answer.Class == TResultClass::Error, raises);
+        if (raises)
+            QVERIFY_THROWS_EXCEPTION(Exception, SettingAccess::RaiseOnError(answer, driver));
+        else
+            SettingAccess::RaiseOnError(answer, driver);
     }
     if (code == 0) {
         QCOMPARE(device.value(60), 7.0);
@@ -417,8 +409,8 @@ void TestDriverAccess::writeSendsPurposeValueThenSets()
 {
     FpEmulator device;
     device.clearTrace();
-    WriteValue(34, DriverOf(device), 8);
-    WriteCaption(121, QStringLiteral("1234"), DriverOf(device));
+    SettingAccess::WriteValue(DriverOf(device), 34, 8, TResultUse::ControlWrite);
+    SettingAccess::WriteCaption(DriverOf(device), 121, QStringLiteral("1234"), TResultUse::ControlWrite);
     QCOMPARE(DriverCalls(device),
              (QStringList{QStringLiteral("ValuePurpose"), QStringLiteral("Value"), QStringLiteral("SetValue"),
                           QStringLiteral("CaptionPurpose"), QStringLiteral("Caption"),
@@ -429,89 +421,28 @@ void TestDriverAccess::writeSendsPurposeValueThenSets()
     QCOMPARE(device.caption(121), QStringLiteral("1234"));
 }
 
-void TestDriverAccess::plainEditTakesLengthBeforeText()
+void TestDriverAccess::lengthIsReadBetweenTheGetAndTheText()
 {
     FpEmulator device;
     device.setDeviceCaption(70, QStringLiteral("СПАСИБО"));
     device.setMaxCaptionLength(70, 24);
-    device.clearTrace();
-    TEdit edit;
-    QString text;
-    QVERIFY(ReadCaption(70, DriverOf(device), {&edit}, 0, text));
-    QCOMPARE(text, QStringLiteral("СПАСИБО"));
-    QCOMPARE(edit.MaxLength(), 24);
-    QCOMPARE(DriverCalls(device),
-             (QStringList{QStringLiteral("CaptionPurpose"), QStringLiteral("GetCaption"),
-                          QStringLiteral("MaxCaptionLength"), QStringLiteral("Caption")}));
-}
-
-void TestDriverAccess::otherEditsAreNotLimited()
-{
-    FpEmulator device;
-    device.clearTrace();
-    QLineEdit special; // not a plain edit
-    QLabel label;
-    QString text;
-    QVERIFY(ReadCaption(70, DriverOf(device), {&special}, 0, text));
-    QVERIFY(ReadCaption(70, DriverOf(device), {&label}, 0, text));
-    QVERIFY(!DriverCalls(device).contains(QStringLiteral("MaxCaptionLength")));
-    QCOMPARE(special.maxLength(), 32767);
-}
-
-void TestDriverAccess::gridCountsRowsAndKeepsEnabled()
-{
-    FpEmulator device;
-    device.injectCaptionFault(71, -12, FpEmulator::Access::Read);
-    TStringGrid grid;
-    grid.SetColCount(2);
-    grid.SetFixedCols(1);
-    grid.SetFixedRows(1);
-    grid.SetTag(0);
-    int supported = 0;
-    for (int i = 0; i < 10; ++i) {
-        QString text = QStringLiteral("old");
-        const bool read = ReadCaption(69 + i, DriverOf(device), {&grid}, 1, text);
-        QCOMPARE(read, i != 2);
-        if (!read)
-            QVERIFY(text.isEmpty());
-        supported += read;
+    const QStringList WithLength{QStringLiteral("CaptionPurpose"), QStringLiteral("GetCaption"),
+                                 QStringLiteral("MaxCaptionLength"), QStringLiteral("Caption")};
+    for (const bool direct : {false, true}) {
+        device.clearTrace();
+        SettingAccess::TReadOptions options;
+        options.MaxLength = true;
+        options.DirectCaption = direct;
+        const SettingAccess::TCaptionAnswer answer =
+            SettingAccess::ReadCaption(DriverOf(device), 70, TResultUse::ControlRead, options);
+        QCOMPARE(answer.Text, QStringLiteral("СПАСИБО"));
+        QCOMPARE(answer.MaxLength, 24);
+        QCOMPARE(DriverCalls(device), WithLength);
     }
-    QCOMPARE(supported, 9);
-    QCOMPARE(grid.Tag(), 9);
-    QCOMPARE(grid.RowCount(), 10);
-    QVERIFY(grid.isEnabled());
-}
-
-void TestDriverAccess::gridWithFirstRowUnsupportedIsDisabled()
-{
-    FpEmulator device;
-    device.injectCaptionFault(69, -3840, FpEmulator::Access::Read);
-    TStringGrid grid;
-    grid.SetColCount(2);
-    grid.SetTag(0);
-    QString text;
-    for (int i = 0; i < 3; ++i)
-        ReadCaption(69 + i, DriverOf(device), {&grid}, 1, text);
-    QVERIFY(!grid.isEnabled());
-    QCOMPARE(grid.Tag(), 2);
-}
-
-void TestDriverAccess::gridStoresLengthInHeaderCell()
-{
-    FpEmulator device;
-    device.setMaxCaptionLength(66, 18);
-    TStringGrid grid;
-    grid.SetColCount(3);
-    grid.SetTag(0);
-    QString text;
-    // A column other than the first non-fixed one takes the length but adds no row.
-    QVERIFY(ReadCaption(66, DriverOf(device), {&grid}, 2, text));
-    QCOMPARE(grid.Object(2, 0), 18);
-    QCOMPARE(grid.Tag(), 0);
-    QVERIFY(ReadCaption(66, DriverOf(device), {&grid}, 1, text));
-    QCOMPARE(grid.Object(1, 0), 18);
-    QCOMPARE(grid.Tag(), 1);
-    QCOMPARE(grid.RowCount(), 2);
+    // Not asked for, not read.
+    device.clearTrace();
+    QCOMPARE(SettingAccess::ReadCaption(DriverOf(device), 70, TResultUse::ExportRead).MaxLength, 0);
+    QVERIFY(!DriverCalls(device).contains(QStringLiteral("MaxCaptionLength")));
 }
 
 QTEST_MAIN(TestDriverAccess)

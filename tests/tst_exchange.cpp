@@ -15,7 +15,7 @@
 #include "pages/Wizard_CommonSP.h"
 #include "platform/CheckBox.h"
 #include "platform/Exception.h"
-#include "wizard/SettingTransfer.h"
+#include "driver/DriverResults.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -291,6 +291,7 @@ void TestMainForm::applyWritesAndStaysOpen()
     bool openAfterApply = false;
     QStringList writes;
     WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
+        d.form->pagesInfo->setCurrentWidget(d.form->TSCommon); // a page is written once read
         d.common->FValues = {77, 8};
         d.form->PageModified(d.common);
         QVERIFY(d.form->btnApply->isEnabled());

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "components/QalNumberEdit.h"
 #include "components/QalProgressForm.h"
+#include "driver/DriverResults.h"
 #include "pages/Wizard_ClisheProp.h"
 #include "pages/Wizard_CommonSP.h"
 #include "pages/Wizard_PaymentsProp.h"
@@ -10,15 +11,17 @@
 #include "platform/Exception.h"
 #include "platform/Panel.h"
 #include "platform/StringGrid.h"
-#include "wizard/PageSettings.h"
+#include "wizard/SettingBinding.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <QScopedValueRollback>
 #include <QtTest>
 
 #include <cmath>
@@ -125,7 +128,12 @@ private Q_SLOTS:
     void firstReadErrorIsKeptForTheCaller();
     void pageHandlersKeepErrorsFromQt_data();
     void pageHandlersKeepErrorsFromQt();
-    void settingsTableKeepsEveryRuleOfItsRows();
+    void bindingFollowsTheCatalogueRules();
+    void bindingRefusesWhatTheCatalogueDoesNotSay_data();
+    void bindingRefusesWhatTheCatalogueDoesNotSay();
+    void unsupportedSettingsDisableTheirControls();
+    void linesGrowTheGridAndDisableItOnlyBeforeTheFirst_data();
+    void linesGrowTheGridAndDisableItOnlyBeforeTheFirst();
     void pagesRoundTheNumbersTheyRead_data();
     void pagesRoundTheNumbersTheyRead();
 
@@ -285,6 +293,9 @@ void TestPageProtocol::writeWritesModifiedPagesOfEveryTabThenModes()
 void TestPageProtocol::writeFailureSkipsModeCalls()
 {
     TTestMainForm form(*m_device);
+    form.Tabs->setCurrentIndex(0);
+    form.show();
+    form.Tabs->setCurrentIndex(1);
     form.PageModified(form.A);
     form.PageModified(form.B);
     form.PageModified(form.C);
@@ -451,57 +462,231 @@ void TestPageProtocol::pageHandlersKeepErrorsFromQt()
     QVERIFY(!created->Modified);
 }
 
-void TestPageProtocol::settingsTableKeepsEveryRuleOfItsRows()
+namespace {
+
+RCatalogueSetting TestSetting(TSettingKind Kind, int Purpose, TSettingForm Form, TSettingRules Rules = {})
+{
+    RCatalogueSetting Setting;
+    Setting.Kind = Kind;
+    Setting.Purpose = Purpose;
+    Setting.Form = Form;
+    Setting.Rules = Rules;
+    return Setting;
+}
+
+// A page of each form and rule, the one written last listed first.
+RCataloguePage RulesPage()
+{
+    RCatalogueSetting Speed = TestSetting(TSettingKind::Value, 34, TSettingForm::Choice, TSettingRule::WrittenLast);
+    Speed.Items = {{QStringLiteral("одна"), 4}, {QStringLiteral("другая"), 8}};
+    Speed.NoChoice = TNoChoice::Nothing;
+    RCatalogueSetting Spacing = TestSetting(TSettingKind::Value, 60, TSettingForm::Number);
+    Spacing.Minimum = 0;
+    Spacing.Maximum = 255;
+    return {QStringLiteral("Проба"),
+            {Speed, TestSetting(TSettingKind::Value, 207, TSettingForm::Flag, TSettingRule::OnlyLowBitShown),
+             TestSetting(TSettingKind::Caption, 121, TSettingForm::Text, TSettingRule::WrittenOnceEdited), Spacing}};
+}
+
+} // namespace
+
+void TestPageProtocol::bindingFollowsTheCatalogueRules()
+{
+    QWidget host;
+    auto *label = new QLabel(QStringLiteral("Интервал:"), &host);
+    auto *list = new QComboBox(&host);
+    auto *box = new QCheckBox(&host);
+    auto *edit = new QLineEdit(&host);
+    auto *number = new TQalIntNumberEdit(&host);
+    int marked = 0;
+    bool edited = false;
+    QList<int> pauses;
+    const QScopedValueRollback<std::function<void(int)>> pause(SpeedChangePauseFunction(),
+                                                               [&pauses](int ms) { pauses << ms; });
+    TPageBinding binding(RulesPage(), [&marked] { ++marked; });
+    FillChoiceList(list, binding.Page().Settings.at(0), FR106Catalogue::ServedModel);
+    binding.BindNumber(60, label, number);
+    binding.BindText(121, label, edit).WrittenOnlyWhen([&edited] { return edited; });
+    binding.BindChoice(34, label, list);
+    binding.BindFlag(207, box);
+    binding.Complete();
+    QCOMPARE(binding.Count(), 4);
+    // The number edit takes the setting's bounds.
+    QCOMPARE(number->MinValue(), 0);
+    QCOMPARE(number->MaxValue(), 255);
+
+    const auto progress = TQalProgressForm::CreateShown(0, 4);
+    QVERIFY_THROWS_EXCEPTION(Exception, binding.Write(DriverOf(*m_device), progress.get()));
+    m_device->setDeviceValue(34, 8);
+    m_device->setDeviceValue(207, 3);
+    m_device->setDeviceValue(60, 7);
+    m_device->clearTrace();
+    binding.Read(DriverOf(*m_device), progress.get());
+    // The catalogue's order; other bits of the flag are dropped, and the page must write it back.
+    QCOMPARE(ReadPurposes(*m_device), Words("V34 V207 C121 V60"));
+    QCOMPARE(progress->ProgressPos(), 4);
+    QVERIFY(binding.WhollyRead());
+    QCOMPARE(list->currentText(), QStringLiteral("другая"));
+    QVERIFY(box->isChecked());
+    QCOMPARE(marked, 1);
+    QCOMPARE(number->Value(), 7);
+
+    // The one written last goes after the others, then the pause; an unedited text is not sent.
+    progress->SetPosition(0);
+    m_device->clearTrace();
+    binding.Write(DriverOf(*m_device), progress.get());
+    QCOMPARE(WrittenPurposes(*m_device), Words("V207 V60 V34"));
+    QCOMPARE(m_device->value(207), 1.0);
+    QCOMPARE(pauses, QList<int>{500});
+    QCOMPARE(progress->ProgressPos(), 4);
+
+    // A list that shows none of its items is not written, and nothing waits for it.
+    list->setCurrentIndex(-1);
+    edited = true;
+    pauses.clear();
+    m_device->clearTrace();
+    binding.Write(DriverOf(*m_device), progress.get());
+    QCOMPARE(WrittenPurposes(*m_device), Words("V207 C121 V60"));
+    QVERIFY(pauses.isEmpty());
+
+    // A number outside its bounds, as typed, stops the write before anything is sent.
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("300"));
+    QCOMPARE(number->text(), QStringLiteral("300"));
+    m_device->clearTrace();
+    try {
+        binding.Write(DriverOf(*m_device), progress.get());
+        QFAIL("a number outside its bounds must not be written");
+    } catch (const Exception &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("«Интервал»")) && e.message().contains(QStringLiteral("300")),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(WrittenPurposes(*m_device), QStringList());
+
+    // A reading that fails part way leaves the rest unread: the binding writes nothing then.
+    number->SetValue(7);
+    m_device->injectCaptionFault(121, -1, FpEmulator::Access::Read);
+    progress->SetPosition(0);
+    QVERIFY_THROWS_EXCEPTION(Exception, binding.Read(DriverOf(*m_device), progress.get()));
+    QVERIFY(binding.IsRead(TSettingKind::Value, 207));
+    QVERIFY(!binding.IsRead(TSettingKind::Caption, 121));
+    QVERIFY(!binding.WhollyRead());
+    m_device->clearTrace();
+    QVERIFY_THROWS_EXCEPTION(Exception, binding.Write(DriverOf(*m_device), progress.get()));
+    QCOMPARE(WrittenPurposes(*m_device), QStringList());
+}
+
+void TestPageProtocol::bindingRefusesWhatTheCatalogueDoesNotSay_data()
+{
+    QTest::addColumn<QString>("mistake");
+    for (const char *mistake : {"none", "a setting left unbound", "a purpose the page lacks", "another form",
+                                "bound twice", "no condition for an edited text", "a condition nobody asked for"})
+        QTest::newRow(mistake) << QString::fromLatin1(mistake);
+}
+
+void TestPageProtocol::bindingRefusesWhatTheCatalogueDoesNotSay()
+{
+    QFETCH(QString, mistake);
+    QWidget host;
+    auto *label = new QLabel(&host);
+    auto *list = new QComboBox(&host);
+    auto *box = new QCheckBox(&host);
+    auto *edit = new QLineEdit(&host);
+    auto *number = new TQalIntNumberEdit(&host);
+    TPageBinding binding(RulesPage(), [] {});
+    const auto is = [&mistake](const char *what) { return mistake == QLatin1String(what); };
+    const auto bind = [&] {
+        if (is("a purpose the page lacks"))
+            binding.BindFlag(52, box);
+        if (is("another form"))
+            binding.BindFlag(60, box);
+        binding.BindChoice(34, label, list);
+        if (is("bound twice"))
+            binding.BindChoice(34, label, list);
+        TSettingBinding &flag = binding.BindFlag(207, box);
+        if (is("a condition nobody asked for"))
+            flag.WrittenOnlyWhen([] { return true; });
+        if (!is("a setting left unbound")) {
+            TSettingBinding &text = binding.BindText(121, label, edit);
+            if (!is("no condition for an edited text"))
+                text.WrittenOnlyWhen([] { return true; });
+        }
+        binding.BindNumber(60, label, number);
+        binding.Complete();
+    };
+    if (is("none"))
+        bind();
+    else
+        QVERIFY_THROWS_EXCEPTION(Exception, bind());
+}
+
+void TestPageProtocol::unsupportedSettingsDisableTheirControls()
 {
     QWidget host;
     auto *label = new QLabel(&host);
+    auto *list = new QComboBox(&host);
+    auto *box = new QCheckBox(&host);
     auto *edit = new QLineEdit(&host);
-    m_device->setDeviceValue(8, 2.5);
-    const auto progress = TQalProgressForm::CreateShown(0, 3);
-    QStringList seen;
-    const auto at = [&progress](const char *what) {
-        return QStringLiteral("%1 at %2").arg(QLatin1String(what)).arg(progress->ProgressPos());
-    };
-    bool passwordEdited = false;
-    const TPageSettings table = {
-        ValueSetting(
-            8, {label}, [&](int Number) { seen << at("show 8") + QStringLiteral(": %1").arg(Number); },
-            [] { return 4.0; }),
-        EditCaptionSetting(121, label, edit)
-            .WrittenOnlyWhen([&] { return passwordEdited; })
-            .ThenAfterRead([&] { seen << at("after read 121"); })
-            .ThenAfterWrite([&] { seen << at("after write 121"); }),
-        ValueSetting(
-            2, {label}, [](int) {}, [] { return 1.0; })
-            .ThenAfterWrite([&] { seen << at("after write 2"); }),
-    };
-    QCOMPARE(table.Count(), 3);
+    auto *number = new TQalIntNumberEdit(&host);
+    TPageBinding binding(RulesPage(), [] {});
+    FillChoiceList(list, binding.Page().Settings.at(0), FR106Catalogue::ServedModel);
+    binding.BindChoice(34, label, list);
+    binding.BindFlag(207, box);
+    binding.BindText(121, new QLabel(&host), edit).WrittenOnlyWhen([] { return false; });
+    binding.BindNumber(60, new QLabel(&host), number);
+    m_device->injectValueFault(34, -12, FpEmulator::Access::Read);
+    m_device->injectValueFault(207, -3840, FpEmulator::Access::Read);
+    const auto progress = TQalProgressForm::CreateShown(0, 4);
+    binding.Read(DriverOf(*m_device), progress.get());
+    // The label and its list, the check box alone; shown with the neutral value.
+    QVERIFY(!label->isEnabled() && !list->isEnabled() && !box->isEnabled());
+    QCOMPARE(list->currentIndex(), -1);
+    QVERIFY(!box->isChecked());
+    QVERIFY(edit->isEnabled() && number->isEnabled());
+    QVERIFY(binding.WhollyRead());
+}
 
-    m_device->clearTrace();
-    table.Read(DriverOf(*m_device), progress.get());
-    QCOMPARE(ReadPurposes(*m_device), Words("V8 C121 V2"));
-    QCOMPARE(edit->text(), m_device->caption(121));
-    QCOMPARE(progress->ProgressPos(), 3);
-    QCOMPARE(seen, (QStringList{QStringLiteral("show 8 at 0: 2"), QStringLiteral("after read 121 at 2")}));
+void TestPageProtocol::linesGrowTheGridAndDisableItOnlyBeforeTheFirst_data()
+{
+    QTest::addColumn<int>("unsupported"); // the line answered "not supported"
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("none") << 0 << 11 << true;
+    QTest::newRow("the third") << 3 << 10 << true;
+    QTest::newRow("the first") << 1 << 10 << false;
+}
 
-    // A row passed over by its condition takes its step all the same, and nothing runs after it.
-    seen.clear();
-    progress->SetPosition(0);
-    m_device->clearTrace();
-    table.Write(DriverOf(*m_device), progress.get());
-    QCOMPARE(WrittenPurposes(*m_device), Words("V8 V2"));
-    QCOMPARE(progress->ProgressPos(), 3);
-    QCOMPARE(seen, QStringList{QStringLiteral("after write 2 at 3")});
-
-    passwordEdited = true;
-    edit->setText(QStringLiteral("30"));
-    seen.clear();
-    progress->SetPosition(0);
-    m_device->clearTrace();
-    table.Write(DriverOf(*m_device), progress.get());
-    QCOMPARE(WrittenPurposes(*m_device), Words("V8 C121 V2"));
-    QCOMPARE(m_device->caption(121), QStringLiteral("30"));
-    QCOMPARE(seen, (QStringList{QStringLiteral("after write 121 at 2"), QStringLiteral("after write 2 at 3")}));
+void TestPageProtocol::linesGrowTheGridAndDisableItOnlyBeforeTheFirst()
+{
+    QFETCH(int, unsupported);
+    QFETCH(int, rows);
+    QFETCH(bool, enabled);
+    TStringGrid grid;
+    grid.SetColCount(2);
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetRowCount(6);
+    TPageBinding binding(FR106Catalogue::HeaderLines(69, 10), [] {});
+    binding.BindLines(&grid);
+    QCOMPARE(binding.LineLength(&grid), 0);
+    for (int line = 1; line <= 10; ++line)
+        m_device->setDeviceCaption(68 + line, QStringLiteral("строка %1").arg(line));
+    m_device->setMaxCaptionLength(78, 36);
+    if (unsupported > 0)
+        m_device->injectCaptionFault(68 + unsupported, -12, FpEmulator::Access::Read);
+    const auto progress = TQalProgressForm::CreateShown(0, 10);
+    binding.Read(DriverOf(*m_device), progress.get());
+    QCOMPARE(grid.RowCount(), rows);
+    QCOMPARE(grid.isEnabled(), enabled);
+    QCOMPARE(binding.LineLength(&grid), 36);
+    // Every line stays in the row of its number; an unsupported one is empty.
+    for (int line = 1; line <= 10; ++line) {
+        QCOMPARE(grid.Cell(0, line), QString::number(line));
+        QCOMPARE(grid.Cell(1, line), line == unsupported ? QString() : QStringLiteral("строка %1").arg(line));
+    }
+    // A reading again counts afresh.
+    binding.Read(DriverOf(*m_device), progress.get());
+    QCOMPARE(grid.RowCount(), rows);
 }
 
 void TestPageProtocol::pagesRoundTheNumbersTheyRead_data()

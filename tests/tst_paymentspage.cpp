@@ -113,10 +113,9 @@ void TestPaymentsPage::readFillsGridAndLists()
     Dialog d = OpenDialog(*m_device);
     QVERIFY(!d.page->NeedsRead);
     QCOMPARE(d.grid->RowCount(), 10);
-    QCOMPARE(d.grid->Tag(), 9);
     QCOMPARE(d.grid->Cell(0, 0), QStringLiteral("Сп. расчета в драйвере"));
     QCOMPARE(d.grid->Cell(1, 0), QStringLiteral("Наименование"));
-    QCOMPARE(d.grid->Object(1, 0), 18);
+    QCOMPARE(d.page->Binding().LineLength(d.grid), 18);
     const QStringList names = {
         QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("КАРТОЙ"), QStringLiteral("КРЕДИТОМ"),
         QStringLiteral("ТАРОЙ"), QStringLiteral("БОНУСЫ") + Mark + QStringLiteral("МАГАЗИНА"),
@@ -307,7 +306,7 @@ void TestPaymentsPage::unsupportedNames()
             QVERIFY(!d.grid->Cell(1, row).isEmpty());
     }
     if (rowCount == 2)
-        QCOMPARE(d.grid->Object(1, 0), 0); // no length was ever reported: no limit
+        QCOMPARE(d.page->Binding().LineLength(d.grid), 0); // no length was ever reported: no limit
 }
 
 void TestPaymentsPage::readErrorStopsTheRead()

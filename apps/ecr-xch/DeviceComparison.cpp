@@ -11,21 +11,6 @@
 
 namespace {
 
-constexpr int ValueRange = 256;
-constexpr int ExtValueRange = 91;
-constexpr int CaptionRange = 256;
-constexpr int ExtCaptionRange = 47;
-
-bool InValueRange(int Purpose)
-{
-    return Purpose >= 0 && Purpose < ValueRange + ExtValueRange;
-}
-
-bool InCaptionRange(int Purpose)
-{
-    return Purpose >= 0 && Purpose < CaptionRange + ExtCaptionRange;
-}
-
 // What the export's walk delivered: the entries by purpose, the pictures in order.
 struct TDeviceEntries
 {
@@ -46,21 +31,11 @@ QByteArray Canonical(double Value)
 TSelectedSettings SelectionOfFile(const TExchangeFileContent &File)
 {
     TSelectedSettings Selection;
-    for (const TExchangeFileContent::RValue &Value : File.Values) {
-        if (!InValueRange(Value.Purpose))
-            continue;
-        if (Value.Purpose < ValueRange)
-            Selection.ValuePurposes.set(std::size_t(Value.Purpose));
-        else
-            Selection.ExtValuePurposes.set(std::size_t(Value.Purpose - ValueRange));
-    }
+    for (const TExchangeFileContent::RValue &Value : File.Values)
+        AddPurpose(Selection, TSettingKind::Value, Value.Purpose);
     for (const TExchangeFileContent::RCaption &Caption : File.Captions) {
-        if (Caption.Password || !InCaptionRange(Caption.Purpose))
-            continue;
-        if (Caption.Purpose < CaptionRange)
-            Selection.CaptionPurposes.set(std::size_t(Caption.Purpose));
-        else
-            Selection.ExtCaptionPurposes.set(std::size_t(Caption.Purpose - CaptionRange));
+        if (!Caption.Password)
+            AddPurpose(Selection, TSettingKind::Caption, Caption.Purpose);
     }
     if (File.PictureEntries > 0)
         Selection.Extras.set(sxPictures);
@@ -106,7 +81,7 @@ QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchang
     for (const TExchangeFileContent::RValue &Value : File.Values) {
         REntryComparison Entry{ValuesSection, Value.Key, TEntryState::Same, QJsonValue(), Value.Value};
         double Held = 0;
-        if (!InValueRange(Value.Purpose))
+        if (!PurposeRanges::HasValue(Value.Purpose))
             Entry.State = TEntryState::OutOfRange;
         else if (!Device.Values.contains(Value.Purpose)
                  || !ExchangeFormat::ParseValue(Device.Values.value(Value.Purpose), Locale, &Held))
@@ -124,7 +99,7 @@ QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchang
             Entry.State = TEntryState::Password;
         } else {
             Entry.File = Caption.Text;
-            if (!InCaptionRange(Caption.Purpose)) {
+            if (!PurposeRanges::HasCaption(Caption.Purpose)) {
                 Entry.State = TEntryState::OutOfRange;
             } else if (!Device.Captions.contains(Caption.Purpose)) {
                 Entry.State = TEntryState::NotSupported;

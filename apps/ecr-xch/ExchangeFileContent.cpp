@@ -4,6 +4,7 @@
 #include "exchange/ExchangeFormat.h"
 #include "exchange/FileMessages.h"
 #include "exchange/IniFile.h"
+#include "exchange/SettingsCatalogue.h"
 #include "exchange/SettingsImport.h"
 #include "platform/Exception.h"
 
@@ -75,7 +76,7 @@ TExchangeFileContent TExchangeFileContent::Read(const QString &Name)
     const QByteArray Captions = ExchangeFormat::CaptionsSection();
     for (const QByteArray &Key : File.ReadSection(Captions)) {
         RCaption Caption{Key, Reader.Purpose(Captions, Key), QString(), false};
-        Caption.Password = ExchangeFormat::IsPasswordCaption(Caption.Purpose);
+        Caption.Password = FR106Catalogue::IsPassword(Caption.Purpose);
         if (!Caption.Password)
             Caption.Text = ExchangeFormat::CaptionFromEntry(File.ReadString(Captions, Key, QByteArray()), Content.Utf8);
         Content.Captions.append(Caption);

@@ -13,20 +13,13 @@
 
 namespace {
 
-enum class TKind { Value, Caption };
-
 // The group of the selection tree a purpose belongs to, when one does.
-QString GroupOf(TKind Kind, int Purpose)
+QString GroupOf(TSettingKind Kind, int Purpose)
 {
     const QList<RSettingNode> &Table = FR106SettingNodes();
     for (qsizetype I = 0; I < Table.size(); ++I) {
-        const RSettingNode &Record = Table.at(I);
-        if (!IsLeafSetting(Table, I))
-            continue;
-        const bool In = Purpose >= 0 && Purpose < 256
-                        && (Kind == TKind::Value ? Record.ValuePurposes : Record.CaptionPurposes).test(std::size_t(Purpose));
-        if (In)
-            return Record.Title;
+        if (IsLeafSetting(Table, I) && HoldsPurpose(Table.at(I), Kind, Purpose))
+            return Table.at(I).Title;
     }
     return QString();
 }
@@ -59,7 +52,7 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     if (!File.Values.isEmpty())
         Out.Line(QStringLiteral("[Values]"));
     for (const TExchangeFileContent::RValue &Value : File.Values) {
-        const QString Group = GroupOf(TKind::Value, Value.Purpose);
+        const QString Group = GroupOf(TSettingKind::Value, Value.Purpose);
         Out.Line(WithGroup(QStringLiteral("%1 = %2").arg(QString::fromUtf8(Value.Key), ShownValue(Value.Value)), Group));
         QJsonObject Entry{{QStringLiteral("key"), QString::fromUtf8(Value.Key)},
                           {QStringLiteral("purpose"), Value.Purpose},
@@ -74,7 +67,7 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     if (!File.Captions.isEmpty())
         Out.Line(QStringLiteral("[Captions]"));
     for (const TExchangeFileContent::RCaption &Caption : File.Captions) {
-        const QString Group = GroupOf(TKind::Caption, Caption.Purpose);
+        const QString Group = GroupOf(TSettingKind::Caption, Caption.Purpose);
         const QString Text = Caption.Password ? HiddenPassword() : QuotedText(Caption.Text);
         Out.Line(WithGroup(QStringLiteral("%1 = %2").arg(QString::fromUtf8(Caption.Key), Text), Group));
         QJsonObject Entry{{QStringLiteral("key"), QString::fromUtf8(Caption.Key)},

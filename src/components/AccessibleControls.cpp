@@ -329,10 +329,10 @@ void LabelControl(QLabel *Label, QWidget *Control)
         MakeInterfaceOurs<TAccessibleList>(Control);
 }
 
-void MarkViewOnly(QWidget *Control)
+void MarkViewOnly(QWidget *Control, bool ViewOnly)
 {
     EnsureAccessibleControls();
-    Control->setProperty(ViewOnlyProperty, true);
+    Control->setProperty(ViewOnlyProperty, ViewOnly);
     if (qobject_cast<QComboBox *>(Control))
         MakeInterfaceOurs<TAccessibleList>(Control);
     else if (qobject_cast<QCheckBox *>(Control))

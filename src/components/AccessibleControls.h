@@ -13,8 +13,9 @@ class QWidget;
 // name is the label's text without the "&" marks and the trailing colon.
 void LabelControl(QLabel *Label, QWidget *Control);
 
-// Marks Control as shown for reading only, for accessibility (view-only mode takes its input).
-void MarkViewOnly(QWidget *Control);
+// Marks Control as shown for reading only, or no longer so, for accessibility (view-only mode
+// takes its input).
+void MarkViewOnly(QWidget *Control, bool ViewOnly = true);
 
 // Installs the library's accessible interfaces once per process (they are removed when the
 // library is unloaded). Every form and control of the library calls it before it is shown.

@@ -392,6 +392,16 @@ void TQalCustomNumberEdit::focusOutEvent(QFocusEvent *event)
     TQalCustomButtonEdit::focusOutEvent(event);
 }
 
+bool TQalCustomNumberEdit::CheckLeaving()
+{
+    if (FInLeavingCheck || !isVisible() || !isEnabled() || isReadOnly() || CheckValue(true))
+        return true;
+    const QScopedValueRollback<bool> checking(FInLeavingCheck, true);
+    ReleaseButtonsOf(this);
+    ShowInvalidNumber();
+    return false;
+}
+
 void TQalCustomNumberEdit::ShowInvalidNumber()
 {
     const QPointer<TQalCustomNumberEdit> self(this);

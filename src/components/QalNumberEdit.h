@@ -56,6 +56,10 @@ public:
 
     // Shows the invalid-number message, then gives the field the focus with all its text selected.
     void ShowInvalidNumber();
+    // Whether the focus may leave the field now, as it is about to by other means than a focus
+    // change (its tab is switched away): with a number outside the bounds the message is shown,
+    // the field keeps the focus and the answer is no.
+    bool CheckLeaving();
 
     // The text passes the character scan and the digit rules.
     bool IsWellFormed() const;

@@ -1,15 +1,22 @@
 #include "components/ViewOnly.h"
 
+#include "components/AccessibleControls.h"
 #include "platform/StringGrid.h"
 
 #include <QAbstractButton>
-#include "components/AccessibleControls.h"
-
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
+
+// How many view-only holds a control has.
+constexpr char HoldsProperty[] = "ecrwizardViewOnlyHolds";
+
+int Holds(const QObject *Control)
+{
+    return Control->property(HoldsProperty).toInt();
+}
 
 bool MovesFocusOrLeaves(const QKeyEvent *Key)
 {
@@ -37,6 +44,8 @@ TViewOnlyInputFilter::TViewOnlyInputFilter(QObject *Parent)
 
 bool TViewOnlyInputFilter::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Holds(Watched) == 0)
+        return QObject::eventFilter(Watched, Event);
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -55,24 +64,41 @@ bool TViewOnlyInputFilter::eventFilter(QObject *Watched, QEvent *Event)
 
 void MakeViewOnly(QWidget *Root)
 {
+    SetViewOnly(Root, true);
+}
+
+void SetViewOnly(QWidget *Root, bool ViewOnly)
+{
     if (!Root)
         return;
     auto *filter = Root->findChild<TViewOnlyInputFilter *>(QString(), Qt::FindDirectChildrenOnly);
     if (!filter)
         filter = new TViewOnlyInputFilter(Root);
     for (QWidget *control : Root->findChildren<QWidget *>()) {
-        if (auto *grid = qobject_cast<TStringGrid *>(control)) {
-            grid->SetReadOnly(true);
+        auto *grid = qobject_cast<TStringGrid *>(control);
+        auto *edit = qobject_cast<QLineEdit *>(control);
+        // A list's own edit field is its list's affair.
+        if (edit && qobject_cast<QComboBox *>(edit->parentWidget()))
+            edit = nullptr;
+        const bool takesInput = qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractButton *>(control);
+        if (!grid && !edit && !takesInput)
+            continue;
+        const int holds = Holds(control);
+        if (!ViewOnly && holds == 0)
+            continue;
+        const int now = holds + (ViewOnly ? 1 : -1);
+        control->setProperty(HoldsProperty, now);
+        const bool held = now > 0;
+        if (grid) {
+            grid->SetReadOnly(held);
             // Qt's table accessibility has no read-only state for a grid or its cells.
-            grid->setAccessibleDescription(QStringLiteral("Только просмотр"));
-        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-            // A list's own edit field is its list's affair.
-            if (!qobject_cast<QComboBox *>(edit->parentWidget()))
-                edit->setReadOnly(true);
-        } else if (qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractButton *>(control)) {
+            grid->setAccessibleDescription(held ? QStringLiteral("Только просмотр") : QString());
+        } else if (edit) {
+            edit->setReadOnly(held);
+        } else {
             control->removeEventFilter(filter);
             control->installEventFilter(filter);
-            MarkViewOnly(control);
+            MarkViewOnly(control, held);
         }
     }
 }

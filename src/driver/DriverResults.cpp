@@ -13,8 +13,8 @@ constexpr TResultClass Done = TResultClass::Success;
 constexpr TResultClass Over = TResultClass::PassedOver;
 constexpr TResultClass Fail = TResultClass::Error;
 
-constexpr std::size_t UseCount = 4;
-static_assert(std::size_t(TResultUse::ImportWrite) + 1 == UseCount, "one column per use");
+constexpr std::size_t UseCount = 5;
+static_assert(std::size_t(TResultUse::StrictWrite) + 1 == UseCount, "one column per use");
 
 struct TCodeRow
 {
@@ -24,19 +24,19 @@ struct TCodeRow
 
 // Every code that is not an error in some use; any other code is an error in every use.
 constexpr TCodeRow CodeTable[] = {
-    //                          ControlRead ControlWrite ExportRead ImportWrite
-    {ResultCodes::Success,      {Done,       Done,        Done,      Done}},
-    {ResultCodes::InvalidValue, {Over,       Over,        Over,      Over}},
-    {ResultCodes::NotSupported, {Over,       Over,        Over,      Over}},
-    {ResultCodes::NoTable,      {Over,       Over,        Over,      Over}},
-    {ResultCodes::NoRow,        {Over,       Over,        Over,      Over}},
-    {ResultCodes::NoField,      {Over,       Over,        Over,      Over}},
+    //                          ControlRead ControlWrite ExportRead ImportWrite StrictWrite
+    {ResultCodes::Success,      {Done,       Done,        Done,      Done,       Done}},
+    {ResultCodes::InvalidValue, {Over,       Over,        Over,      Over,       Fail}},
+    {ResultCodes::NotSupported, {Over,       Over,        Over,      Over,       Fail}},
+    {ResultCodes::NoTable,      {Over,       Over,        Over,      Over,       Fail}},
+    {ResultCodes::NoRow,        {Over,       Over,        Over,      Over,       Fail}},
+    {ResultCodes::NoField,      {Over,       Over,        Over,      Over,       Fail}},
     // A setting locked by the open shift is there all the same: a page greys it out, but a file
     // that left it out, or a device that kept its old value, would say nothing of it.
-    {ResultCodes::ShiftOpen,    {Over,       Over,        Fail,      Fail}},
+    {ResultCodes::ShiftOpen,    {Over,       Over,        Fail,      Fail,       Fail}},
     // An import applies what the device takes and passes over what it keeps as it is; an
     // operator's edit that the device refuses is told.
-    {ResultCodes::ReadOnly,     {Fail,       Fail,        Fail,      Over}},
+    {ResultCodes::ReadOnly,     {Fail,       Fail,        Fail,      Over,       Fail}},
 };
 
 struct TPurposeRange
@@ -68,11 +68,11 @@ TResultClass ClassifyResult(int Code, TResultUse Use)
     return TResultClass::Error;
 }
 
-TResultClass ClassifyCaptionRead(int Code, int CaptionPurpose)
+TResultClass ClassifyCaptionRead(int Code, int CaptionPurpose, TResultUse Use)
 {
-    if (Code == ResultCodes::WrongFormat && IsWrongFormatTolerated(CaptionPurpose))
+    if (Use == TResultUse::ControlRead && Code == ResultCodes::WrongFormat && IsWrongFormatTolerated(CaptionPurpose))
         return TResultClass::PassedOver;
-    return ClassifyResult(Code, TResultUse::ControlRead);
+    return ClassifyResult(Code, Use);
 }
 
 void RaiseDriverError(const QVariant &Driver)

@@ -25,6 +25,7 @@ enum class TResultUse {
     ControlWrite, // a page writes a setting from its controls
     ExportRead,   // an export reads a setting into the file
     ImportWrite,  // an import writes a setting from the file
+    StrictWrite,  // a page writes a setting that takes no answer but success
 };
 
 enum class TResultClass {
@@ -37,16 +38,15 @@ enum class TResultClass {
 };
 
 TResultClass ClassifyResult(int Code, TResultUse Use);
-// A page's reading of a caption: as ClassifyResult for ControlRead, except that "wrong format"
-// means "no such text" for the caption purposes that answer so.
-TResultClass ClassifyCaptionRead(int Code, int CaptionPurpose);
+// The answer to reading a caption: as ClassifyResult, except that for a page's reading "wrong
+// format" means "no such text" for the caption purposes that answer so.
+TResultClass ClassifyCaptionRead(int Code, int CaptionPurpose, TResultUse Use = TResultUse::ControlRead);
 
 // Raises the driver's description of its last result.
 [[noreturn]] void RaiseDriverError(const QVariant &Driver);
 
-// The exchange speed with the computer. Writing it makes the device switch its link, which
-// takes a moment before the next call is understood.
-constexpr int ExchangeSpeedPurpose = 34;
+// Writing the exchange speed with the computer makes the device switch its link, which takes a
+// moment before the next call is understood.
 constexpr int SpeedChangePause = 500; // milliseconds
 
 // What waits after a speed change; replaceable so that tests need not wait (empty: a plain

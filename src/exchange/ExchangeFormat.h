@@ -12,14 +12,6 @@ inline QByteArray ValuesSection() { return QByteArrayLiteral("Values"); }
 inline QByteArray CaptionsSection() { return QByteArrayLiteral("Captions"); }
 inline QByteArray PicturesSection() { return QByteArrayLiteral("Pictures"); }
 
-// The device's passwords: never read into a file, never written from one.
-constexpr bool IsPasswordCaption(int CaptionPurpose)
-{
-    constexpr int AccessPassword = 121;
-    constexpr int SecondPassword = 249;
-    return CaptionPurpose == AccessPassword || CaptionPurpose == SecondPassword;
-}
-
 // Control bytes (below 32) become 127 followed by the byte plus 32; 127 itself becomes 127, 159.
 // Every other byte is kept, so an escaped text never holds a line break.
 QByteArray EscapeCaption(const QByteArray &Text);

@@ -1,38 +1,27 @@
 #include "exchange/SettingGroups.h"
 
-#include <initializer_list>
-
-namespace {
-
-template <std::size_t N>
-std::bitset<N> Bits(std::initializer_list<int> Elements)
-{
-    std::bitset<N> Result;
-    for (const int E : Elements)
-        Result.set(std::size_t(E));
-    return Result;
-}
-
-RSettingNode Node(const QString &Title, qint8 ParentIndex, std::bitset<256> Captions, std::bitset<256> Values)
-{
-    RSettingNode N;
-    N.Title = Title;
-    N.ParentIndex = ParentIndex;
-    N.CaptionPurposes = Captions;
-    N.ValuePurposes = Values;
-    return N;
-}
-
-} // namespace
+#include "exchange/SettingsCatalogue.h"
 
 const QList<RSettingNode> &FR106SettingNodes()
 {
-    static const QList<RSettingNode> Table = {
-        Node(QStringLiteral("Настройки"), -1, {}, {}),
-        Node(QStringLiteral("Основные"), 0, {}, Bits<256>({0, 46, 51, 52, 55, 207})),
-        Node(QStringLiteral("Оплата"), 0, Bits<256>({66, 67, 68}), Bits<256>({2, 3, 41})),
-        Node(QStringLiteral("Клише/реклама"), 0, Bits<256>({69, 70, 71, 72, 73, 74}), {}),
-    };
+    // The root, then one group per page with the settings of the page that are grouped.
+    static const QList<RSettingNode> Table = [] {
+        QList<RSettingNode> Nodes;
+        RSettingNode Root;
+        Root.Title = QStringLiteral("Настройки");
+        Nodes.append(Root);
+        for (const RCataloguePage *Page : FR106Catalogue::Pages()) {
+            RSettingNode Group;
+            Group.Title = Page->Title;
+            Group.ParentIndex = 0;
+            for (const RCatalogueSetting &Setting : Page->Settings) {
+                if (Setting.Grouped)
+                    AddPurpose(Group, Setting.Kind, Setting.Purpose);
+            }
+            Nodes.append(Group);
+        }
+        return Nodes;
+    }();
     return Table;
 }
 

@@ -5,7 +5,7 @@
 #include <QList>
 
 // The groups of settings that an export of the model-106 device offers: the root and one node
-// per tab of the dialog.
+// per tab of the dialog, each with the grouped settings of its page in the catalogue.
 const QList<RSettingNode> &FR106SettingNodes();
 
 // Whether a record has no children in its table: only leaves stand for settings.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/SettingsCatalogue.h"
+
 #include <QString>
 
 #include <bitset>
@@ -16,10 +18,10 @@ struct RSettingNode
 {
     QString Title;
     qint8 ParentIndex = -1;                // the parent's index in the same table; -1 at the top
-    std::bitset<256> CaptionPurposes;      // caption purposes 0..255
-    std::bitset<47> ExtCaptionPurposes;    // element n: caption purpose 256 + n
-    std::bitset<256> ValuePurposes;        // value purposes 0..255
-    std::bitset<91> ExtValuePurposes;      // element n: value purpose 256 + n
+    std::bitset<PurposeRanges::CaptionBlock> CaptionPurposes;        // caption purposes 0..255
+    std::bitset<PurposeRanges::CaptionExtension> ExtCaptionPurposes; // element n: caption purpose 256 + n
+    std::bitset<PurposeRanges::ValueBlock> ValuePurposes;            // value purposes 0..255
+    std::bitset<PurposeRanges::ValueExtension> ExtValuePurposes;     // element n: value purpose 256 + n
     TSettingExtras Extras;
 };
 
@@ -27,10 +29,49 @@ struct RSettingNode
 // inner ones included, was checked.
 struct TSelectedSettings
 {
-    std::bitset<256> CaptionPurposes;
-    std::bitset<47> ExtCaptionPurposes;
-    std::bitset<256> ValuePurposes;
-    std::bitset<91> ExtValuePurposes;
+    std::bitset<PurposeRanges::CaptionBlock> CaptionPurposes;
+    std::bitset<PurposeRanges::CaptionExtension> ExtCaptionPurposes;
+    std::bitset<PurposeRanges::ValueBlock> ValuePurposes;
+    std::bitset<PurposeRanges::ValueExtension> ExtValuePurposes;
     TSettingExtras Extras;
     bool AllSelected = false;
 };
+
+// Whether the sets of a node or a selection hold a purpose, and adding one to them. A purpose
+// outside the ranges is in no set and is not added.
+template <typename TSets>
+bool HoldsPurpose(const TSets &Sets, TSettingKind Kind, int Purpose)
+{
+    using namespace PurposeRanges;
+    if (Kind == TSettingKind::Value) {
+        if (!HasValue(Purpose))
+            return false;
+        return Purpose < ValueBlock ? Sets.ValuePurposes.test(std::size_t(Purpose))
+                                    : Sets.ExtValuePurposes.test(std::size_t(Purpose - ValueBlock));
+    }
+    if (!HasCaption(Purpose))
+        return false;
+    return Purpose < CaptionBlock ? Sets.CaptionPurposes.test(std::size_t(Purpose))
+                                  : Sets.ExtCaptionPurposes.test(std::size_t(Purpose - CaptionBlock));
+}
+
+template <typename TSets>
+void AddPurpose(TSets &Sets, TSettingKind Kind, int Purpose)
+{
+    using namespace PurposeRanges;
+    if (Kind == TSettingKind::Value) {
+        if (!HasValue(Purpose))
+            return;
+        if (Purpose < ValueBlock)
+            Sets.ValuePurposes.set(std::size_t(Purpose));
+        else
+            Sets.ExtValuePurposes.set(std::size_t(Purpose - ValueBlock));
+        return;
+    }
+    if (!HasCaption(Purpose))
+        return;
+    if (Purpose < CaptionBlock)
+        Sets.CaptionPurposes.set(std::size_t(Purpose));
+    else
+        Sets.ExtCaptionPurposes.set(std::size_t(Purpose - CaptionBlock));
+}

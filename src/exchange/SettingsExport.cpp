@@ -2,20 +2,18 @@
 
 #include "driver/DriverAccess.h"
 #include "driver/DriverResults.h"
+#include "driver/SettingAccess.h"
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/FileMessages.h"
 #include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
+#include "exchange/SettingsCatalogue.h"
 #include "platform/Progress.h"
 #include "platform/SafeFile.h"
 
 namespace {
 
-constexpr int ValueRange = 256;
-constexpr int ExtValueRange = 91;
-constexpr int CaptionRange = 256;
-constexpr int ExtCaptionRange = 47;
 constexpr int PictureReportType = 21; // the report that reads one picture
 
 QByteArray Decimal(int N)
@@ -73,40 +71,32 @@ void TSettingsExporter::ExportHeader()
 
 void TSettingsExporter::ExportValue(int Purpose)
 {
-    DriverAccess::Put(FDriver, "ValuePurpose", Purpose);
-    const TResultClass Result = ClassifyResult(DriverAccess::Call(FDriver, "GetValue"), TResultUse::ExportRead);
-    if (Result == TResultClass::Success) {
-        const double Value = DriverAccess::GetDouble(FDriver, "Value");
-        FSink(ExchangeFormat::ValuesSection(), Decimal(Purpose), ExchangeFormat::FormatValue(Value, FLocale));
-    } else if (Result == TResultClass::Error) {
-        Raise();
-    }
+    const SettingAccess::TValueAnswer Answer = SettingAccess::ReadValue(FDriver, Purpose, TResultUse::ExportRead);
+    SettingAccess::RaiseOnError(Answer, FDriver);
+    if (Answer.Succeeded())
+        FSink(ExchangeFormat::ValuesSection(), Decimal(Purpose), ExchangeFormat::FormatValue(Answer.Value, FLocale));
     Step();
 }
 
 void TSettingsExporter::ExportCaption(int Purpose)
 {
     // The device's passwords never leave it, whatever was chosen.
-    if (ExchangeFormat::IsPasswordCaption(Purpose)) {
+    if (FR106Catalogue::IsPassword(Purpose)) {
         Step();
         return;
     }
-    DriverAccess::Put(FDriver, "CaptionPurpose", Purpose);
-    const TResultClass Result = ClassifyResult(DriverAccess::Call(FDriver, "GetCaption"), TResultUse::ExportRead);
-    if (Result == TResultClass::Success) {
-        const QString Text = DriverAccess::GetText(FDriver, "Caption");
-        FSink(ExchangeFormat::CaptionsSection(), Decimal(Purpose), ExchangeFormat::CaptionEntry(Text));
-    } else if (Result == TResultClass::Error) {
-        Raise();
-    }
+    const SettingAccess::TCaptionAnswer Answer = SettingAccess::ReadCaption(FDriver, Purpose, TResultUse::ExportRead);
+    SettingAccess::RaiseOnError(Answer, FDriver);
+    if (Answer.Succeeded())
+        FSink(ExchangeFormat::CaptionsSection(), Decimal(Purpose), ExchangeFormat::CaptionEntry(Answer.Text));
     Step();
 }
 
 void TSettingsExporter::ExportAllSettings()
 {
-    for (int P = 0; P < ValueRange + ExtValueRange; ++P)
+    for (int P = 0; P < PurposeRanges::ValueCount; ++P)
         ExportValue(P);
-    for (int P = 0; P < CaptionRange + ExtCaptionRange; ++P)
+    for (int P = 0; P < PurposeRanges::CaptionCount; ++P)
         ExportCaption(P);
     ExportPictures();
 }
@@ -126,9 +116,9 @@ void TSettingsExporter::ExportChosen(const std::bitset<N> &Chosen, int FirstPurp
 void TSettingsExporter::ExportSelectedSettings(const TSelectedSettings &Selection)
 {
     ExportChosen(Selection.ValuePurposes, 0, &TSettingsExporter::ExportValue);
-    ExportChosen(Selection.ExtValuePurposes, ValueRange, &TSettingsExporter::ExportValue);
+    ExportChosen(Selection.ExtValuePurposes, PurposeRanges::ValueBlock, &TSettingsExporter::ExportValue);
     ExportChosen(Selection.CaptionPurposes, 0, &TSettingsExporter::ExportCaption);
-    ExportChosen(Selection.ExtCaptionPurposes, CaptionRange, &TSettingsExporter::ExportCaption);
+    ExportChosen(Selection.ExtCaptionPurposes, PurposeRanges::CaptionBlock, &TSettingsExporter::ExportCaption);
     if (Selection.Extras.test(sxPictures))
         ExportPictures();
     Step();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/SettingSelection.h"
+#include "exchange/SettingsCatalogue.h"
 #include "platform/SafeFile.h"
 
 #include <QByteArray>
@@ -13,8 +14,8 @@
 class TProgress;
 
 namespace ExportLimits {
-// 256 + 91 value purposes, 256 + 47 caption purposes and one step for the pictures.
-constexpr int Steps = 651;
+// Every value and caption purpose of the ranges, and one step for the pictures.
+constexpr int Steps = PurposeRanges::ValueCount + PurposeRanges::CaptionCount + 1;
 } // namespace ExportLimits
 
 // Where the exported entries go: section, key, value, all in the file's code page.

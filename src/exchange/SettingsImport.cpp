@@ -2,11 +2,13 @@
 
 #include "driver/DriverAccess.h"
 #include "driver/DriverResults.h"
+#include "driver/SettingAccess.h"
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/FileMessages.h"
 #include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
+#include "exchange/SettingsCatalogue.h"
 #include "platform/Exception.h"
 #include "platform/Progress.h"
 
@@ -46,13 +48,13 @@ int TSettingsImporter::StepCount() const
 void TSettingsImporter::Run(TProgress *Progress)
 {
     FProgress = Progress;
-    FSpeedKeys.clear();
+    FLastKeys.clear();
     FWritten = 0;
     FPassedOver = 0;
     ImportValues();
     ImportCaptions();
     ImportPictures();
-    ImportSpeed();
+    ImportLast();
 }
 
 void TSettingsImporter::Step()
@@ -61,15 +63,24 @@ void TSettingsImporter::Step()
         FProgress->Advance(1);
 }
 
-int TSettingsImporter::Write(const char *Method)
+template <typename TWrite>
+auto TSettingsImporter::Written(TWrite &&Write)
 {
     const bool Before = FDeviceChanged;
     // A call that does not come back with an answer may have written all the same.
     FDeviceChanged = true;
-    const int Code = DriverAccess::Call(FDriver, Method);
-    if (Code != ResultCodes::Success)
+    const auto Answer = std::forward<TWrite>(Write)();
+    if (!SettingAccess::TAnswer(Answer).Succeeded())
         FDeviceChanged = Before;
-    return Code;
+    return Answer;
+}
+
+int TSettingsImporter::Write(const char *Method)
+{
+    return Written([this, Method] {
+        const int Code = DriverAccess::Call(FDriver, Method);
+        return SettingAccess::TAnswer{Code, Code == ResultCodes::Success ? TResultClass::Success : TResultClass::Error};
+    }).Code;
 }
 
 QString TSettingsImporter::Decoded(const QByteArray &Bytes) const
@@ -125,21 +136,21 @@ void TSettingsImporter::ImportValues()
     for (const QByteArray &Key : std::as_const(FValueKeys)) {
         int P = 0;
         AtEntry(ExchangeFormat::ValuesSection(), Key, [&] { P = Purpose(Key); });
-        if (P == ExchangeSpeedPurpose)
-            FSpeedKeys.append(Key);
+        if (FR106Catalogue::IsWrittenLast(TSettingKind::Value, P))
+            FLastKeys.append(Key);
         else
             ImportValue(Key);
     }
 }
 
-void TSettingsImporter::ImportSpeed()
+void TSettingsImporter::ImportLast()
 {
     // Last of all: once the device switches its link, the calls that follow may not be
     // understood until it has.
-    bool Written = false;
-    for (const QByteArray &Key : std::as_const(FSpeedKeys))
-        Written = ImportValue(Key) || Written;
-    if (Written)
+    bool Changed = false;
+    for (const QByteArray &Key : std::as_const(FLastKeys))
+        Changed = ImportValue(Key) || Changed;
+    if (Changed)
         PauseAfterSpeedChange();
 }
 
@@ -149,14 +160,14 @@ bool TSettingsImporter::ImportValue(const QByteArray &Key)
     const QByteArray Text = FFile.ReadString(Section, Key, QByteArray());
     int Code = ResultCodes::Success;
     AtEntry(Section, Key, [&] {
-        DriverAccess::Put(FDriver, "ValuePurpose", Purpose(Key));
+        const int P = Purpose(Key);
         double Value = 0;
         if (!ExchangeFormat::ParseValue(Text, FLocale, &Value))
             throw ConversionError(QStringLiteral("значение не является числом: \"%1\"").arg(Shown(Text)));
-        DriverAccess::Put(FDriver, "Value", Value);
-        Code = Write("SetValue");
-        if (ClassifyResult(Code, TResultUse::ImportWrite) == TResultClass::Error)
-            RaiseDriverError(FDriver);
+        const SettingAccess::TAnswer Answer =
+            Written([&] { return SettingAccess::WriteValue(FDriver, P, Value, TResultUse::ImportWrite); });
+        Code = Answer.Code;
+        SettingAccess::RaiseOnError(Answer, FDriver);
     }, QString(), Text.isNull() ? QByteArray("") : Text);
     ++(Code == ResultCodes::Success ? FWritten : FPassedOver);
     Step();
@@ -171,7 +182,7 @@ void TSettingsImporter::ImportCaptions()
         AtEntry(Section, Key, [&] { P = Purpose(Key); });
         // Passed over unread: a file never changes the device's passwords, and their texts are
         // never shown.
-        if (ExchangeFormat::IsPasswordCaption(P)) {
+        if (FR106Catalogue::IsPassword(P)) {
             ++FPassedOver;
             Step();
             continue;
@@ -179,11 +190,11 @@ void TSettingsImporter::ImportCaptions()
         const QByteArray Entry = FFile.ReadString(Section, Key, QByteArray());
         int Code = ResultCodes::Success;
         AtEntry(Section, Key, [&] {
-            DriverAccess::Put(FDriver, "CaptionPurpose", P);
-            DriverAccess::Put(FDriver, "Caption", ExchangeFormat::CaptionFromEntry(Entry, FUtf8));
-            Code = Write("SetCaption");
-            if (ClassifyResult(Code, TResultUse::ImportWrite) == TResultClass::Error)
-                RaiseDriverError(FDriver);
+            const QString Text = ExchangeFormat::CaptionFromEntry(Entry, FUtf8);
+            const SettingAccess::TAnswer Answer =
+                Written([&] { return SettingAccess::WriteCaption(FDriver, P, Text, TResultUse::ImportWrite); });
+            Code = Answer.Code;
+            SettingAccess::RaiseOnError(Answer, FDriver);
         }, QString(), Entry.isNull() ? QByteArray("") : Entry);
         ++(Code == ResultCodes::Success ? FWritten : FPassedOver);
         Step();

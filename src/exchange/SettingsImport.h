@@ -39,9 +39,12 @@ private:
     bool ImportValue(const QByteArray &Key);
     void ImportCaptions();
     void ImportPictures();
-    void ImportSpeed();
+    void ImportLast();
     void Step();
     int Purpose(const QByteArray &Key) const;
+    // A write to the device, whose answer says whether the device may have changed.
+    template <typename TWrite>
+    auto Written(TWrite &&Write);
     // A driver method that writes to the device.
     int Write(const char *Method);
     QString Decoded(const QByteArray &Bytes) const;
@@ -59,7 +62,7 @@ private:
     QList<QByteArray> FCaptionKeys;
     QList<QByteArray> FValueKeys;
     QList<QByteArray> FPictureKeys;
-    QList<QByteArray> FSpeedKeys; // the exchange speed's entries, written after all others
+    QList<QByteArray> FLastKeys; // entries written after all others (the exchange speed)
     bool FDeviceChanged = false;
     int FWritten = 0;
     int FPassedOver = 0;

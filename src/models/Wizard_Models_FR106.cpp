@@ -198,6 +198,17 @@ void TfrmWizardPilotfr::PageModified(QObject *Page)
         btnApply->setEnabled(true);
 }
 
+void TfrmWizardPilotfr::PageNotRead(TCustomWizardForm *Page)
+{
+    TCustomWizardMainForm::PageNotRead(Page);
+    // The page's changes are gone with its reading; others may still wait to be applied.
+    const QList<TCustomWizardForm *> pages = Pages();
+    const bool pending = std::any_of(pages.cbegin(), pages.cend(), [](const TCustomWizardForm *page) {
+        return page->Modified && page->WhollyRead();
+    });
+    btnApply->setEnabled(pending && !ReadOnly);
+}
+
 void TfrmWizardPilotfr::btnApplyClick(QObject *Sender)
 {
     Q_UNUSED(Sender)

@@ -52,6 +52,7 @@ public:
     void btnImportClick(QObject *Sender);
 
 protected:
+    void PageNotRead(TCustomWizardForm *Page) override;
     // The form has no default button: a focused button takes Enter itself, and Enter that no
     // control takes does nothing.
     bool eventFilter(QObject *watched, QEvent *event) override;

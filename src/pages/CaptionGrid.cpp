@@ -25,10 +25,10 @@ TStringGrid *CreateCaptionGrid(QWidget *Page, const TCaptionGridDesign &Design)
     return grid;
 }
 
-void LimitEditorToCaptionLength(TStringGrid *Grid)
+void LimitEditorToCaptionLength(TStringGrid *Grid, int MaxLength)
 {
     if (Grid->InplaceEditor())
-        Grid->SetEditLimit(Grid->Object(CaptionColumn, 0));
+        Grid->SetEditLimit(MaxLength);
 }
 
 Qt::KeyboardModifiers ShortcutModifiers(const QKeyEvent *Key)
@@ -36,22 +36,3 @@ Qt::KeyboardModifiers ShortcutModifiers(const QKeyEvent *Key)
     return Key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-TPageSetting GridCaptionSetting(TStringGrid *Grid, int Line, int Purpose, TCaptionTextMap Shown,
-                                TCaptionTextMap Sent)
-{
-    const auto row = [Grid, Line] { return Grid->FixedRows() + Line - 1; };
-    TPageSetting setting = CaptionSetting(
-        Purpose, {Grid}, CaptionColumn,
-        [Grid, row, Shown](const QString &Text) { Grid->SetCell(CaptionColumn, row(), Shown ? Shown(Text) : Text); },
-        [Grid, row, Sent] {
-            const QString text = Grid->Cell(CaptionColumn, row());
-            return Sent ? Sent(text) : text;
-        });
-    setting.BeforeRead = [Grid, Line, row] {
-        // The transfer routine counts the lines read in the grid's Tag.
-        if (Line == 1)
-            Grid->SetTag(0);
-        Grid->SetCell(0, row(), QString::number(Line));
-    };
-    return setting;
-}

@@ -2,7 +2,6 @@
 
 #include "components/ExceptionDisplay.h"
 #include "platform/StringGrid.h"
-#include "wizard/PageSettings.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QKeyEvent>
@@ -12,8 +11,7 @@ class QWidget;
 
 // A grid of captions, as the payment and the header-line pages show one: two columns, the fixed
 // column 0 numbering the lines, the text in column 1, rows 18 pixels high and one fixed header
-// row whose column-1 cell carries the driver's maximum caption length. The grid's Tag
-// counts the lines read in the current read and its row count follows it.
+// row. Its row count follows the lines read in the current read (the page's binding sees to that).
 
 // The column that shows the captions.
 constexpr int CaptionColumn = 1;
@@ -60,19 +58,10 @@ void ConnectCaptionGrid(Page *Owner, TStringGrid *Grid,
     });
 }
 
-// What both pages' edit-mask handlers do: limit the open in-cell editor to the maximum caption
-// length that the header cell of the caption column carries (0: no limit).
-void LimitEditorToCaptionLength(TStringGrid *Grid);
+// What both pages' edit-mask handlers do: limit the open in-cell editor to the driver's longest
+// caption for the grid's lines (0: no limit).
+void LimitEditorToCaptionLength(TStringGrid *Grid, int MaxLength);
 
 // The modifier keys held with Key, of those a shortcut counts: Shift, Ctrl, Alt (and Meta).
 Qt::KeyboardModifiers ShortcutModifiers(const QKeyEvent *Key);
 
-// A text as the grid shows it, or as it goes to the driver; none: unchanged.
-using TCaptionTextMap = QString (*)(const QString &Text);
-
-// The setting of line Line (1, 2, ...) of the grid, in row FixedRows() + Line - 1: reading puts
-// the line's number into column 0, reads the caption with the grid as its control list and
-// shows the text (through Shown) in the caption column; writing sends that cell's text (through
-// Sent). Reading line 1 first starts the grid's count of lines read afresh.
-TPageSetting GridCaptionSetting(TStringGrid *Grid, int Line, int Purpose, TCaptionTextMap Shown = nullptr,
-                                TCaptionTextMap Sent = nullptr);

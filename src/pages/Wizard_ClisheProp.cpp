@@ -2,6 +2,7 @@
 
 #include "pages/CaptionGrid.h"
 
+#include "exchange/SettingsCatalogue.h"
 #include "platform/LayoutFont.h"
 #include "platform/StringGrid.h"
 
@@ -13,9 +14,13 @@ TfrmWizard_ClisheProp::TfrmWizard_ClisheProp(QWidget *Host, int FirstPurpose, in
     : TCustomWizardForm(Host)
     , FLineCount(LineCount)
     , FFirstPurpose(FirstPurpose)
+    , FBinding(FR106Catalogue::HeaderLines(FirstPurpose, LineCount), [this] { OwnerMainForm()->PageModified(this); })
 {
     CreateLayout();
-    DescribeSettings();
+    // Line i (1 to FLineCount) is caption purpose FFirstPurpose + i - 1, read and written in
+    // order, one progress step each; every line is written, changed or not, empty or not.
+    FBinding.BindLines(SGClishe);
+    FBinding.Complete();
 }
 
 TfrmWizard_ClisheProp::~TfrmWizard_ClisheProp() = default;
@@ -47,26 +52,18 @@ void TfrmWizard_ClisheProp::CreateLayout()
                        &TfrmWizard_ClisheProp::SGClisheGetEditMask, &TfrmWizard_ClisheProp::SGClisheKeyDown);
 }
 
-void TfrmWizard_ClisheProp::DescribeSettings()
-{
-    // Line i (1 to FLineCount) is caption purpose FFirstPurpose + i - 1, read and written in
-    // order, one progress step each; every line is written, changed or not, empty or not.
-    for (int line = 1; line <= FLineCount; ++line)
-        FSettings.Add(GridCaptionSetting(SGClishe, line, FFirstPurpose + line - 1));
-}
-
 void TfrmWizard_ClisheProp::ReadSettings(TQalProgressForm *Progress)
 {
-    FSettings.Read(OwnerMainForm()->Driver, Progress);
+    FBinding.Read(OwnerMainForm()->Driver, Progress);
     // The text column is as wide as the longest line the driver allows, in spaces of the grid's
     // fixed-pitch font.
     const int spaceWidth = QFontMetrics(SGClishe->font()).horizontalAdvance(QLatin1Char(' '));
-    SGClishe->SetColWidth(CaptionColumn, SGClishe->Object(CaptionColumn, 0) * spaceWidth + 4);
+    SGClishe->SetColWidth(CaptionColumn, FBinding.LineLength(SGClishe) * spaceWidth + 4);
 }
 
 void TfrmWizard_ClisheProp::WriteSettings(TQalProgressForm *Progress)
 {
-    FSettings.Write(OwnerMainForm()->Driver, Progress);
+    FBinding.Write(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_ClisheProp::ControlChange(QObject *Sender)
@@ -88,7 +85,7 @@ void TfrmWizard_ClisheProp::SGClisheGetEditMask(QObject *Sender, int ACol, int A
     Q_UNUSED(Sender)
     Q_UNUSED(ACol)
     Q_UNUSED(ARow)
-    LimitEditorToCaptionLength(SGClishe);
+    LimitEditorToCaptionLength(SGClishe, FBinding.LineLength(SGClishe));
     Value.clear();
 }
 

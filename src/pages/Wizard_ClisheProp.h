@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard/PageSettings.h"
+#include "wizard/SettingBinding.h"
 #include "wizard/Wizard_Routines.h"
 
 class QKeyEvent;
@@ -19,10 +19,11 @@ public:
 
     void ReadSettings(TQalProgressForm *Progress) override;
     void WriteSettings(TQalProgressForm *Progress) override;
-    int SettingsCount() const override { return FSettings.Count(); }
+    int SettingsCount() const override { return FBinding.Count(); }
+    const TPageBinding &Binding() const { return FBinding; }
 
     TStringGrid *SGClishe = nullptr;
-    // As constructed: the page's settings are made from them once.
+    // As constructed: the page's lines are the catalogue's run of header lines they give.
     const int FLineCount;
     const int FFirstPurpose;
 
@@ -38,9 +39,8 @@ public:
 
 private:
     void CreateLayout();
-    void DescribeSettings();
     bool AtLineStart() const;
 
-    // One setting per line: the one description that reading, writing and counting follow.
-    TPageSettings FSettings;
+    // One setting per line, bound to its row: what reading, writing and counting follow.
+    TPageBinding FBinding;
 };

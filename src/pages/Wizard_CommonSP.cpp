@@ -11,6 +11,7 @@
 #include "platform/Edit.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
+#include "exchange/SettingsCatalogue.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int ServedModel = 106; // the model whose cutter cannot be switched off
 constexpr int InputLeft = 247;
 constexpr int InputWidth = 154;
 constexpr int LabelGap = 4; // the least room between a label and its input
@@ -30,11 +30,12 @@ constexpr int LabelGap = 4; // the least room between a label and its input
 
 TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
     : TCustomWizardForm(Host)
+    , FBinding(FR106Catalogue::CommonPage(), [this] { OwnerMainForm()->PageModified(this); })
 {
     CreateLayout();
     FormCreate(this);
     FitListsToItems();
-    DescribeSettings();
+    BindSettings();
 }
 
 TfrmWizard_CommonSP::~TfrmWizard_CommonSP() = default;
@@ -110,7 +111,7 @@ void TfrmWizard_CommonSP::CreateLayout()
     lveECRNumber->setGeometry(InputLeft, 152, 153, 21);
     LabelControl(lblECRNumber, lveECRNumber);
 
-    const auto setUpNumber = [this](TQalIntNumberEdit *edit, int min, int max, int value) {
+    const auto setUpNumber = [this](TQalIntNumberEdit *edit, int value) {
         edit->SetSigned(false);
         edit->SetMaxBoundCheck(false);
         edit->SetMinBoundCheck(false);
@@ -118,13 +119,12 @@ void TfrmWizard_CommonSP::CreateLayout()
         edit->SetEditorEnabled(true);
         edit->SetIncrement(1);
         edit->SetIntDecimals(10);
-        edit->SetMinValue(min);
-        edit->SetMaxValue(max);
+        // The bounds are the setting's, which the binding gives the edit.
         edit->SetValue(value);
         connect(edit, &TQalCustomNumberEdit::Change, this, [this, edit] { ControlChange(edit); });
     };
-    setUpNumber(lveLSpacing, 0, 255, 0);
-    setUpNumber(lveECRNumber, 1, 9999, 1);
+    setUpNumber(lveLSpacing, 0);
+    setUpNumber(lveECRNumber, 1);
 
     chkCompactPrint = AddCheckBox(QStringLiteral("chkCompactPrint"), QStringLiteral("Печать сжатым шрифтом"),
                                   6, 182, 235, true);
@@ -182,83 +182,46 @@ void TfrmWizard_CommonSP::FormCreate(QObject *Sender)
     else if (model == 104 || model == 105 || model == 108)
         edtAccessPassword->SetMaxLength(4);
 
-    const QSignalBlocker blockMethod(cbPrintMethod);
-    const QSignalBlocker blockCut(cbCut);
-    const QSignalBlocker blockSpeed(cbSpeed);
-    const QSignalBlocker blockArea(cbArea);
-
-    cbPrintMethod->addItem(QStringLiteral("Каждая регистрация"), 0);
-    cbPrintMethod->addItem(QStringLiteral("После закрытия"), 1);
-
-    if (DriverAccess::GetInt(driver, "Model") != ServedModel)
-        cbCut->addItem(QStringLiteral("Нет"), 0);
-    cbCut->addItem(QStringLiteral("Полностью"), 1);
-    cbCut->addItem(QStringLiteral("Не полностью"), 2);
-
-    const std::pair<const char *, int> speeds[] = {
-        {"1200 бод", 1},  {"2400 бод", 2},  {"4800 бод", 3},  {"9600 бод", 4},   {"14400 бод", 5},
-        {"19200 бод", 9}, {"38400 бод", 6}, {"57600 бод", 7}, {"115200 бод", 8},
-    };
-    for (const auto &[text, code] : speeds)
-        cbSpeed->addItem(QString::fromUtf8(text), code);
-
-    cbArea->addItem(QStringLiteral("Для торговли"), 0);
-    cbArea->addItem(QStringLiteral("Для сферы услуг"), 1);
-    cbArea->addItem(QStringLiteral("Для отелей и ресторанов"), 2);
-    cbArea->addItem(QStringLiteral("Для нефтеторговли"), 4);
-
-    for (QComboBox *list : {cbPrintMethod, cbCut, cbSpeed, cbArea})
-        list->setCurrentIndex(-1);
+    // The lists' items and codes are the catalogue's; a second model read decides the cut list.
+    const RCataloguePage &page = FR106Catalogue::CommonPage();
+    FillChoiceList(cbPrintMethod, *page.Find(TSettingKind::Value, 198), model);
+    FillChoiceList(cbCut, *page.Find(TSettingKind::Value, 51), DriverAccess::GetInt(driver, "Model"));
+    FillChoiceList(cbSpeed, *page.Find(TSettingKind::Value, 34), model);
+    FillChoiceList(cbArea, *page.Find(TSettingKind::Value, 8), model);
 }
 
-void TfrmWizard_CommonSP::DescribeSettings()
+void TfrmWizard_CommonSP::BindSettings()
 {
-    using L = TListNumber;
-    // The settings table of the page: the order of reading and of writing, one progress step each.
-    FSettings = {
-        EditCaptionSetting(121, lblAccessPassword, edtAccessPassword)
-            // Sent only once the operator has edited it (the password-edited flag).
-            .WrittenOnlyWhen([this] { return edtAccessPassword->Tag() == 1; }),
-        ListSetting(198, lblPrintMethod, cbPrintMethod, L::Position, L::Attached),
-        CheckBoxSetting(52, chkCompactPrint),
-        CheckBoxSetting(46, chkOpenDrawer),
-        CheckBoxSetting(55, chkIncassation),
-        CheckBoxSetting(213, chkPrintItogo),
-        CheckBoxSetting(214, chkPrintZeroRegisters),
-        ListSetting(51, lblCut, cbCut, L::Attached, L::Attached),
-        ListSetting(8, lblArea, cbArea, L::Attached, L::Attached),
-        CheckBoxSetting(196, chkPrintHeaderEnd),
-        NumberEditSetting(60, lblLSpacing, lveLSpacing),
-        NumberEditSetting(0, lblECRNumber, lveECRNumber),
-        CheckBoxSetting(45, chkPrintClishe),
-        CheckBoxSetting(73, chkPrintOpenSession),
-        CheckBoxSetting(207, chkExtendedReport).ShownBy([this](int Number) {
-            // Only bit 0 is shown; a number with other bits set must be written back normalised.
-            if (Number > 1) {
-                OwnerMainForm()->PageModified(this);
-                Number &= 0x1;
-            }
-            SetCheckedSilently(chkExtendedReport, Number > 0);
-        }),
-        CheckBoxSetting(253, chkSoftDocNum),
-        // Last, so that the link changes its speed only once everything else is written.
-        ListSetting(ExchangeSpeedPurpose, lblSpeed, cbSpeed, L::Attached, L::Attached)
-            // A speed the list does not know shows no selection; writing the first item's code
-            // would switch the link to 1200 baud behind the operator's back.
-            .WrittenOnlyWhen([this] { return cbSpeed->currentIndex() >= 0; })
-            // The device needs the time to switch its link.
-            .ThenAfterWrite(&PauseAfterSpeedChange),
-    };
+    FBinding.BindText(121, lblAccessPassword, edtAccessPassword)
+        // Sent only once the operator has edited it (the password-edited flag).
+        .WrittenOnlyWhen([this] { return edtAccessPassword->Tag() == 1; });
+    FBinding.BindChoice(198, lblPrintMethod, cbPrintMethod);
+    FBinding.BindFlag(52, chkCompactPrint);
+    FBinding.BindFlag(46, chkOpenDrawer);
+    FBinding.BindFlag(55, chkIncassation);
+    FBinding.BindFlag(213, chkPrintItogo);
+    FBinding.BindFlag(214, chkPrintZeroRegisters);
+    FBinding.BindChoice(51, lblCut, cbCut);
+    FBinding.BindChoice(8, lblArea, cbArea);
+    FBinding.BindFlag(196, chkPrintHeaderEnd);
+    FBinding.BindNumber(60, lblLSpacing, lveLSpacing);
+    FBinding.BindNumber(0, lblECRNumber, lveECRNumber);
+    FBinding.BindFlag(45, chkPrintClishe);
+    FBinding.BindFlag(73, chkPrintOpenSession);
+    FBinding.BindFlag(207, chkExtendedReport);
+    FBinding.BindFlag(253, chkSoftDocNum);
+    FBinding.BindChoice(34, lblSpeed, cbSpeed);
+    FBinding.Complete();
 }
 
 void TfrmWizard_CommonSP::ReadSettings(TQalProgressForm *Progress)
 {
-    FSettings.Read(OwnerMainForm()->Driver, Progress);
+    FBinding.Read(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_CommonSP::WriteSettings(TQalProgressForm *Progress)
 {
-    FSettings.Write(OwnerMainForm()->Driver, Progress);
+    FBinding.Write(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_CommonSP::ControlChange(QObject *Sender)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard/PageSettings.h"
+#include "wizard/SettingBinding.h"
 #include "wizard/Wizard_Routines.h"
 
 class QComboBox;
@@ -23,7 +23,8 @@ public:
 
     void ReadSettings(TQalProgressForm *Progress) override;
     void WriteSettings(TQalProgressForm *Progress) override;
-    int SettingsCount() const override { return FSettings.Count(); }
+    int SettingsCount() const override { return FBinding.Count(); }
+    const TPageBinding &Binding() const { return FBinding; }
 
     QLabel *lblPrintMethod = nullptr;
     QComboBox *cbPrintMethod = nullptr;
@@ -61,8 +62,9 @@ private:
     QComboBox *AddList(const QString &Name, int Top, QLabel *Label);
     QLabel *AddLabel(const QString &Name, const QString &Caption, int Top, int Width);
     void FitListsToItems();
-    void DescribeSettings();
+    void BindSettings();
 
-    // The page's settings: the one description that reading, writing and counting follow.
-    TPageSettings FSettings;
+    // The catalogue's settings of the page bound to its controls: what reading, writing and
+    // counting follow.
+    TPageBinding FBinding;
 };

@@ -4,11 +4,9 @@
 
 #include "components/AccessibleControls.h"
 
-#include "driver/DriverAccess.h"
-#include "driver/DriverResults.h"
+#include "exchange/SettingsCatalogue.h"
 #include "platform/CaptionFit.h"
 #include "platform/DropDownList.h"
-#include "platform/Exception.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
 #include "platform/StringGrid.h"
@@ -20,17 +18,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include <iterator>
 #include <utility>
 
 namespace {
 
 constexpr QChar Tab(u'\t');
 constexpr QChar TabMark(u'\u00BB'); // "»"
-
-// Caption purposes of grid rows 1 to 9.
-constexpr int NamePurposes[] = {66, 67, 68, 223, 224, 225, 226, 227, 228};
-constexpr int FirstAlwaysWrittenRow = 5;
 
 TCharSet CharSetOf(QChar Ch)
 {
@@ -47,21 +40,6 @@ QString ShownName(const QString &DriverText)
 QString DriverName(const QString &ShownText)
 {
     return ReplaceChars(ShownText, CharSetOf(TabMark), Tab);
-}
-
-// Names 1 to 4 are sent directly: a name the device keeps read-only is an error that names the
-// payment method by its row, and no answer but success is accepted.
-void WriteNameOfRow(int Row, int Purpose, const QString &Text, const QVariant &Driver)
-{
-    DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
-    DriverAccess::Put(Driver, "Caption", Text);
-    const int result = DriverAccess::GetInt(Driver, "SetCaption");
-    if (result == ResultCodes::ReadOnly) {
-        throw Exception(QStringLiteral("Параметр \"Способ расчета ") + QString::number(Row)
-                        + QStringLiteral("\" доступен только для чтения."));
-    }
-    if (result != ResultCodes::Success)
-        RaiseDriverError(Driver);
 }
 
 } // namespace
@@ -83,11 +61,12 @@ QString ReplaceChars(const QString &S, const TCharSet &Chars, QChar NewChar)
 
 TfrmWizard_PaymentsProp::TfrmWizard_PaymentsProp(QWidget *Host, bool TabMarkKey)
     : TCustomWizardForm(Host)
+    , FBinding(FR106Catalogue::PaymentsPage(), [this] { OwnerMainForm()->PageModified(this); })
 {
     CreateLayout();
     FormCreate(this);
     FitListsToFont();
-    DescribeSettings();
+    BindSettings();
     FTabMarkKey = TabMarkKey;
 }
 
@@ -176,77 +155,52 @@ void TfrmWizard_PaymentsProp::FitListsToFont()
 void TfrmWizard_PaymentsProp::FormCreate(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    const QSignalBlocker block2(cbPayment2);
-    const QSignalBlocker block3(cbPayment3);
-    const QSignalBlocker block4(cbPayment4);
-    const QSignalBlocker blockMode(cbPaymentMode);
-
-    cbPayment2->addItems({QStringLiteral("Способ расчета запрещён"),
-                          QStringLiteral("Контроль отключать нельзя"),
-                          QStringLiteral("Контроль отключать можно")});
-    for (QComboBox *copy : {cbPayment3, cbPayment4}) {
-        for (int i = 0; i < cbPayment2->count(); ++i)
-            copy->addItem(cbPayment2->itemText(i));
-    }
-    // Nothing is chosen until the device says so.
-    for (QComboBox *list : {cbPayment2, cbPayment3, cbPayment4})
-        list->setCurrentIndex(-1);
+    // The lists' items and codes are the catalogue's: for the first three the position is the code.
+    const RCataloguePage &page = FR106Catalogue::PaymentsPage();
+    FillChoiceList(cbPayment2, *page.Find(TSettingKind::Value, 2), FR106Catalogue::ServedModel);
+    FillChoiceList(cbPayment3, *page.Find(TSettingKind::Value, 3), FR106Catalogue::ServedModel);
+    FillChoiceList(cbPayment4, *page.Find(TSettingKind::Value, 41), FR106Catalogue::ServedModel);
 
     SGPayments->SetCell(0, 0, QStringLiteral("Сп. расчета в драйвере"));
     SGPayments->SetCell(1, 0, QStringLiteral("Наименование"));
 
-    const QString modes[] = {
-        QStringLiteral("1 - ПРЕДОПЛАТА 100%"),      QStringLiteral("2 - ПРЕДОПЛАТА"),
-        QStringLiteral("3 - АВАНС"),                QStringLiteral("4 - ПОЛНЫЙ РАСЧЕТ"),
-        QStringLiteral("5 - ЧАСТИЧНЫЙ РАСЧЕТ И КРЕДИТ"), QStringLiteral("6 - ПЕРЕДАЧА В КРЕДИТ"),
-        QStringLiteral("7 - ОПЛАТА КРЕДИТА"),
-    };
-    int number = 1;
-    for (const QString &mode : modes)
-        cbPaymentMode->addItem(mode, number++);
-    cbPaymentMode->setCurrentIndex(-1);
+    FillChoiceList(cbPaymentMode, *page.Find(TSettingKind::Value, 322), FR106Catalogue::ServedModel);
     // The open list is wider than the box, so that the long attributes fit.
     cbPaymentMode->SetDropDownMinWidth(200);
 }
 
-void TfrmWizard_PaymentsProp::DescribeSettings()
+void TfrmWizard_PaymentsProp::BindSettings()
 {
-    using L = TListNumber;
-    // The settings of the page in the order of reading and of writing, one progress step each:
-    // how payment methods 1 to 3 may be used (by the item's position), the names 1 to 9, the
-    // default attribute (by the item's number).
-    FSettings = {
-        ListSetting(2, Label2, cbPayment2, L::Position, L::Position),
-        ListSetting(3, Label94, cbPayment3, L::Position, L::Position),
-        ListSetting(41, Label95, cbPayment4, L::Position, L::Position),
-    };
-    for (int row = 1; row <= int(std::size(NamePurposes)); ++row) {
-        const int purpose = NamePurposes[row - 1];
-        TPageSetting name = GridCaptionSetting(SGPayments, row, purpose, &ShownName, &DriverName);
-        if (row < FirstAlwaysWrittenRow) {
-            // Sent only when changed since the last read; the text as shown then is kept.
-            name = std::move(name)
-                       .ThenAfterRead([this, row] { FReadNames[size_t(row)] = SGPayments->Cell(CaptionColumn, row); })
-                       .WrittenOnlyWhen([this, row] {
-                           return SGPayments->Cell(CaptionColumn, row) != FReadNames[size_t(row)];
-                       })
-                       .WrittenBy([row](int Purpose, const QString &Text, const QVariant &Driver) {
-                           WriteNameOfRow(row, Purpose, Text, Driver);
-                       });
-        }
-        FSettings.Add(std::move(name));
+    FBinding.BindChoice(2, Label2, cbPayment2);
+    FBinding.BindChoice(3, Label94, cbPayment3);
+    FBinding.BindChoice(41, Label95, cbPayment4);
+    FBinding.BindLines(SGPayments, &ShownName, &DriverName);
+    FBinding.BindChoice(322, Label1, cbPaymentMode);
+    // Names 1 to 4 are sent only when changed since the last read (the texts as shown then are
+    // kept), and a name the device keeps read-only is told by its row.
+    for (const RCatalogueSetting &setting : FBinding.Page().Settings) {
+        if (!setting.Has(TSettingRule::WrittenWhenChanged))
+            continue;
+        const int row = setting.Line;
+        FBinding.Bound(setting.Kind, setting.Purpose)
+            .ThenAfterRead([this, row] { FReadNames[size_t(row)] = SGPayments->Cell(CaptionColumn, row); })
+            .WrittenOnlyWhen([this, row] { return SGPayments->Cell(CaptionColumn, row) != FReadNames[size_t(row)]; })
+            .RefusalTold([row] {
+                return QStringLiteral("Параметр \"Способ расчета ") + QString::number(row)
+                       + QStringLiteral("\" доступен только для чтения.");
+            });
     }
-    FSettings.Add(ListSetting(322, Label1, cbPaymentMode, L::Attached, L::Attached));
+    FBinding.Complete();
 }
 
 void TfrmWizard_PaymentsProp::ReadSettings(TQalProgressForm *Progress)
 {
-    FSettings.Read(OwnerMainForm()->Driver, Progress);
+    FBinding.Read(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_PaymentsProp::WriteSettings(TQalProgressForm *Progress)
 {
-    FSettings.Write(OwnerMainForm()->Driver, Progress);
+    FBinding.Write(OwnerMainForm()->Driver, Progress);
 }
 
 void TfrmWizard_PaymentsProp::ControlChange(QObject *Sender)
@@ -270,7 +224,7 @@ void TfrmWizard_PaymentsProp::SGPaymentsGetEditMask(QObject *Sender, int ACol, i
     Q_UNUSED(Sender)
     Q_UNUSED(ACol)
     Q_UNUSED(ARow)
-    LimitEditorToCaptionLength(SGPayments);
+    LimitEditorToCaptionLength(SGPayments, FBinding.LineLength(SGPayments));
     Value.clear();
 }
 

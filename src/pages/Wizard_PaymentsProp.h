@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DropDownList.h"
-#include "wizard/PageSettings.h"
+#include "wizard/SettingBinding.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QString>
@@ -36,7 +36,8 @@ public:
 
     void ReadSettings(TQalProgressForm *Progress) override;
     void WriteSettings(TQalProgressForm *Progress) override;
-    int SettingsCount() const override { return FSettings.Count(); }
+    int SettingsCount() const override { return FBinding.Count(); }
+    const TPageBinding &Binding() const { return FBinding; }
 
     TPanel *Panel3 = nullptr;
     QLabel *Label2 = nullptr;
@@ -62,8 +63,9 @@ private:
     void CreateLayout();
     void FormCreate(QObject *Sender);
     void FitListsToFont();
-    void DescribeSettings();
+    void BindSettings();
 
-    // The page's settings: the one description that reading, writing and counting follow.
-    TPageSettings FSettings;
+    // The catalogue's settings of the page bound to its controls: what reading, writing and
+    // counting follow.
+    TPageBinding FBinding;
 };

@@ -1,16 +1,23 @@
 #include "wizard/Wizard_Routines.h"
 
 #include "components/ExceptionDisplay.h"
+#include "components/QalNumberEdit.h"
 #include "components/QalProgressForm.h"
 #include "components/QalWindowUtils.h"
+#include "components/ViewOnly.h"
 #include "driver/DriverAccess.h"
 #include "platform/Exception.h"
+#include "wizard/PageReadNotice.h"
 #include "wizard/QalRegistry.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 
 // ---- TCustomWizardMainForm ------------------------------------------------------------
@@ -101,16 +108,33 @@ void TCustomWizardMainForm::ReadPages(QObject *Sender)
     for (TCustomWizardForm *page : Pages()) {
         if (!counts(page))
             continue;
-        page->ReadSettings(progress.get());
+        page->ReadStarted();
+        try {
+            page->ReadSettings(progress.get());
+        } catch (...) {
+            // What the page shows now is partly the device's and partly not: it must not be
+            // written, nor edited as if it were the device's.
+            page->ReadFinished(false);
+            PageNotRead(page);
+            throw;
+        }
         page->NeedsRead = false;
+        page->ReadFinished(true);
     }
+}
+
+void TCustomWizardMainForm::PageNotRead(TCustomWizardForm *Page)
+{
+    Q_UNUSED(Page)
 }
 
 void TCustomWizardMainForm::WritePages()
 {
+    // A page that does not show what the device holds would put back what it never read.
+    const auto writes = [](const TCustomWizardForm *page) { return page->Modified && page->WhollyRead(); };
     int total = 0;
     for (const TCustomWizardForm *page : Pages()) {
-        if (page->Modified)
+        if (writes(page))
             total += page->SettingsCount();
     }
     if (total == 0)
@@ -118,7 +142,7 @@ void TCustomWizardMainForm::WritePages()
 
     const auto progress = TQalProgressForm::CreateShown(QStringLiteral("Запись настроек"), 0, total);
     for (TCustomWizardForm *page : Pages()) {
-        if (!page->Modified)
+        if (!writes(page))
             continue;
         page->WriteSettings(progress.get());
         page->Modified = false;
@@ -155,6 +179,8 @@ void TCustomWizardMainForm::showEvent(QShowEvent *event)
         FReadsOnTabChange = true;
         connect(pageControl, &QTabWidget::currentChanged, this,
                 &TCustomWizardMainForm::OnPageControlChange);
+        pageControl->installEventFilter(this);
+        pageControl->tabBar()->installEventFilter(this);
     }
     try {
         ReadPages(this);
@@ -168,6 +194,67 @@ void TCustomWizardMainForm::showEvent(QShowEvent *event)
 void TCustomWizardMainForm::OnPageControlChange()
 {
     HandleExceptions(this, [this] { ReadPages(PageControl()); });
+}
+
+bool TCustomWizardMainForm::MayLeaveActiveTab()
+{
+    QTabWidget *pageControl = PageControl();
+    QWidget *sheet = pageControl ? pageControl->currentWidget() : nullptr;
+    auto *edit = qobject_cast<TQalCustomNumberEdit *>(focusWidget());
+    if (!sheet || !edit || !IsInsideControl(edit, sheet))
+        return true;
+    return edit->CheckLeaving();
+}
+
+bool TCustomWizardMainForm::SwitchesTab(QObject *Watched, QEvent *Event) const
+{
+    QTabWidget *pageControl = PageControl();
+    if (!pageControl)
+        return false;
+    QTabBar *strip = pageControl->tabBar();
+    if (Watched == strip) {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto *mouse = static_cast<const QMouseEvent *>(Event);
+            const int tab = strip->tabAt(mouse->position().toPoint());
+            return mouse->button() == Qt::LeftButton && tab >= 0 && tab != strip->currentIndex();
+        }
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The keys the page control switches tabs by, wherever the focus is on the form.
+    if (Watched == pageControl && Event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(Event);
+        if (!(key->modifiers() & Qt::ControlModifier))
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TCustomWizardMainForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (SwitchesTab(Watched, Event)) {
+        bool mayLeave = true;
+        HandleExceptions(this, [this, &mayLeave] { mayLeave = MayLeaveActiveTab(); });
+        if (!mayLeave) {
+            Event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 // ---- TCustomWizardForm ----------------------------------------------------------------
@@ -188,6 +275,45 @@ TCustomWizardMainForm *TCustomWizardForm::OwnerMainForm() const
     if (!mainForm)
         throw Exception(QStringLiteral("Недопустимое приведение типа: владелец страницы настроек не является главной формой."));
     return mainForm;
+}
+
+TPageReadNotice *TCustomWizardForm::ReadNotice() const
+{
+    return FNotice && !FNotice->isHidden() ? FNotice.data() : nullptr;
+}
+
+void TCustomWizardForm::ReadStarted()
+{
+    FWhollyRead = false;
+}
+
+void TCustomWizardForm::ReadFinished(bool Whole)
+{
+    FWhollyRead = Whole;
+    if (!Whole) {
+        Modified = false;
+        if (!FHeldNotRead)
+            SetViewOnly(this, true);
+        FHeldNotRead = true;
+        if (!FNotice && parentWidget()) {
+            // A line of the page's host, right below the page.
+            FNotice = new TPageReadNotice(parentWidget());
+            if (auto *layout = qobject_cast<QBoxLayout *>(parentWidget()->layout()))
+                layout->insertWidget(layout->indexOf(this) + 1, FNotice);
+            connect(FNotice, &TPageReadNotice::ReadAgain, this, [this] {
+                HandleExceptions(window(), [this] { OwnerMainForm()->ReadPages(this); });
+            });
+        }
+        if (FNotice)
+            FNotice->show();
+        return;
+    }
+    if (FHeldNotRead) {
+        SetViewOnly(this, false);
+        FHeldNotRead = false;
+    }
+    if (FNotice)
+        FNotice->hide();
 }
 
 void TCustomWizardForm::ReportModified()

@@ -12,6 +12,7 @@
 
 class QTabWidget;
 class TCustomWizardForm;
+class TPageReadNotice;
 class TQalProgressForm;
 
 // The base of a device model's main dialog. It holds the driver object, owns the
@@ -30,9 +31,15 @@ public:
     QVariant Driver;
 
     virtual void PageModified(QObject *Page);
+    // Reads the pages of the active tab that need it. A page whose reading fails is not read:
+    // it takes no change and is not written until a reading succeeds (PageNotRead follows).
     void ReadPages(QObject *Sender = nullptr);
+    // Writes every page that is Modified and wholly read.
     void WritePages();
     void InvalidatePages(bool Reread);
+    // Whether the focus may leave the active tab: a number edit there that holds a number
+    // outside its bounds says so and keeps the focus, as when Tab would leave it.
+    bool MayLeaveActiveTab();
 
     QTabWidget *PageControl() const;
     QList<TCustomWizardForm *> Pages() const;
@@ -44,12 +51,17 @@ public:
 protected:
     // Called by a model's dialog once its layout exists: restores the saved active tab.
     void LayoutCreated();
+    // A page's reading failed: it is no longer Modified. The base does nothing more.
+    virtual void PageNotRead(TCustomWizardForm *Page);
     void showEvent(QShowEvent *event) override;
+    // A tab switch by the tab strip or the keys is first asked of MayLeaveActiveTab.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     friend class TCustomWizardForm;
     void AddPage(TCustomWizardForm *Page);
     void OnPageControlChange();
+    bool SwitchesTab(QObject *Watched, QEvent *Event) const;
 
     QList<QPointer<TCustomWizardForm>> FPages;
     bool FReadsOnTabChange = false;
@@ -67,6 +79,13 @@ public:
 
     bool Modified = false;   // holds edits not yet written
     bool NeedsRead = true;   // must be read from the driver before it is shown
+
+    // Whether the page shows what the device holds: its last reading went to its end. A page
+    // that is not read is never written; once a reading of it failed, it takes no change and
+    // says so on a line below it until a reading succeeds.
+    bool WhollyRead() const { return FWhollyRead; }
+    // That line, while it shows.
+    TPageReadNotice *ReadNotice() const;
 
     virtual void ReadSettings(TQalProgressForm *Progress) = 0;
     virtual void WriteSettings(TQalProgressForm *Progress) = 0;
@@ -97,9 +116,15 @@ protected:
     void ReportModified();
 
 private:
+    friend class TCustomWizardMainForm;
     void Embed(QWidget *Host, TAlign Align);
+    void ReadStarted();
+    void ReadFinished(bool Whole);
 
     QPointer<QWidget> FOwner;
+    bool FWhollyRead = false;
+    bool FHeldNotRead = false; // the page is held view-only for a failed reading
+    QPointer<TPageReadNotice> FNotice;
 };
 
 // Whether Control lies inside Container at any depth (Control itself does not count).
