@@ -16,4 +16,31 @@ QString DefaultStateFile()
     return base + QStringLiteral("/wizard-demo/emulated-device.json");
 }
 
+std::optional<Address> parse(const QString &text, QString *error)
+{
+    const auto fail = [error](const QString &reason) -> std::optional<Address> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    struct Form {
+        QLatin1String prefix;
+        Address::Kind kind;
+        QLatin1String nothingNamed;
+    };
+    const Form forms[] = {
+        {QLatin1String("state:"), Address::Kind::StateFile, QLatin1String("names no state file: use state:PATH")},
+        {QLatin1String("dbus:"), Address::Kind::BusName, QLatin1String("names no bus service: use dbus:NAME")},
+    };
+    for (const Form &form : forms) {
+        if (!text.startsWith(form.prefix))
+            continue;
+        const QString target = text.mid(form.prefix.size());
+        if (target.isEmpty())
+            return fail(QStringLiteral("the device spec \"%1\" %2").arg(text, form.nothingNamed));
+        return Address{form.kind, target};
+    }
+    return fail(QStringLiteral("unknown device spec \"%1\": use state:PATH or dbus:NAME").arg(text));
+}
+
 } // namespace FpDeviceAddress

@@ -374,7 +374,18 @@ void TestEcrXch::errorsAreOneLine_data()
     QTest::newRow("a folder as export target")
         << QStringList{Dev, DeviceSpec(), QStringLiteral("export"), FDir.path()} << QByteArray() << FDir.path();
     QTest::newRow("damaged state file") << QStringList{Dev, QStringLiteral("state:file.xch"), QStringLiteral("export"), QStringLiteral("x.xch")}
-                                        << QByteArray("{ not json") << QStringLiteral("cannot load the device state");
+                                        << QByteArray("{ not json")
+                                        << QStringLiteral("cannot load the device state from file.xch: not a JSON document");
+    // An import saves the device: here the exchange file itself is named as the state file, which
+    // as JSON is damaged.
+    QTest::newRow("damaged state file, import")
+        << QStringList{Dev, QStringLiteral("state:file.xch"), QStringLiteral("import"), QStringLiteral("file.xch")}
+        << ExchangeText(QStringLiteral("[Values]\n60=9\n"))
+        << QStringLiteral("cannot load the device state from file.xch: not a JSON document");
+    QTest::newRow("a folder as state file")
+        << QStringList{Dev, QStringLiteral("state:") + FDir.path(), QStringLiteral("import"), QStringLiteral("file.xch")}
+        << ExchangeText(QStringLiteral("[Values]\n60=9\n"))
+        << QStringLiteral("it is a folder, not a state file; move it away or name another state file");
     QTest::newRow("unknown command") << QStringList{QStringLiteral("fetch"), Missing} << QByteArray()
                                      << QStringLiteral("unknown command \"fetch\"");
 }
@@ -395,6 +406,8 @@ void TestEcrXch::errorsAreOneLine()
              qPrintable(Result.Err));
     QVERIFY2(Result.Err.contains(message), qPrintable(Result.Err));
     QCOMPARE(ReadAll(StateFile()), State);
+    if (!content.isNull())
+        QCOMPARE(ReadAll(FDir.filePath(QStringLiteral("file.xch"))), content);
     QVERIFY(!QFileInfo::exists(BackupFolder()));
 }
 

@@ -1,5 +1,7 @@
 #include "FileSizeLimit.h"
+#include "FpDeviceAddress.h"
 #include "FpEmulator.h"
+#include "FpStateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,10 @@
 #include <QtTest>
 
 #include <climits>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -80,6 +86,10 @@ private Q_SLOTS:
     void stateOnAFullDisk();
     void damagedState_data();
     void damagedState();
+    void deviceAddress_data();
+    void deviceAddress();
+    void stateFilePolicy_data();
+    void stateFilePolicy();
     void describe_data();
     void describe();
 };
@@ -677,6 +687,148 @@ void TestEmulator::damagedState()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
+}
+
+void TestEmulator::deviceAddress_data()
+{
+    using Kind = FpDeviceAddress::Address::Kind;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("error"); // a part of the error; empty for a valid address
+
+    QTest::newRow("state file") << QStringLiteral("state:device.json") << true << Kind::StateFile
+                                << QStringLiteral("device.json") << QString();
+    QTest::newRow("state file with a space") << QStringLiteral("state:/tmp/my device.json") << true
+                                             << Kind::StateFile << QStringLiteral("/tmp/my device.json") << QString();
+    QTest::newRow("state file named like a bus") << QStringLiteral("state:dbus:x") << true << Kind::StateFile
+                                                 << QStringLiteral("dbus:x") << QString();
+    QTest::newRow("bus name") << QStringLiteral("dbus:org.ecrwizard.FpEmulator") << true << Kind::BusName
+                              << QStringLiteral("org.ecrwizard.FpEmulator") << QString();
+    QTest::newRow("unique bus name") << QStringLiteral("dbus::1.42") << true << Kind::BusName
+                                     << QStringLiteral(":1.42") << QString();
+    QTest::newRow("no state file") << QStringLiteral("state:") << false << Kind::StateFile << QString()
+                                   << QStringLiteral("the device spec \"state:\" names no state file");
+    QTest::newRow("no bus name") << QStringLiteral("dbus:") << false << Kind::StateFile << QString()
+                                 << QStringLiteral("the device spec \"dbus:\" names no bus service");
+    QTest::newRow("serial port") << QStringLiteral("com1") << false << Kind::StateFile << QString()
+                                 << QStringLiteral("unknown device spec \"com1\": use state:PATH or dbus:NAME");
+    QTest::newRow("path alone") << QStringLiteral("/tmp/device.json") << false << Kind::StateFile << QString()
+                                << QStringLiteral("unknown device spec \"/tmp/device.json\"");
+    QTest::newRow("upper-case form") << QStringLiteral("STATE:device.json") << false << Kind::StateFile << QString()
+                                     << QStringLiteral("unknown device spec \"STATE:device.json\"");
+    QTest::newRow("nothing") << QString() << false << Kind::StateFile << QString()
+                             << QStringLiteral("unknown device spec \"\"");
+}
+
+void TestEmulator::deviceAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(FpDeviceAddress::Address::Kind, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+
+    QString reason;
+    const std::optional<FpDeviceAddress::Address> address = FpDeviceAddress::parse(text, &reason);
+    QCOMPARE(address.has_value(), valid);
+    if (valid) {
+        QCOMPARE(address->kind, kind);
+        QCOMPARE(address->target, target);
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+    } else {
+        QVERIFY2(reason.contains(error), qPrintable(reason));
+        QVERIFY(!reason.contains(QLatin1Char('\n')));
+    }
+}
+
+void TestEmulator::stateFilePolicy_data()
+{
+    using Outcome = FpStateFile::LoadResult::Outcome;
+    QTest::addColumn<QString>("what");    // what the path is: a file, nothing, or another kind
+    QTest::addColumn<QByteArray>("content"); // of a file
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("reason");  // a part of the message; empty for none
+
+    QTest::newRow("missing") << QStringLiteral("nothing") << QByteArray() << Outcome::NotThereYet
+                             << QStringLiteral("does not exist yet; the default device is used and saved there");
+    QTest::newRow("valid") << QStringLiteral("file") << QByteArray(R"({"version": 1, "values": {"60": 9}})")
+                           << Outcome::Loaded << QString();
+    QTest::newRow("damaged JSON") << QStringLiteral("file") << QByteArray("{ \"version\": 1, ") << Outcome::Refused
+                                  << QStringLiteral("not a JSON document");
+    QTest::newRow("not a device's state") << QStringLiteral("file") << QByteArray(R"({"version": 2})")
+                                          << Outcome::Refused << QString();
+    QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << Outcome::Refused
+                            << QStringLiteral("it is a folder");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QByteArray() << Outcome::Refused
+                          << QStringLiteral("it is a FIFO");
+    // /dev/null reads as an empty file: only the reason tells that it was not read.
+    QTest::newRow("device") << QStringLiteral("device") << QByteArray() << Outcome::Refused
+                            << QStringLiteral("it is a device");
+    // Only a missing file is one not there yet.
+    QTest::newRow("below a file") << QStringLiteral("below a file") << QByteArray() << Outcome::Refused << QString();
+}
+
+void TestEmulator::stateFilePolicy()
+{
+    using Outcome = FpStateFile::LoadResult::Outcome;
+    QFETCH(QString, what);
+    QFETCH(QByteArray, content);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("device.json"));
+    if (what == QLatin1String("file") || what == QLatin1String("below a file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        if (what == QLatin1String("below a file"))
+            path += QStringLiteral("/device.json");
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("device.json")));
+    } else if (what == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#else
+        QSKIP("no FIFO here");
+#endif
+    } else if (what == QLatin1String("device")) {
+        path = QStringLiteral("/dev/null");
+        if (!QFileInfo::exists(path))
+            QSKIP("no /dev/null here");
+    }
+
+    FpEmulator device;
+    const FpStateFile::LoadResult loaded = FpStateFile::load(device, path);
+    QCOMPARE(loaded.outcome, outcome);
+    QVERIFY(!loaded.message.contains(QLatin1Char('\n')));
+    QVERIFY2(loaded.message.contains(reason), qPrintable(loaded.message));
+    switch (outcome) {
+    case Outcome::Loaded:
+        QVERIFY2(loaded.message.isEmpty(), qPrintable(loaded.message));
+        QCOMPARE(device.value(60), 9.0);
+        break;
+    case Outcome::NotThereYet:
+        QVERIFY(loaded.message.startsWith(path));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(device.value(60), 3.0);
+        break;
+    case Outcome::Refused:
+        QVERIFY2(loaded.message.startsWith(QStringLiteral("cannot load the device state from %1: ").arg(path)),
+                 qPrintable(loaded.message));
+        QVERIFY2(loaded.message.endsWith(QStringLiteral("; move it away or name another state file")),
+                 qPrintable(loaded.message));
+        QCOMPARE(device.value(60), 3.0);
+        break;
+    }
+    if (what == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
 }
 
 void TestEmulator::describe_data()

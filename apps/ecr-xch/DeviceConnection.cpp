@@ -2,6 +2,7 @@
 
 #include "FpDeviceAddress.h"
 #include "FpEmulator.h"
+#include "FpStateFile.h"
 #include "platform/Exception.h"
 
 #include <QDBusConnection>
@@ -10,32 +11,21 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-const QLatin1String StatePrefix("state:");
-const QLatin1String BusPrefix("dbus:");
-
-} // namespace
-
 TDeviceConnection::TDeviceConnection(const QString &Spec)
-    : FSpec(Spec.isEmpty() ? QString(StatePrefix) + FpDeviceAddress::DefaultStateFile() : Spec)
+    : FSpec(Spec.isEmpty() ? QStringLiteral("state:") + FpDeviceAddress::DefaultStateFile() : Spec)
 {
-    if (FSpec.startsWith(StatePrefix)) {
-        FStateFile = FSpec.mid(StatePrefix.size());
-        if (FStateFile.isEmpty())
-            throw Exception(QStringLiteral("the device spec \"%1\" names no state file").arg(FSpec));
+    QString Error;
+    const std::optional<FpDeviceAddress::Address> Address = FpDeviceAddress::parse(FSpec, &Error);
+    if (!Address)
+        throw Exception(Error);
+    if (Address->kind == FpDeviceAddress::Address::Kind::StateFile) {
+        FStateFile = Address->target;
         FEmulator = std::make_unique<FpEmulator>();
-        // A state file that is not there yet is the default device; one that cannot be read is
-        // an error, since saving over it would lose the device it holds.
-        if (QFileInfo::exists(FStateFile)) {
-            QString Error;
-            if (!FEmulator->loadState(FStateFile, &Error))
-                throw Exception(Error);
-        }
-    } else if (FSpec.startsWith(BusPrefix)) {
-        const QString Name = FSpec.mid(BusPrefix.size());
-        if (Name.isEmpty())
-            throw Exception(QStringLiteral("the device spec \"%1\" names no bus service").arg(FSpec));
+        const FpStateFile::LoadResult Loaded = FpStateFile::load(*FEmulator, FStateFile);
+        if (Loaded.outcome == FpStateFile::LoadResult::Outcome::Refused)
+            throw Exception(Loaded.message);
+    } else {
+        const QString &Name = Address->target;
         auto Interface = std::make_unique<QDBusInterface>(Name, QString::fromLatin1(FpDeviceAddress::ObjectPath),
                                                           QString::fromLatin1(FpDeviceAddress::Interface),
                                                           QDBusConnection::sessionBus());
@@ -43,8 +33,6 @@ TDeviceConnection::TDeviceConnection(const QString &Spec)
             throw Exception(QStringLiteral("the driver service %1 is not reachable on the session bus: %2")
                                 .arg(Name, Interface->lastError().message()));
         FBusDriver = std::move(Interface);
-    } else {
-        throw Exception(QStringLiteral("unknown device spec \"%1\": use state:PATH or dbus:NAME").arg(FSpec));
     }
 }
 

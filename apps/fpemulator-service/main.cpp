@@ -2,6 +2,7 @@
 // reaches it through a QDBusInterface by the driver's member names.
 #include "FpBusDevice.h"
 #include "FpDeviceAddress.h"
+#include "FpStateFile.h"
 #include "ServiceOptions.h"
 #include "TerminationSignals.h"
 
@@ -22,23 +23,18 @@ void PrintLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-// Loads the state file when there is one. A damaged file is left as it is: the default device
-// serves and nothing is saved over it.
+// Loads the state file when there is one. False, with the reason told, when it is there but
+// cannot be loaded.
 bool LoadDevice(FpEmulator &Device, const ServiceOptions &Options)
 {
-    if (!QFileInfo::exists(Options.stateFile)) {
-        if (Options.stateFileGiven)
-            PrintLine(stderr, QStringLiteral("%1 does not exist yet; the default device serves and is saved "
-                                             "there on exit.").arg(Options.stateFile));
-        return true;
+    const FpStateFile::LoadResult loaded = FpStateFile::load(Device, Options.stateFile);
+    if (loaded.outcome == FpStateFile::LoadResult::Outcome::Refused) {
+        PrintLine(stderr, loaded.message);
+        return false;
     }
-    QString error;
-    if (Device.loadState(Options.stateFile, &error))
-        return true;
-    PrintLine(stderr, QStringLiteral("%1; the default device serves, %2 is left as it is.")
-                          .arg(error, Options.stateFile));
-    Device.resetToDefaults();
-    return false;
+    if (loaded.outcome == FpStateFile::LoadResult::Outcome::NotThereYet && Options.stateFileGiven)
+        PrintLine(stderr, loaded.message);
+    return true;
 }
 
 bool SaveDevice(const FpEmulator &Device, const QString &StateFile)
@@ -79,7 +75,9 @@ int main(int argc, char *argv[])
     FpBusDevice device;
     device.setTracing(false);
     device.setLinkBaud(options.linkBaud);
-    const bool saveOnExit = LoadDevice(device, options);
+    // Before the bus: a device that is not the file's is never served.
+    if (!LoadDevice(device, options))
+        return 2;
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -110,5 +108,5 @@ int main(int argc, char *argv[])
 
     bus.unregisterService(options.busName);
     bus.unregisterObject(QLatin1String(FpDeviceAddress::ObjectPath));
-    return saveOnExit && !SaveDevice(device, options.stateFile) ? 1 : 0;
+    return SaveDevice(device, options.stateFile) ? 0 : 1;
 }

@@ -77,22 +77,22 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     }
     options.readOnlyNames = parser.isSet(readOnlyNames);
     if (parser.isSet(device)) {
-        const QString value = parser.value(device);
-        const QString statePrefix = QStringLiteral("state:");
-        const QString busPrefix = QStringLiteral("dbus:");
+        QString deviceError;
+        const std::optional<FpDeviceAddress::Address> address =
+            FpDeviceAddress::parse(parser.value(device), &deviceError);
         if (options.stateFileGiven)
             options.error = QStringLiteral("--state and --device both choose the device; give one of them.");
-        else if (value.startsWith(statePrefix) && value.size() > statePrefix.size()) {
-            options.stateFile = value.mid(statePrefix.size());
+        else if (!address)
+            options.error = deviceError;
+        else if (address->kind == FpDeviceAddress::Address::Kind::StateFile) {
+            options.stateFile = address->target;
             options.stateFileGiven = true;
-        } else if (value.startsWith(busPrefix) && value.size() > busPrefix.size()) {
-            options.busName = value.mid(busPrefix.size());
+        } else {
+            options.busName = address->target;
             // The service keeps its own state and link.
             if (options.linkBaud != 0 || options.readOnlyNames)
                 options.error = QStringLiteral("--link-baud and --read-only-names set up the emulated device in "
                                                "this program, not a device service.");
-        } else {
-            options.error = QStringLiteral("--device needs state:FILE or dbus:NAME, not \"%1\".").arg(value);
         }
     }
     if (parser.isSet(tab)) {

@@ -5,6 +5,7 @@
 #include "DialogAutomation.h"
 #include "FpDeviceAddress.h"
 #include "FpEmulator.h"
+#include "FpStateFile.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -53,29 +54,25 @@ QStringList LibraryCandidates()
             appDir + QStringLiteral("/" ECRWIZARD_BUILD_LIBRARY_DIR "/") + soname};
 }
 
-// Sets up the emulated device in this program from its state file. False when the file is damaged:
-// the default device is used and nothing is saved over the file.
+// Sets up the emulated device in this program from its state file. False, with the reason told,
+// when the file is there but cannot be loaded.
 bool LoadLocalDevice(FpEmulator &Device, const DemoOptions &Options)
 {
     Device.setLinkBaud(Options.linkBaud);
-    bool saveOnExit = true;
-    if (QFileInfo::exists(Options.stateFile)) {
-        QString error;
-        if (!Device.loadState(Options.stateFile, &error)) {
-            PrintLine(stderr, QStringLiteral("wizard-demo: %1; using the default device, %2 is left as it is.")
-                                  .arg(error, Options.stateFile));
-            Device.resetToDefaults();
-            saveOnExit = false;
-        }
-    } else if (Options.stateFileGiven && Options.screenshotFile.isEmpty()) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: %1 does not exist yet; the default device is used "
-                                         "and saved there when the dialog closes.").arg(Options.stateFile));
+    const FpStateFile::LoadResult loaded = FpStateFile::load(Device, Options.stateFile);
+    if (loaded.outcome == FpStateFile::LoadResult::Outcome::Refused) {
+        PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(loaded.message));
+        return false;
     }
+    // A screenshot saves nothing, so the notice would not be true.
+    if (loaded.outcome == FpStateFile::LoadResult::Outcome::NotThereYet && Options.stateFileGiven
+        && Options.screenshotFile.isEmpty())
+        PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(loaded.message));
     if (Options.readOnlyNames) {
         for (int purpose : {66, 67, 68, 223})
             Device.setCaptionReadOnly(purpose, true);
     }
-    return saveOnExit;
+    return true;
 }
 
 // The device service's object on the session bus; null, with the reason told, when it is not there.
@@ -135,9 +132,9 @@ int main(int argc, char *argv[])
 
     FpEmulator localDevice;
     std::unique_ptr<QDBusInterface> busDevice;
-    bool saveOnExit = false;
     if (options.busName.isEmpty()) {
-        saveOnExit = LoadLocalDevice(localDevice, options);
+        if (!LoadLocalDevice(localDevice, options))
+            return 2;
     } else {
         busDevice = OpenBusDevice(options.busName);
         if (!busDevice)
@@ -175,7 +172,7 @@ int main(int argc, char *argv[])
     if (automation && !automation->Succeeded())
         result = 1;
 
-    if (saveOnExit && options.screenshotFile.isEmpty()) {
+    if (!busDevice && options.screenshotFile.isEmpty()) {
         QDir().mkpath(QFileInfo(options.stateFile).absolutePath());
         QString error;
         if (!localDevice.saveState(options.stateFile, &error)) {

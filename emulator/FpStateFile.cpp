@@ -1,0 +1,89 @@
+#include "FpStateFile.h"
+
+#include "FpEmulator.h"
+
+#ifdef Q_OS_UNIX
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#else
+#include <QFileInfo>
+#endif
+
+namespace FpStateFile {
+
+namespace {
+
+// What is at a path, looked at without opening it.
+struct Found
+{
+    enum class Kind { Nothing, PlainFile, Other };
+    Kind kind = Kind::Nothing;
+    QString why; // for Other: what it is instead of a plain file, or why it cannot be looked at
+};
+
+Found look(const QString &path)
+{
+    using Kind = Found::Kind;
+#ifdef Q_OS_UNIX
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        // Only a missing file is one not there yet: a folder on the way that cannot be searched
+        // may hide one.
+        if (errno == ENOENT)
+            return {Kind::Nothing, {}};
+        return {Kind::Other, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    if (S_ISREG(info.st_mode))
+        return {Kind::PlainFile, {}};
+    if (S_ISDIR(info.st_mode))
+        return {Kind::Other, QStringLiteral("it is a folder, not a state file")};
+    if (S_ISFIFO(info.st_mode))
+        return {Kind::Other, QStringLiteral("it is a FIFO (named pipe), not a state file")};
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return {Kind::Other, QStringLiteral("it is a device, not a state file")};
+    if (S_ISSOCK(info.st_mode))
+        return {Kind::Other, QStringLiteral("it is a socket, not a state file")};
+    return {Kind::Other, QStringLiteral("it is not a plain file")};
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {Kind::Nothing, {}};
+    if (info.isDir())
+        return {Kind::Other, QStringLiteral("it is a folder, not a state file")};
+    if (!info.isFile())
+        return {Kind::Other, QStringLiteral("it is not a plain file")};
+    return {Kind::PlainFile, {}};
+#endif
+}
+
+LoadResult refused(const QString &error)
+{
+    return {LoadResult::Outcome::Refused,
+            error + QStringLiteral("; move it away or name another state file")};
+}
+
+} // namespace
+
+LoadResult load(FpEmulator &device, const QString &path)
+{
+    const Found found = look(path);
+    switch (found.kind) {
+    case Found::Kind::Nothing:
+        return {LoadResult::Outcome::NotThereYet,
+                QStringLiteral("%1 does not exist yet; the default device is used and saved there on exit")
+                    .arg(path)};
+    case Found::Kind::Other:
+        return refused(QStringLiteral("cannot load the device state from %1: %2").arg(path, found.why));
+    case Found::Kind::PlainFile:
+        break;
+    }
+    QString error;
+    if (!device.loadState(path, &error))
+        return refused(error);
+    return {LoadResult::Outcome::Loaded, {}};
+}
+
+} // namespace FpStateFile
