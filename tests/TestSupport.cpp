@@ -5,6 +5,7 @@
 #include "driver/SettingAccess.h"
 #include "platform/Gauge.h"
 #include "components/QalProgressForm.h"
+#include "models/Wizard_Models_FR106.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 
 TTestPage::TTestPage(QWidget *Host, const QList<int> &Purposes)
@@ -58,6 +60,23 @@ void TTestPage::WriteSettings(TQalProgressForm *Progress)
         SettingAccess::RaiseOnError(SettingAccess::WriteValue(driver, FPurposes[i], FValues[i], TResultUse::ControlWrite), driver);
         Progress->StepBy(1);
     }
+}
+
+std::unique_ptr<TfrmWizardPilotfr> MakeMainForm(const QVariant &Driver, int Tab, bool ReadOnly)
+{
+    auto Form = std::make_unique<TfrmWizardPilotfr>();
+    Form->Prepare(ReadOnly, QApplication::font(), Driver);
+    Form->CreatePages();
+    Form->pagesInfo->setCurrentIndex(Tab);
+    return Form;
+}
+
+std::unique_ptr<TfrmWizardPilotfr> OpenMainForm(const QVariant &Driver, int Tab, bool ReadOnly)
+{
+    auto Form = MakeMainForm(Driver, Tab, ReadOnly);
+    Form->show();
+    Form->activateWindow();
+    return Form;
 }
 
 void WhenModal(std::function<void(QWidget *)> Action, QWidget *Except)

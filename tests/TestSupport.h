@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestFiles.h"
 #include "wizard/Wizard_Routines.h"
 
 #include <QList>
@@ -8,8 +9,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class FpEmulator;
+class TfrmWizardPilotfr;
 class QLabel;
 class QTabWidget;
 class TPanel;
@@ -40,6 +43,11 @@ public:
     int ProgressMax = -1;
     QWidget *Sheet = nullptr;
 };
+
+// The model's dialog with its pages on Driver, on tab Tab: made as WizardShow makes it, and, by
+// OpenMainForm, shown (which reads that tab) and made the active window.
+std::unique_ptr<TfrmWizardPilotfr> MakeMainForm(const QVariant &Driver, int Tab, bool ReadOnly = false);
+std::unique_ptr<TfrmWizardPilotfr> OpenMainForm(const QVariant &Driver, int Tab, bool ReadOnly = false);
 
 // Runs Action on the next modal widget that is not Except, as soon as it shows,
 // from inside whatever modal loop is running. Use it before the call that blocks.

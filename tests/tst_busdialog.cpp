@@ -30,13 +30,8 @@ struct Dialog
 Dialog OpenDialog(QObject *Driver)
 {
     Dialog d;
-    d.form = std::make_unique<TfrmWizardPilotfr>();
-    d.form->Prepare(false, QApplication::font(), QVariant::fromValue(Driver));
-    d.form->CreatePages();
+    d.form = OpenMainForm(QVariant::fromValue(Driver), 1);
     d.page = d.form->findChild<TfrmWizard_PaymentsProp *>();
-    d.form->pagesInfo->setCurrentWidget(d.form->TSRasresh);
-    d.form->show();
-    d.form->activateWindow();
     return d;
 }
 

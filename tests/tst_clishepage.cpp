@@ -26,14 +26,9 @@ struct Dialog
 Dialog OpenDialog(FpEmulator &device)
 {
     Dialog d;
-    d.form = std::make_unique<TfrmWizardPilotfr>();
-    d.form->Prepare(false, QApplication::font(), DriverOf(device));
-    d.form->CreatePages();
+    d.form = OpenMainForm(DriverOf(device), 2);
     d.page = d.form->findChild<TfrmWizard_ClisheProp *>();
     d.grid = d.page->SGClishe;
-    d.form->pagesInfo->setCurrentWidget(d.form->TSCaptions);
-    d.form->show();
-    d.form->activateWindow();
     return d;
 }
 

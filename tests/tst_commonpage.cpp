@@ -31,12 +31,8 @@ struct Dialog
 Dialog OpenDialog(FpEmulator &device)
 {
     Dialog d;
-    d.form = std::make_unique<TfrmWizardPilotfr>();
-    d.form->Prepare(false, QApplication::font(), DriverOf(device));
-    d.form->CreatePages();
+    d.form = OpenMainForm(DriverOf(device), 0);
     d.page = d.form->findChild<TfrmWizard_CommonSP *>();
-    d.form->pagesInfo->setCurrentWidget(d.form->TSCommon);
-    d.form->show();
     return d;
 }
 
@@ -360,12 +356,8 @@ void TestCommonPage::failuresStopAtTheSetting()
 {
     // A wrong-format answer for the password is an error, not an unsupported setting.
     m_device->injectCaptionFault(121, -3905, FpEmulator::Access::Read);
-    auto form = std::make_unique<TfrmWizardPilotfr>();
-    form->Prepare(false, QApplication::font(), DriverOf(*m_device));
-    form->CreatePages();
+    const auto form = OpenMainForm(DriverOf(*m_device), 2);
     auto *page = form->findChild<TfrmWizard_CommonSP *>();
-    form->pagesInfo->setCurrentWidget(form->TSCaptions);
-    form->show();
     QString shown;
     WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&shown](QWidget *box) {
         shown = ShownMessage(box);

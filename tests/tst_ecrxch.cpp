@@ -34,19 +34,6 @@ struct RRun
     QString Err;
 };
 
-QByteArray ReadAll(const QString &Path)
-{
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &Path, const QByteArray &Bytes)
-{
-    QFile File(Path);
-    QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(File.write(Bytes), Bytes.size());
-}
-
 // An exchange file in the export's form: Windows-1251, CR LF.
 QByteArray ExchangeText(const QString &Text)
 {
@@ -175,9 +162,9 @@ void TestEcrXch::exportMatchesDialog()
     QVERIFY2(Tool.Status == 0, qPrintable(Tool.Err));
     QVERIFY(Tool.Err.isEmpty()); // no bar when stderr is no terminal
 
-    const QByteArray Expected = ReadAll(DialogFile);
+    const QByteArray Expected = FileBytes(DialogFile);
     QVERIFY(Expected.contains("Date=25.12.2026\r\nTime=09:15:00\r\n"));
-    QCOMPARE(ReadAll(ToolFile), Expected);
+    QCOMPARE(FileBytes(ToolFile), Expected);
     // Only the whole selection takes the pictures.
     QCOMPARE(Expected.contains("[Pictures]"), unchecked.isEmpty());
 }
@@ -186,14 +173,14 @@ void TestEcrXch::importBackupAndUndo()
 {
     const std::unique_ptr<FpEmulator> Before = LoadDevice();
     const QString File = FDir.filePath(QStringLiteral("settings.xch"));
-    WriteFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n2=1\n15=1\n"
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n2=1\n15=1\n"
                                                 "[Captions]\n70=\"ул. Лесная, 9\"\n66=\"НАЛИЧНЫЕ\"\n"
                                                 "[Pictures]\n1=00FF\n2=\n")));
-    const QByteArray State = ReadAll(StateFile());
+    const QByteArray State = FileBytes(StateFile());
 
     const RRun Dry = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), QStringLiteral("--dry-run"), File});
     QVERIFY2(Dry.Status == 0, qPrintable(Dry.Err));
-    QCOMPARE(ReadAll(StateFile()), State);
+    QCOMPARE(FileBytes(StateFile()), State);
     QVERIFY(!QFileInfo::exists(BackupFolder()));
     QVERIFY2(Dry.Out.contains(QStringLiteral("[Values] 60: 7 → 9\n")), qPrintable(Dry.Out));
     QVERIFY(Dry.Out.contains(QStringLiteral("[Captions] 66: \"НАЛИЧНЫМИ\" → \"НАЛИЧНЫЕ\"\n")));
@@ -243,7 +230,7 @@ void TestEcrXch::failedImportTellsWhereItStopped()
 {
     // The device takes no picture record with a control character in it.
     const QString File = FDir.filePath(QStringLiteral("broken.xch"));
-    WriteFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n[Pictures]\n1=00\t11\n")));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n[Pictures]\n1=00\t11\n")));
     const RRun Import = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), File});
     QCOMPARE(Import.Status, 2);
     QCOMPARE(Import.Err.count(QLatin1Char('\n')), 1);
@@ -287,7 +274,7 @@ void TestEcrXch::diff()
     QFETCH(QString, line);
 
     const QString File = FDir.filePath(QStringLiteral("diff.xch"));
-    WriteFile(File, ExchangeText(file));
+    StoreFile(File, ExchangeText(file));
     const RRun Text = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("diff"), File});
     QCOMPARE(Text.Status, status);
     QVERIFY2((status == 2 ? Text.Err : Text.Out).contains(line), qPrintable(Text.Out + Text.Err));
@@ -330,14 +317,14 @@ void TestEcrXch::passwordsNeverShown()
     Device->setDeviceCaption(249, QStringLiteral("Vx3k"));
     SaveDevice(*Device);
     const QString File = FDir.filePath(QStringLiteral("secret.xch"));
-    WriteFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n[Captions]\n121=\"Kj5r\"\n249=\"Hm2s\"\n66=\"КАРТОЙ\"\n")));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n[Captions]\n121=\"Kj5r\"\n249=\"Hm2s\"\n66=\"КАРТОЙ\"\n")));
 
     const RRun Result = Run(arguments << File);
     QVERIFY2(Result.Status == 0 || Result.Status == 1, qPrintable(Result.Err));
     QString Seen = Result.Out + Result.Err;
     for (const QString &Name : QDir(BackupFolder()).entryList(QDir::Files))
-        Seen += QString::fromUtf8(ReadAll(QDir(BackupFolder()).filePath(Name)));
-    Seen += QString::fromUtf8(ReadAll(File));
+        Seen += QString::fromUtf8(FileBytes(QDir(BackupFolder()).filePath(Name)));
+    Seen += QString::fromUtf8(FileBytes(File));
     for (const char *Secret : {"Dq7w", "Vx3k"})
         QVERIFY2(!Seen.contains(QLatin1String(Secret)), Secret);
     // The file's own passwords only in the file itself.
@@ -397,17 +384,17 @@ void TestEcrXch::errorsAreOneLine()
     QFETCH(QString, message);
 
     if (!content.isNull())
-        WriteFile(FDir.filePath(QStringLiteral("file.xch")), content);
-    const QByteArray State = ReadAll(StateFile());
+        StoreFile(FDir.filePath(QStringLiteral("file.xch")), content);
+    const QByteArray State = FileBytes(StateFile());
     const RRun Result = Run(arguments);
     QCOMPARE(Result.Status, 2);
     QVERIFY(Result.Out.isEmpty());
     QVERIFY2(Result.Err.startsWith(QStringLiteral("ecr-xch: ")) && Result.Err.count(QLatin1Char('\n')) == 1,
              qPrintable(Result.Err));
     QVERIFY2(Result.Err.contains(message), qPrintable(Result.Err));
-    QCOMPARE(ReadAll(StateFile()), State);
+    QCOMPARE(FileBytes(StateFile()), State);
     if (!content.isNull())
-        QCOMPARE(ReadAll(FDir.filePath(QStringLiteral("file.xch"))), content);
+        QCOMPARE(FileBytes(FDir.filePath(QStringLiteral("file.xch"))), content);
     QVERIFY(!QFileInfo::exists(BackupFolder()));
 }
 

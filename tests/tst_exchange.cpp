@@ -41,19 +41,6 @@ namespace {
 constexpr int ValuePurposeCount = 347;
 constexpr int CaptionPurposeCount = 303;
 
-QByteArray FileBytes(const QString &Path)
-{
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-void WriteFileBytes(const QString &Path, const QByteArray &Bytes)
-{
-    QFile File(Path);
-    QVERIFY(File.open(QIODevice::WriteOnly));
-    QCOMPARE(File.write(Bytes), Bytes.size());
-}
-
 QStringList Keys(const QString &Path, const QByteArray &Section)
 {
     const TIniFile File(Path);
@@ -318,7 +305,7 @@ void TestExchange::cancellingExportWritesNothing()
 {
     FpEmulator Device;
     const QString File = Path(QStringLiteral("old.xch"));
-    WriteFileBytes(File, "[Values]\r\n1=1\r\n");
+    StoreFile(File, "[Values]\r\n1=1\r\n");
     {
         const TChooserAnswer Answer(File);
         CancelTree();
@@ -362,7 +349,7 @@ void TestExchange::exportReadAnswers()
         Device.injectValueFault(Purpose, code, FpEmulator::Access::Read);
     const QString File = Path(QStringLiteral("target.xch"));
     const QByteArray Old = "[ECR]\r\nModelNumber=1\r\n[Values]\r\n999=5\r\n";
-    WriteFileBytes(File, Old);
+    StoreFile(File, Old);
 
     const QString Error = ExportAll(Device, QStringLiteral("target.xch"));
     const QByteArray Section = caption ? "Captions" : "Values";
@@ -397,9 +384,9 @@ void TestExchange::exportIntoAnUnwritablePlace()
     QFETCH(QString, target);
     QFETCH(QString, message);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.xch")));
-    WriteFileBytes(Path(QStringLiteral("plain")), "not a folder");
+    StoreFile(Path(QStringLiteral("plain")), "not a folder");
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
-    WriteFileBytes(Path(QStringLiteral("protected.xch")), "[Values]\r\n");
+    StoreFile(Path(QStringLiteral("protected.xch")), "[Values]\r\n");
     const QFileDevice::Permissions ReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     QVERIFY(QFile::setPermissions(Path(QStringLiteral("locked")), ReadOnly));
     QVERIFY(QFile::setPermissions(Path(QStringLiteral("protected.xch")), QFileDevice::ReadOwner));
@@ -424,7 +411,7 @@ void TestExchange::exportOnAFullDisk()
     FpEmulator Device;
     const QString File = Path(QStringLiteral("target.xch"));
     const QByteArray Old = "[ECR]\r\nModelNumber=1\r\n";
-    WriteFileBytes(File, Old);
+    StoreFile(File, Old);
     QString Error;
     {
         // Room for the header and a few values; a full export takes some 10 KiB.
@@ -462,7 +449,7 @@ void TestExchange::exportFileIsItsEntriesWrittenInOrder()
     FpEmulator Device;
     PrepareForBytes(Device);
     const QString File = Path(QStringLiteral("target.xch"));
-    WriteFileBytes(File, "; old\r\n[Values]\r\n999=5\r\n[Other]\r\nk=v\r\n");
+    StoreFile(File, "; old\r\n[Values]\r\n999=5\r\n[Other]\r\nk=v\r\n");
     QCOMPARE(ExportAll(Device, QStringLiteral("target.xch")), QString());
 
     FpEmulator Same;
@@ -499,7 +486,7 @@ void TestExchange::exportOnADiskThatFillsUpAtTheEnd()
     const QByteArray Reference = FileBytes(Path(QStringLiteral("reference.xch")));
     const QString File = Path(QStringLiteral("target.xch"));
     const QByteArray Old = "[ECR]\r\nModelNumber=1\r\n";
-    WriteFileBytes(File, Old);
+    StoreFile(File, Old);
     QString Error;
     {
         const TFileSizeLimit Full(Reference.size() - missing);
@@ -638,7 +625,7 @@ void TestExchange::importAppliesValuesFirstAndDecodes()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     FpEmulator Device;
     const QString File = Path(QStringLiteral("order.xch"));
-    WriteFileBytes(File, ToCp1251(QStringLiteral("[Captions]\r\n69=\"A\x7F-\x7F*B\"\r\n66=  КАРТА  \r\n"
+    StoreFile(File, ToCp1251(QStringLiteral("[Captions]\r\n69=\"A\x7F-\x7F*B\"\r\n66=  КАРТА  \r\n"
                                                  "[ECR]\r\nModelNumber=77\r\n[values]\r\n3=2\r\n101=12,5\r\n")));
     Device.setDeviceValue(101, 0);
     const TChooserAnswer Answer(File);
@@ -680,7 +667,7 @@ void TestExchange::importWriteAnswers()
     else
         Device.injectValueFault(3, code, FpEmulator::Access::Write);
     const QString File = Path(QStringLiteral("in.xch"));
-    WriteFileBytes(File, "[Values]\r\n2=1\r\n3=1\r\n41=1\r\n[Captions]\r\n66=\"A\"\r\n67=\"B\"\r\n68=\"C\"\r\n");
+    StoreFile(File, "[Values]\r\n2=1\r\n3=1\r\n41=1\r\n[Captions]\r\n66=\"A\"\r\n67=\"B\"\r\n68=\"C\"\r\n");
     const TChooserAnswer Answer(File);
     const QString Error = ErrorOf([&] { QVERIFY(ImportSettings(DriverOf(Device))); });
     if (goesOn) {
@@ -793,7 +780,7 @@ void TestExchange::importOfDamagedFiles()
     QFETCH(QString, check);
     FpEmulator Device;
     const QString File = Path(QStringLiteral("damaged.xch"));
-    WriteFileBytes(File, content);
+    StoreFile(File, content);
     const TChooserAnswer Answer(File);
     bool Imported = false;
     const QString Error = ErrorOf([&] { Imported = ImportSettings(DriverOf(Device)); });
@@ -851,7 +838,7 @@ void TestExchange::importOfMissingOrUnreadableFiles()
         QVERIFY(Huge.write("[Values]\r\n2=1\r\n") > 0);
         QVERIFY(Huge.resize(TIniFile::MaxFileSize + 1));
     } else if (kind == QLatin1String("locked")) {
-        WriteFileBytes(File, "[Values]\r\n2=1\r\n");
+        StoreFile(File, "[Values]\r\n2=1\r\n");
         QFile::setPermissions(File, QFileDevice::WriteOwner);
         if (QFile(File).open(QIODevice::ReadOnly))
             QSKIP("this user reads files without read permission");
@@ -909,7 +896,7 @@ void TestExchange::importPicturesInFileOrder()
     if (!failing.isEmpty())
         Device.injectMemberFault(failing, code);
     const QString File = Path(QStringLiteral("pictures.xch"));
-    WriteFileBytes(File, "[Values]\r\n2=1\r\n" + section);
+    StoreFile(File, "[Values]\r\n2=1\r\n" + section);
 
     TIniFile Ini(File);
     TSettingsImporter Importer(DriverOf(Device), Ini);
@@ -946,7 +933,7 @@ void TestExchange::importWritesTheSpeedLast()
     if (speedCode != 0)
         Device.injectValueFault(34, speedCode, FpEmulator::Access::Write);
     const QString File = Path(QStringLiteral("speed.xch"));
-    WriteFileBytes(File, "[Values]\r\n" + values + "[Captions]\r\n66=\"A\"\r\n[Pictures]\r\n1=AA\r\n");
+    StoreFile(File, "[Values]\r\n" + values + "[Captions]\r\n66=\"A\"\r\n[Pictures]\r\n1=AA\r\n");
     QStringList CallsAtPause;
     const QScopedValueRollback<std::function<void(int)>> Pause(SpeedChangePauseFunction(), [&](int Ms) {
         QCOMPARE(Ms, 500);
@@ -975,7 +962,7 @@ void TestExchange::fileDialogs()
     // The save dialog completes the name with the exchange extension and asks nothing when the
     // file exists; the open dialog takes only existing files.
     const QString Existing = Path(QStringLiteral("old.xch"));
-    WriteFileBytes(Existing, "[Values]\r\n");
+    StoreFile(Existing, "[Values]\r\n");
     // Types Name into the next file dialog and accepts it; a refused name is told in a message box
     // over the dialog, which then stays open and is cancelled.
     const auto Answer = [](const QString &Name, QStringList *Filters, bool Refused = false) {
@@ -1037,7 +1024,7 @@ void TestExchange::dialogButtons()
 
     // A successful import reads the pages of the shown tab again.
     const QString File = Path(QStringLiteral("names.xch"));
-    WriteFileBytes(File, ToCp1251(QStringLiteral("[Captions]\r\n66=\"ЧЕК\"\r\n")));
+    StoreFile(File, ToCp1251(QStringLiteral("[Captions]\r\n66=\"ЧЕК\"\r\n")));
     {
         const TChooserAnswer Answer(File);
         Device.clearTrace();
@@ -1088,7 +1075,7 @@ void TestExchange::failedImportReadsThePagesAgain()
     QCOMPARE(Page->lveLSpacing->Value(), 3);
 
     const QString File = Path(QStringLiteral("half.xch"));
-    WriteFileBytes(File, "[Values]\r\n51=2\r\n60=9\r\n2=1\r\n");
+    StoreFile(File, "[Values]\r\n51=2\r\n60=9\r\n2=1\r\n");
     Device.injectValueFault(failingPurpose, -3837, FpEmulator::Access::Write);
     const TChooserAnswer Answer(File);
     QString Shown;

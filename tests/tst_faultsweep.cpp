@@ -136,19 +136,6 @@ QString DisabledWindow()
     return QString();
 }
 
-QByteArray Bytes(const QString &Path)
-{
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-void Store(const QString &Path, const QByteArray &Content)
-{
-    QFile File(Path);
-    if (File.open(QIODevice::WriteOnly))
-        File.write(Content);
-}
-
 #define SWEEP_CHECK(Condition, What)                                                               \
     do {                                                                                           \
         if (!(Condition))                                                                          \
@@ -277,11 +264,7 @@ void TestFaultSweep::Sweep()
 
 std::unique_ptr<TfrmWizardPilotfr> TestFaultSweep::MakeForm(int Tab)
 {
-    auto Form = std::make_unique<TfrmWizardPilotfr>();
-    Form->Prepare(false, QApplication::font(), QVariant::fromValue<QObject *>(m_driver.get()));
-    Form->CreatePages();
-    Form->pagesInfo->setCurrentIndex(Tab);
-    return Form;
+    return MakeMainForm(QVariant::fromValue<QObject *>(m_driver.get()), Tab);
 }
 
 TCustomWizardForm *TestFaultSweep::PageOn(TfrmWizardPilotfr &Form, int Tab) const
@@ -365,7 +348,7 @@ QString TestFaultSweep::Run(TOperation Operation, int Tab, TBreak Kind, int At, 
                                                                : QStringList();
     m_raised.clear();
     const QString Target = Path(QStringLiteral("target.xch"));
-    Store(Target, m_oldTarget);
+    StoreFile(Target, m_oldTarget);
 
     // Everything up to the operation runs unbroken.
     std::unique_ptr<TfrmWizardPilotfr> Owned;
@@ -451,7 +434,7 @@ QString TestFaultSweep::Run(TOperation Operation, int Tab, TBreak Kind, int At, 
     case TOperation::ExportAll:
     case TOperation::ExportGroup: {
         SWEEP_CHECK(m_answerer.Trees == 1, "the selection tree was shown");
-        const QByteArray Now = Bytes(Target);
+        const QByteArray Now = FileBytes(Target);
         SWEEP_CHECK(Fails ? Now == m_oldTarget : Now.startsWith("[ECR]\r\nModelNumber=106"),
                     "a failed export leaves the old file, a finished one replaces it");
         SWEEP_CHECK(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden)

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -75,22 +77,6 @@ QByteArray Lines(const char *Spec)
 QByteArrayList Keys(const char *Spec)
 {
     return *Spec ? Cp(Spec).split('|') : QByteArrayList();
-}
-
-void Store(const QString &Path, const QByteArray &Content)
-{
-    QFile File(Path);
-    QVERIFY2(File.open(QIODevice::WriteOnly), qPrintable(File.errorString()));
-    QCOMPARE(File.write(Content), Content.size());
-}
-
-// The file's bytes; a null array when there is no file.
-QByteArray Bytes(const QString &Path)
-{
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return File.readAll();
 }
 
 struct TWrite
@@ -181,7 +167,7 @@ void Test_inifile::readString()
     QFETCH(QByteArray, Key);
     QFETCH(QByteArray, Expected);
     if (!File.isNull())
-        Store(Path, File);
+        StoreFile(Path, File);
     const TIniFile Ini(Path);
     QCOMPARE(Ini.ReadString(Section, Key, Default), Expected);
 }
@@ -212,7 +198,7 @@ void Test_inifile::readSection()
     QFETCH(QByteArray, Section);
     QFETCH(QByteArrayList, Expected);
     if (!File.isNull())
-        Store(Path, File);
+        StoreFile(Path, File);
     const TIniFile Ini(Path);
     QCOMPARE(Ini.ReadSection(Section), Expected);
 }
@@ -239,7 +225,7 @@ void Test_inifile::cyrillicNamesIgnoreCase()
     QFETCH(QString, Asked);
     QFETCH(bool, Matches);
     const QByteArray Name = ToCp1251(Written);
-    Store(Path, '[' + Name + "]\r\n" + Name + "=v\r\n");
+    StoreFile(Path, '[' + Name + "]\r\n" + Name + "=v\r\n");
     {
         const TIniFile Ini(Path);
         QCOMPARE(Ini.ReadString(ToCp1251(Asked), ToCp1251(Asked), Default), Matches ? QByteArray("v") : Default);
@@ -248,7 +234,7 @@ void Test_inifile::cyrillicNamesIgnoreCase()
     TIniFile Ini(Path);
     Ini.WriteString(ToCp1251(Asked), ToCp1251(Asked), "w");
     const QByteArray Other = ToCp1251(Asked);
-    QCOMPARE(Bytes(Path), Matches ? '[' + Name + "]\r\n" + Name + "=w\r\n"
+    QCOMPARE(FileBytes(Path), Matches ? '[' + Name + "]\r\n" + Name + "=w\r\n"
                                   : '[' + Name + "]\r\n" + Name + "=v\r\n[" + Other + "]\r\n" + Other + "=w\r\n");
 }
 
@@ -285,7 +271,7 @@ void Test_inifile::write()
     QFETCH(QByteArray, Written);
     QFETCH(QByteArray, Expected);
     if (!Start.isNull())
-        Store(Path, Start);
+        StoreFile(Path, Start);
     TIniFile Ini(Path);
     const QList<TWrite> Items = Writes(Written.constData());
     for (const TWrite &W : Items) {
@@ -293,7 +279,7 @@ void Test_inifile::write()
         // Another reader of the file sees what the writer holds.
         QCOMPARE(TIniFile(Path).ReadString(W.Section, W.Key, Default), Ini.ReadString(W.Section, W.Key, Default));
     }
-    QCOMPARE(Bytes(Path), Expected);
+    QCOMPARE(FileBytes(Path), Expected);
     const TIniFile Reader(Path);
     for (const TWrite &W : Items)
         QCOMPARE(Reader.ReadSection(W.Section), Ini.ReadSection(W.Section));
@@ -303,13 +289,13 @@ void Test_inifile::everyWriteIsInTheFile()
 {
     TIniFile Ini(Path);
     Ini.WriteString("App1", "key1", "string1");
-    QCOMPARE(Bytes(Path), Lines("[App1]|key1=string1"));
+    QCOMPARE(FileBytes(Path), Lines("[App1]|key1=string1"));
     Ini.WriteString("App2", "key2", "string2");
-    QCOMPARE(Bytes(Path), Lines("[App1]|key1=string1|[App2]|key2=string2"));
+    QCOMPARE(FileBytes(Path), Lines("[App1]|key1=string1|[App2]|key2=string2"));
     Ini.WriteString("app1", "KEY1", "x");
-    QCOMPARE(Bytes(Path), Lines("[App1]|key1=x|[App2]|key2=string2"));
+    QCOMPARE(FileBytes(Path), Lines("[App1]|key1=x|[App2]|key2=string2"));
     Ini.WriteString("App1", "key3", "");
-    QCOMPARE(Bytes(Path), Lines("[App1]|key1=x|key3=|[App2]|key2=string2"));
+    QCOMPARE(FileBytes(Path), Lines("[App1]|key1=x|key3=|[App2]|key2=string2"));
 }
 
 void Test_inifile::readingDoesNotCreateTheFile()
@@ -341,7 +327,7 @@ void Test_inifile::unwritablePlace()
     } else if (Tag.startsWith(QLatin1String("read-only"))) {
         QVERIFY(QDir().mkpath(QFileInfo(Target).path()));
         Before = Lines("[s]|a=1");
-        Store(Target, Before);
+        StoreFile(Target, Before);
         Locked = Tag.endsWith(QLatin1String("folder")) ? QFileInfo(Target).path() : Target;
         QVERIFY(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::ReadUser | QFile::ExeOwner | QFile::ExeUser));
     }
@@ -363,7 +349,7 @@ void Test_inifile::unwritablePlace()
     }
     if (Tag == QLatin1String("directory"))
         return;
-    QCOMPARE(Bytes(Target), Before);
+    QCOMPARE(FileBytes(Target), Before);
     QCOMPARE(Ini.ReadString("s", "a", Default), Before.isNull() ? Default : QByteArray("1"));
 }
 
@@ -381,7 +367,7 @@ void Test_inifile::failedWriteIsTakenBack()
     const QString Folder = Dir->filePath(QStringLiteral("sub"));
     const QString Target = Folder + QStringLiteral("/settings.xch");
     QVERIFY(QDir().mkpath(Folder));
-    Store(Target, Lines("[s]|a=1|b=2"));
+    StoreFile(Target, Lines("[s]|a=1|b=2"));
     TIniFile Ini(Target);
     QCOMPARE(Ini.ReadString("s", "a", Default), QByteArray("1"));
 
@@ -395,7 +381,7 @@ void Test_inifile::failedWriteIsTakenBack()
 
     QVERIFY(QDir().mkpath(Folder));
     Ini.WriteString("u", "y", "5");
-    QCOMPARE(Bytes(Target), Lines("[s]|a=1|b=2|[u]|y=5"));
+    QCOMPARE(FileBytes(Target), Lines("[s]|a=1|b=2|[u]|y=5"));
 }
 
 void Test_inifile::refusedWrite_data()
@@ -428,7 +414,7 @@ void Test_inifile::refusedWrite()
     }
     QVERIFY(!QFile::exists(Path));
     Ini.WriteString("s", "k", "v");
-    QCOMPARE(Bytes(Path), Lines("[s]|k=v"));
+    QCOMPARE(FileBytes(Path), Lines("[s]|k=v"));
 }
 
 void Test_inifile::oddContent_data()
@@ -469,7 +455,7 @@ void Test_inifile::oddContent()
     QFETCH(QByteArray, Section);
     QFETCH(QByteArray, Key);
     QFETCH(QByteArray, Expected);
-    Store(Path, File);
+    StoreFile(Path, File);
     TIniFile Ini(Path);
     QCOMPARE(Ini.ReadString(Section, Key, Default), Expected);
     QCOMPARE(Ini.ReadSection(Section).contains(Key), Expected != Default);
@@ -536,7 +522,7 @@ void Test_inifile::everyListedKeyReadsItsFirstEntry()
     QFETCH(QByteArray, File);
     QFETCH(QByteArray, Written);
     QFETCH(QByteArrayList, Values);
-    Store(Path, File);
+    StoreFile(Path, File);
     TIniFile Ini(Path);
     if (!Written.isEmpty()) {
         for (const TWrite &W : Writes(Written.constData()))
@@ -562,17 +548,17 @@ void Test_inifile::deferredWrite()
     QFETCH(QByteArray, Written);
     QFETCH(QByteArray, Expected);
     if (!Start.isNull())
-        Store(Path, Start);
+        StoreFile(Path, Start);
     TIniFile Ini(Path, QString(), TIniFile::TWriteMode::Deferred);
     const QList<TWrite> Items = Writes(Written.constData());
     for (const TWrite &W : Items)
         Ini.WriteString(W.Section, W.Key, W.Value);
     // Nothing reaches the file; the layer holds what writing through would have written.
     QCOMPARE(QFile::exists(Path), !Start.isNull());
-    QCOMPARE(Bytes(Path), Start);
+    QCOMPARE(FileBytes(Path), Start);
     QCOMPARE(Ini.Content(), Expected);
     const QString Other = Dir->filePath(QStringLiteral("expected.xch"));
-    Store(Other, Expected);
+    StoreFile(Other, Expected);
     const TIniFile Reader(Other);
     for (const TWrite &W : Items) {
         QCOMPARE(Ini.ReadString(W.Section, W.Key, Default), Reader.ReadString(W.Section, W.Key, Default));
@@ -626,7 +612,7 @@ void Test_inifile::tooLargeWrite()
     QFETCH(QByteArray, Key);
     QFETCH(qint64, Size);
     const QByteArray Before = Lines("[s]|a=1|b=2");
-    Store(Path, Before);
+    StoreFile(Path, Before);
     TIniFile Ini(Path, QString(), Deferred ? TIniFile::TWriteMode::Deferred : TIniFile::TWriteMode::WriteThrough);
     try {
         Ini.WriteString(Section, Key, QByteArray(qsizetype(Size), 'v'));
@@ -635,12 +621,12 @@ void Test_inifile::tooLargeWrite()
         QVERIFY2(E.message().contains(QDir::toNativeSeparators(Path)), qPrintable(E.message()));
     }
     // Nothing of the refused entry stays, and the layer goes on writing.
-    QCOMPARE(Bytes(Path), Before);
+    QCOMPARE(FileBytes(Path), Before);
     QCOMPARE(Ini.Content(), Before);
     QCOMPARE(Ini.ReadString(Section, Key, Default), Section == "s" && Key == "a" ? QByteArray("1") : Default);
     Ini.WriteString("s", "c", "3");
     QCOMPARE(Ini.Content(), Lines("[s]|a=1|b=2|c=3"));
-    QCOMPARE(Bytes(Path), Deferred ? Before : Lines("[s]|a=1|b=2|c=3"));
+    QCOMPARE(FileBytes(Path), Deferred ? Before : Lines("[s]|a=1|b=2|c=3"));
 }
 
 QTEST_MAIN(Test_inifile)

@@ -13,17 +13,6 @@
 
 namespace {
 
-// The model's dialog with its real pages, shown and read on one tab.
-std::unique_ptr<TfrmWizardPilotfr> OpenDialog(FpEmulator &Device, int Tab, bool ReadOnly = false)
-{
-    auto Form = std::make_unique<TfrmWizardPilotfr>();
-    Form->Prepare(ReadOnly, QApplication::font(), DriverOf(Device));
-    Form->CreatePages();
-    Form->pagesInfo->setCurrentIndex(Tab);
-    Form->show();
-    return Form;
-}
-
 QTabBar *TabStrip(const TfrmWizardPilotfr &Form)
 {
     return Form.pagesInfo->findChild<QTabBar *>();
@@ -117,7 +106,7 @@ void TestKeyboard::tabWalksButtonsTabStripAndPage()
     QFETCH(int, tab);
     QFETCH(bool, applyEnabled);
     QFETCH(bool, readOnly);
-    const auto Form = OpenDialog(*m_device, tab, readOnly);
+    const auto Form = OpenMainForm(DriverOf(*m_device), tab, readOnly);
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
     if (applyEnabled)
         Form->PageModified(ShownPage(*Form));
@@ -157,7 +146,7 @@ void TestKeyboard::tabWalksButtonsTabStripAndPage()
 
 void TestKeyboard::arrowsOnTheTabStripSwitchAndRead()
 {
-    const auto Form = OpenDialog(*m_device, 0);
+    const auto Form = OpenMainForm(DriverOf(*m_device), 0);
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
     Form->btnCancel->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(Form->btnCancel), 10000);

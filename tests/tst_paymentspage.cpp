@@ -312,12 +312,8 @@ void TestPaymentsPage::unsupportedNames()
 void TestPaymentsPage::readErrorStopsTheRead()
 {
     m_device->injectCaptionFault(68, -3905, FpEmulator::Access::Read);
-    auto form = std::make_unique<TfrmWizardPilotfr>();
-    form->Prepare(false, QApplication::font(), DriverOf(*m_device));
-    form->CreatePages();
+    const auto form = OpenMainForm(DriverOf(*m_device), 2);
     auto *page = form->findChild<TfrmWizard_PaymentsProp *>();
-    form->pagesInfo->setCurrentWidget(form->TSCaptions);
-    form->show();
     m_device->clearTrace();
 
     QString shown;

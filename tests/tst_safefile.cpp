@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -14,19 +16,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray Bytes(const QString &Path)
-{
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-void Store(const QString &Path, const QByteArray &Content)
-{
-    QFile File(Path);
-    QVERIFY(File.open(QIODevice::WriteOnly));
-    QCOMPARE(File.write(Content), Content.size());
-}
 
 QStringList Entries(const QString &Folder)
 {
@@ -106,7 +95,7 @@ void TestSafeFile::replaces()
         QVERIFY(QFile::link(Written, Target));
     }
     if (Existing) {
-        Store(Written, "old content");
+        StoreFile(Written, "old content");
         QVERIFY(QFile::setPermissions(Written, Kept));
     }
     QStringList Before = Entries(Dir->path());
@@ -118,7 +107,7 @@ void TestSafeFile::replaces()
     QString Error;
     QVERIFY2(WriteFileSafely(Target, Content, &Error, AskOwnerOnly ? std::optional(OwnerOnly) : std::nullopt),
              qPrintable(Error));
-    QCOMPARE(Bytes(Written), Content);
+    QCOMPARE(FileBytes(Written), Content);
     QCOMPARE(Entries(Dir->path()), Before);
     QCOMPARE(QFileInfo(Target).isSymLink(), Link);
     // The "user" bits repeat the owner's for the file's owner; the mode is in the others.
@@ -132,7 +121,7 @@ void TestSafeFile::replaces()
     } else {
         // As any new file of this process: not the owner-only mode of a temporary file.
         const QString Plain = Dir->filePath(QStringLiteral("plain"));
-        Store(Plain, "x");
+        StoreFile(Plain, "x");
         QCOMPARE(Mode(Written), Mode(Plain));
     }
 }
@@ -170,7 +159,7 @@ void TestSafeFile::keepsTheOldFile()
         QSKIP("no named pipes in the file system here");
 #endif
     } else {
-        Store(Target, Old);
+        StoreFile(Target, Old);
         if (Case == QLatin1String("protected") || Case == QLatin1String("locked folder")) {
             if (!PermissionsApply())
                 QSKIP("permissions do not apply to this user");
@@ -184,7 +173,7 @@ void TestSafeFile::keepsTheOldFile()
     });
     const QStringList Before = Entries(Dir->path());
     // A pipe is never read here: that would wait for a writer.
-    const auto Content = [](const QString &Path) { return QFileInfo(Path).isFile() ? Bytes(Path) : QByteArray(); };
+    const auto Content = [](const QString &Path) { return QFileInfo(Path).isFile() ? FileBytes(Path) : QByteArray(); };
     const QByteArray OldBytes = Content(Target);
 
     QString Error;
@@ -209,7 +198,7 @@ void TestSafeFile::stagedWriterByName()
     // A writer that opens the new file by its name, as the exchange file layer does: what it
     // wrote is what replaces the target, and nothing until Commit().
     const QString Target = Dir->filePath(QStringLiteral("export.xch"));
-    Store(Target, "old");
+    StoreFile(Target, "old");
     {
         TSafeFile File(Target);
         QVERIFY2(File.Open(), qPrintable(File.ErrorString()));
@@ -217,16 +206,16 @@ void TestSafeFile::stagedWriterByName()
         QVERIFY(Writer.open(QIODevice::WriteOnly | QIODevice::Append));
         QCOMPARE(Writer.write("new"), qint64(3));
         Writer.close();
-        QCOMPARE(Bytes(Target), QByteArray("old"));
+        QCOMPARE(FileBytes(Target), QByteArray("old"));
         QVERIFY2(File.Commit(), qPrintable(File.ErrorString()));
     }
-    QCOMPARE(Bytes(Target), QByteArray("new"));
+    QCOMPARE(FileBytes(Target), QByteArray("new"));
     {
         TSafeFile Abandoned(Target);
         QVERIFY(Abandoned.Open());
         QVERIFY(Abandoned.Write("never"));
     }
-    QCOMPARE(Bytes(Target), QByteArray("new"));
+    QCOMPARE(FileBytes(Target), QByteArray("new"));
     QCOMPARE(Entries(Dir->path()), QStringList{QStringLiteral("export.xch")});
 }
 

@@ -2,13 +2,18 @@
 #include "TestSupport.h"
 #include "components/QalEditButtons.h"
 #include "components/QalNumberEdit.h"
+#include "driver/DriverResults.h"
+#include "exchange/SettingsCatalogue.h"
 #include "platform/StringGrid.h"
+#include "wizard/PageReadNotice.h"
 #include "wizard/QalRegistry.h"
 #include "models/Wizard_Models_FR106.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -88,6 +93,82 @@ QList<std::pair<QString, std::function<void(QWidget *)>>> Actions()
     return All;
 }
 
+// What the operator's input changed on Page: every action on every control that takes the focus
+// or a click, each named by control and action. In a normal page a number edit is left out: one
+// left with a bad number says so in a message box when it loses the focus, and its stepping and
+// typing have their own tests.
+QStringList ChangesByInput(const QWidget *Page, bool HeldViewOnly, QSet<QWidget *> *Changed = nullptr,
+                           QList<QWidget *> *Tried = nullptr)
+{
+    QList<QWidget *> Targets;
+    for (QWidget *W : Page->findChildren<QWidget *>()) {
+        if (!W->isVisible() || !W->isEnabled() || qobject_cast<TPageReadNotice *>(W->parentWidget()))
+            continue;
+        const bool InNumberEdit = qobject_cast<TQalCustomNumberEdit *>(W) || qobject_cast<TQalCustomNumberEdit *>(W->parentWidget());
+        if (!HeldViewOnly && InNumberEdit)
+            continue;
+        if ((W->focusPolicy() & Qt::ClickFocus) || qobject_cast<TQalEditButtonCustom *>(W))
+            Targets << W;
+        else if (auto *Grid = qobject_cast<TStringGrid *>(W->parentWidget()); Grid && W == Grid->viewport())
+            Targets << W;
+    }
+    if (Tried)
+        *Tried = Targets;
+    QStringList Changes;
+    for (QWidget *Target : std::as_const(Targets)) {
+        for (const auto &[Name, Act] : Actions()) {
+            const QStringList Was = Shown(Page);
+            // On a cell that an editor could open on.
+            if (auto *Grid = qobject_cast<TStringGrid *>(Target))
+                Grid->SetCurrentCell(Grid->FixedCols(), Grid->FixedRows());
+            Target->setFocus(Qt::OtherFocusReason);
+            Act(Target);
+            const bool Opened = QApplication::activePopupWidget() != nullptr;
+            CloseWhatOpened();
+            if (HeldViewOnly && Opened)
+                Changes << Target->objectName() + QStringLiteral(": ") + Name + QStringLiteral(" opened a popup");
+            if (Shown(Page) != Was) {
+                Changes << Target->objectName() + QStringLiteral(": ") + Name;
+                if (Changed)
+                    Changed->insert(Target);
+            }
+        }
+    }
+    return Changes;
+}
+
+constexpr int NoLink = -3838;
+
+// Every value and text of the device.
+QStringList DeviceState(const FpEmulator &Device)
+{
+    QStringList State;
+    for (int P = 0; P < PurposeRanges::ValueCount; ++P)
+        State << QStringLiteral("V%1=%2").arg(P).arg(Device.value(P));
+    for (int P = 0; P < PurposeRanges::CaptionCount; ++P)
+        State << QStringLiteral("C%1=%2").arg(P).arg(Device.caption(P));
+    return State;
+}
+
+QStringList Differences(const QStringList &Before, const QStringList &After)
+{
+    QStringList Result;
+    for (qsizetype I = 0; I < After.size(); ++I) {
+        if (Before.value(I) != After.at(I))
+            Result << After.at(I);
+    }
+    return Result;
+}
+
+TCustomWizardForm *PageOn(const TfrmWizardPilotfr &Form, int Tab)
+{
+    for (TCustomWizardForm *Page : Form.Pages()) {
+        if (IsInsideControl(Page, Form.pagesInfo->widget(Tab)))
+            return Page;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestViewOnly : public QObject
@@ -99,6 +180,8 @@ private Q_SLOTS:
     void cleanup();
     void noInputChangesAValue_data();
     void noInputChangesAValue();
+    void aPageNotWhollyReadChangesNothing_data();
+    void aPageNotWhollyReadChangesNothing();
 
 private:
     std::unique_ptr<FpEmulator> m_device;
@@ -131,61 +214,25 @@ void TestViewOnly::noInputChangesAValue()
 {
     QFETCH(int, tab);
     QFETCH(bool, readOnly);
-    TfrmWizardPilotfr Form;
-    Form.Prepare(readOnly, QApplication::font(), DriverOf(*m_device));
-    Form.CreatePages();
-    Form.pagesInfo->setCurrentIndex(tab);
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&Form));
-    QWidget *Sheet = Form.pagesInfo->currentWidget();
+    const auto Form = OpenMainForm(DriverOf(*m_device), tab, readOnly);
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    QWidget *Sheet = Form->pagesInfo->currentWidget();
     auto *Page = Sheet->findChild<TCustomWizardForm *>();
     QVERIFY(!Page->NeedsRead); // the tab was read
     m_device->clearTrace();
 
-    QList<QWidget *> Targets;
-    for (QWidget *W : Page->findChildren<QWidget *>()) {
-        if (!W->isVisible() || !W->isEnabled())
-            continue;
-        // A number edit left with a bad number says so in a message box when it loses the
-        // focus; its stepping and typing have their own tests.
-        const bool InNumberEdit = qobject_cast<TQalCustomNumberEdit *>(W) || qobject_cast<TQalCustomNumberEdit *>(W->parentWidget());
-        if (!readOnly && InNumberEdit)
-            continue;
-        if ((W->focusPolicy() & Qt::ClickFocus) || qobject_cast<TQalEditButtonCustom *>(W))
-            Targets << W;
-        else if (auto *Grid = qobject_cast<TStringGrid *>(W->parentWidget()); Grid && W == Grid->viewport())
-            Targets << W;
-    }
-    QVERIFY(Targets.size() >= 2);
-
     const QStringList Before = Shown(Page);
-    QStringList Changes;
     QSet<QWidget *> Changed;
-    for (QWidget *Target : std::as_const(Targets)) {
-        for (const auto &[Name, Act] : Actions()) {
-            const QStringList Was = Shown(Page);
-            // On a cell that an editor could open on.
-            if (auto *Grid = qobject_cast<TStringGrid *>(Target))
-                Grid->SetCurrentCell(Grid->FixedCols(), Grid->FixedRows());
-            Target->setFocus(Qt::OtherFocusReason);
-            Act(Target);
-            const bool Opened = QApplication::activePopupWidget() != nullptr;
-            CloseWhatOpened();
-            if (readOnly)
-                QVERIFY2(!Opened, qPrintable(Target->objectName() + QStringLiteral(": ") + Name));
-            if (Shown(Page) != Was) {
-                Changes << Target->objectName() + QStringLiteral(": ") + Name;
-                Changed.insert(Target);
-            }
-            QVERIFY(Form.isVisible());
-        }
-    }
+    QList<QWidget *> Targets;
+    const QStringList Changes = ChangesByInput(Page, readOnly, &Changed, &Targets);
+    QVERIFY(Targets.size() >= 2);
+    QVERIFY(Form->isVisible());
     if (readOnly) {
         QCOMPARE(Changes, QStringList());
         QCOMPARE(Shown(Page), Before);
-        QVERIFY(!Form.btnApply->isEnabled());
+        QVERIFY(!Form->btnApply->isEnabled());
         // Nothing reaches the device as a write, not even on the way out.
-        Form.btnCancel->click();
+        Form->btnCancel->click();
         for (const QString &Call : DriverCalls(*m_device))
             QVERIFY2(!Call.startsWith(QLatin1String("Set")) && Call != QLatin1String("BeginAdd"), qPrintable(Call));
     } else {
@@ -196,6 +243,93 @@ void TestViewOnly::noInputChangesAValue()
                 QVERIFY2(Changed.contains(Target), qPrintable(Target->objectName()));
         }
     }
+}
+
+void TestViewOnly::aPageNotWhollyReadChangesNothing_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("at"); // the call of the page's reading that fails
+    for (int Tab = 0; Tab < 3; ++Tab) {
+        for (const char *At : {"first", "middle", "last"})
+            QTest::addRow("tab %d, %s call", Tab, At) << Tab << QString::fromLatin1(At);
+    }
+}
+
+void TestViewOnly::aPageNotWhollyReadChangesNothing()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, at);
+    SpeedChangePauseFunction() = [](int) {};
+    // The dialog opens, wholly read, on another tab, where the operator's edit will be.
+    const int Other = tab == 0 ? 1 : 0;
+    const auto Form = OpenMainForm(DriverOf(*m_device), Other);
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    TCustomWizardForm *Page = PageOn(*Form, tab);
+    const QStringList Before = DeviceState(*m_device);
+
+    // The reading of the tab fails at that call, and says so.
+    const int Calls = Page->SettingsCount();
+    m_device->injectNthCallFault(at == QLatin1String("first") ? 1 : at == QLatin1String("middle") ? (Calls + 1) / 2 : Calls,
+                                 NoLink);
+    QString Message;
+    WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&Message](QWidget *Box) {
+        Message = ShownMessage(Box);
+        CloseMessage(Box);
+    });
+    Form->pagesInfo->setCurrentIndex(tab);
+    QTRY_VERIFY_WITH_TIMEOUT(!Message.isEmpty(), 10000);
+    QVERIFY(!Page->WhollyRead());
+    QVERIFY(Page->NeedsRead);
+    QVERIFY(!Page->Modified);
+    QVERIFY(Page->ReadNotice() && Page->ReadNotice()->isVisible());
+    QVERIFY(!Form->btnApply->isEnabled());
+
+    // No input changes it.
+    const QStringList Shows = Shown(Page);
+    QCOMPARE(ChangesByInput(Page, true), QStringList());
+    QCOMPARE(Shown(Page), Shows);
+    QVERIFY(!Page->Modified);
+    QVERIFY(!Form->btnApply->isEnabled());
+
+    // An edit on the other tab, then "Применить": the device holds that edit and nothing else.
+    Form->pagesInfo->setCurrentIndex(Other);
+    QStringList Edited;
+    if (Other == 0) {
+        auto *Box = Form->findChild<QCheckBox *>(QStringLiteral("chkOpenDrawer"));
+        QTest::mouseClick(Box, Qt::LeftButton);
+        Edited << QStringLiteral("V46=%1").arg(Box->isChecked() ? 1 : 0);
+    } else {
+        auto *List = Form->findChild<QComboBox *>(QStringLiteral("cbPayment2"));
+        List->setCurrentIndex((List->currentIndex() + 1) % List->count());
+        Edited << QStringLiteral("V2=%1").arg(List->currentIndex());
+    }
+    QVERIFY(Form->btnApply->isEnabled());
+    Form->btnApply->click();
+    QCOMPARE(Differences(Before, DeviceState(*m_device)), Edited);
+
+    // A good reading makes it the device's again, and writable: showing its tab again reads it
+    // again, and so does its line.
+    if (at == QLatin1String("last")) {
+        Form->pagesInfo->setCurrentIndex(tab);
+    } else {
+        Message.clear();
+        m_device->injectNthCallFault(1, NoLink);
+        WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&Message](QWidget *Box) {
+            Message = ShownMessage(Box);
+            CloseMessage(Box);
+        });
+        Form->pagesInfo->setCurrentIndex(tab);
+        QTRY_VERIFY_WITH_TIMEOUT(!Message.isEmpty(), 10000);
+        QVERIFY(!Page->WhollyRead());
+        Q_EMIT Page->ReadNotice()->lblText->linkActivated(QStringLiteral("read"));
+    }
+    QVERIFY(Page->WhollyRead());
+    QVERIFY(!Page->NeedsRead);
+    QVERIFY(!Page->ReadNotice());
+    QVERIFY(!ChangesByInput(Page, false).isEmpty());
+    QVERIFY(Page->Modified);
+    Form->btnOK->click();
+    QVERIFY(!Form->isVisible());
 }
 
 QTEST_MAIN(TestViewOnly)

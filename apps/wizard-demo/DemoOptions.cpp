@@ -38,6 +38,11 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     const QCommandLineOption readOnlyNames(QStringLiteral("read-only-names"),
                                            QStringLiteral("The device refuses to change the names of "
                                                           "payment methods 1 to 4."));
+    const QCommandLineOption readError(
+        QStringLiteral("read-error"),
+        QStringLiteral("The emulated device answers \"no link\" whenever the setting is read: V<n> for value "
+                       "purpose n, C<n> for caption purpose n (V60 is the line spacing on Основные)."),
+        QStringLiteral("SETTING"));
     const QCommandLineOption exportTree(
         QStringLiteral("export-tree"),
         QStringLiteral("For scripts: press \"Экспорт\" once the dialog shows (and its tab is read); "
@@ -51,7 +56,8 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     const QCommandLineOption titleBar(QStringLiteral("title-bar"),
                                       QStringLiteral("With --screenshot, draw the window's title bar above "
                                                      "the picture, as a window frame would show it."));
-    parser.addOptions({help, readOnly, state, device, baud, screenshot, tab, readOnlyNames, exportTree, import, titleBar});
+    parser.addOptions(
+        {help, readOnly, state, device, baud, screenshot, tab, readOnlyNames, readError, exportTree, import, titleBar});
     *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("wizard-demo"));
 
     DemoOptions options;
@@ -76,6 +82,16 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
                                 .arg(parser.value(baud));
     }
     options.readOnlyNames = parser.isSet(readOnlyNames);
+    if (parser.isSet(readError)) {
+        const QString setting = parser.value(readError);
+        bool ok = false;
+        const int purpose = setting.mid(1).toInt(&ok);
+        const QChar kind = setting.isEmpty() ? QChar() : setting.at(0).toUpper();
+        if (!ok || purpose < 0 || (kind != u'V' && kind != u'C'))
+            options.error = QStringLiteral("--read-error needs a setting such as V60 or C66, not \"%1\".").arg(setting);
+        options.readErrorCaption = kind == u'C';
+        options.readErrorPurpose = ok ? purpose : -1;
+    }
     if (parser.isSet(device)) {
         QString deviceError;
         const std::optional<FpDeviceAddress::Address> address =
@@ -90,9 +106,9 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
         } else {
             options.busName = address->target;
             // The service keeps its own state and link.
-            if (options.linkBaud != 0 || options.readOnlyNames)
-                options.error = QStringLiteral("--link-baud and --read-only-names set up the emulated device in "
-                                               "this program, not a device service.");
+            if (options.linkBaud != 0 || options.readOnlyNames || options.readErrorPurpose >= 0)
+                options.error = QStringLiteral("--link-baud, --read-only-names and --read-error set up the emulated "
+                                               "device in this program, not a device service.");
         }
     }
     if (parser.isSet(tab)) {

@@ -14,6 +14,10 @@ struct DemoOptions
     QString screenshotFile; // render the dialog to this PNG and exit
     int tab = 0;            // 1..3: the tab to open on; 0 = the one used last
     bool readOnlyNames = false; // payment names 1 to 4 refuse writes
+    // A setting whose reading the device answers with "no link", to see a reading that fails:
+    // readErrorPurpose < 0 for none.
+    bool readErrorCaption = false;
+    int readErrorPurpose = -1;
     // For scripts: the button pressed once the dialog shows; the file dialog of "Импорт" is
     // answered with importFile (absolute). The screenshot is then of the window that opens.
     bool exportTree = false;

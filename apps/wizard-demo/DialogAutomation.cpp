@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -70,9 +71,28 @@ void DialogAutomation::Tick()
             return;
         FDialog = Dialog;
         if (FTab > 0) {
-            if (auto *Tabs = Dialog->findChild<QTabWidget *>(QStringLiteral("pagesInfo")))
-                Tabs->setCurrentIndex(FTab - 1);
+            // Queued, as a press is: the message of a reading that fails runs its modal loop
+            // outside this tick, and the timer goes on ticking in it.
+            QMetaObject::invokeMethod(
+                this,
+                [Tabs = QPointer<QTabWidget>(Dialog->findChild<QTabWidget *>(QStringLiteral("pagesInfo"))),
+                 Tab = FTab] {
+                    if (Tabs)
+                        Tabs->setCurrentIndex(Tab - 1);
+                },
+                Qt::QueuedConnection);
             return; // go on on a later tick, once the tab is read
+        }
+    }
+    if (!FPressed) {
+        // A reading that failed on the switch says so; the dialog, showing the tab as it is then,
+        // is what is wanted.
+        if (auto *Box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            Box && Box->isVisible() && Box->objectName() == QLatin1String("frmQalMessageBox")) {
+            const auto *Text = Box->findChild<QLabel *>(QStringLiteral("lblText"));
+            PrintLine(stderr, QStringLiteral("wizard-demo: the dialog says: %1").arg(Text ? Text->text() : Box->windowTitle()));
+            Box->reject();
+            return;
         }
     }
     if (FPress != TPress::None && !FPressed) {

@@ -5,6 +5,7 @@
 #include "DialogAutomation.h"
 #include "FpDeviceAddress.h"
 #include "FpEmulator.h"
+#include "FpResultCodes.h"
 #include "FpStateFile.h"
 
 #include <QApplication>
@@ -71,6 +72,12 @@ bool LoadLocalDevice(FpEmulator &Device, const DemoOptions &Options)
     if (Options.readOnlyNames) {
         for (int purpose : {66, 67, 68, 223})
             Device.setCaptionReadOnly(purpose, true);
+    }
+    if (Options.readErrorPurpose >= 0) {
+        if (Options.readErrorCaption)
+            Device.injectCaptionFault(Options.readErrorPurpose, FpResult::NoLink, FpEmulator::Access::Read);
+        else
+            Device.injectValueFault(Options.readErrorPurpose, FpResult::NoLink, FpEmulator::Access::Read);
     }
     return true;
 }

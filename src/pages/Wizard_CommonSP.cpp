@@ -7,6 +7,7 @@
 #include "driver/DriverAccess.h"
 #include "platform/CaptionFit.h"
 #include "platform/TextWidths.h"
+#include "wizard/PageReadNotice.h"
 #include "platform/CheckBox.h"
 #include "platform/Edit.h"
 #include "platform/LayoutFont.h"
@@ -36,6 +37,9 @@ TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
     FormCreate(this);
     FitListsToItems();
     BindSettings();
+    // The values at load, within the bounds the edits now have.
+    lveLSpacing->SetValue(0);
+    lveECRNumber->SetValue(1);
 }
 
 TfrmWizard_CommonSP::~TfrmWizard_CommonSP() = default;
@@ -111,7 +115,7 @@ void TfrmWizard_CommonSP::CreateLayout()
     lveECRNumber->setGeometry(InputLeft, 152, 153, 21);
     LabelControl(lblECRNumber, lveECRNumber);
 
-    const auto setUpNumber = [this](TQalIntNumberEdit *edit, int value) {
+    const auto setUpNumber = [this](TQalIntNumberEdit *edit) {
         edit->SetSigned(false);
         edit->SetMaxBoundCheck(false);
         edit->SetMinBoundCheck(false);
@@ -119,12 +123,11 @@ void TfrmWizard_CommonSP::CreateLayout()
         edit->SetEditorEnabled(true);
         edit->SetIncrement(1);
         edit->SetIntDecimals(10);
-        // The bounds are the setting's, which the binding gives the edit.
-        edit->SetValue(value);
+        // The bounds, and with them the value at load, come with the binding.
         connect(edit, &TQalCustomNumberEdit::Change, this, [this, edit] { ControlChange(edit); });
     };
-    setUpNumber(lveLSpacing, 0);
-    setUpNumber(lveECRNumber, 1);
+    setUpNumber(lveLSpacing);
+    setUpNumber(lveECRNumber);
 
     chkCompactPrint = AddCheckBox(QStringLiteral("chkCompactPrint"), QStringLiteral("Печать сжатым шрифтом"),
                                   6, 182, 235, true);
@@ -222,6 +225,15 @@ void TfrmWizard_CommonSP::ReadSettings(TQalProgressForm *Progress)
 void TfrmWizard_CommonSP::WriteSettings(TQalProgressForm *Progress)
 {
     FBinding.Write(OwnerMainForm()->Driver, Progress);
+}
+
+void TfrmWizard_CommonSP::PlaceReadNotice(TPageReadNotice *Notice)
+{
+    // The host has no room below the page; the right column is empty from the last on/off
+    // option there down to the page's end.
+    const QRect freeArea(chkIncassation->x(), chkPrintOpenSession->y(), chkIncassation->width(),
+                         height() - chkPrintOpenSession->y());
+    Notice->setGeometry(freeArea);
 }
 
 void TfrmWizard_CommonSP::ControlChange(QObject *Sender)

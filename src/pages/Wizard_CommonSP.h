@@ -54,6 +54,9 @@ public:
 
     void ControlChange(QObject *Sender);
 
+protected:
+    void PlaceReadNotice(TPageReadNotice *Notice) override;
+
 private:
     void CreateLayout();
     void FormCreate(QObject *Sender);

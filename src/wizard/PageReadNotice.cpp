@@ -31,12 +31,12 @@ TPageReadNotice::TPageReadNotice(QWidget *Parent)
     layout->setContentsMargins(6, 1, 6, 1);
     layout->setSpacing(4);
     layout->addWidget(imgIcon, 0, Qt::AlignTop);
-    layout->addWidget(lblText, 1);
+    layout->addWidget(lblText, 1, Qt::AlignTop);
 }
 
 QString TPageReadNotice::Text()
 {
-    return QStringLiteral("Настройки вкладки не прочитаны из ККМ, изменять их нельзя.");
+    return QStringLiteral("Настройки не прочитаны из ККМ, их нельзя изменить.");
 }
 
 QString TPageReadNotice::LinkText()

@@ -282,6 +282,16 @@ TPageReadNotice *TCustomWizardForm::ReadNotice() const
     return FNotice && !FNotice->isHidden() ? FNotice.data() : nullptr;
 }
 
+void TCustomWizardForm::PlaceReadNotice(TPageReadNotice *Notice)
+{
+    QWidget *host = parentWidget();
+    auto *layout = host ? qobject_cast<QBoxLayout *>(host->layout()) : nullptr;
+    if (!layout)
+        return;
+    Notice->setParent(host);
+    layout->insertWidget(layout->indexOf(this) + 1, Notice);
+}
+
 void TCustomWizardForm::ReadStarted()
 {
     FWhollyRead = false;
@@ -295,11 +305,9 @@ void TCustomWizardForm::ReadFinished(bool Whole)
         if (!FHeldNotRead)
             SetViewOnly(this, true);
         FHeldNotRead = true;
-        if (!FNotice && parentWidget()) {
-            // A line of the page's host, right below the page.
-            FNotice = new TPageReadNotice(parentWidget());
-            if (auto *layout = qobject_cast<QBoxLayout *>(parentWidget()->layout()))
-                layout->insertWidget(layout->indexOf(this) + 1, FNotice);
+        if (!FNotice) {
+            FNotice = new TPageReadNotice(this);
+            PlaceReadNotice(FNotice);
             connect(FNotice, &TPageReadNotice::ReadAgain, this, [this] {
                 HandleExceptions(window(), [this] { OwnerMainForm()->ReadPages(this); });
             });
