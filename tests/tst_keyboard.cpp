@@ -1,6 +1,8 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "pages/Wizard_ClisheProp.h"
+#include "components/QalNumberEdit.h"
+#include "platform/StringGrid.h"
 #include "pages/Wizard_CommonSP.h"
 #include "pages/Wizard_PaymentsProp.h"
 #include "wizard/QalRegistry.h"
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -73,6 +76,9 @@ private Q_SLOTS:
     void tabWalksButtonsTabStripAndPage_data();
     void tabWalksButtonsTabStripAndPage();
     void arrowsOnTheTabStripSwitchAndRead();
+    void pageKeysSwitchTabsFromAnyControl();
+    void aTabSwitchKeepsAFieldOutOfBounds_data();
+    void aTabSwitchKeepsAFieldOutOfBounds();
 
 private:
     std::unique_ptr<FpEmulator> m_device;
@@ -172,6 +178,86 @@ void TestKeyboard::arrowsOnTheTabStripSwitchAndRead()
     QTest::keyClick(Strip, Qt::Key_Left);
     QCOMPARE(Form->pagesInfo->currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Strip));
+}
+
+void TestKeyboard::pageKeysSwitchTabsFromAnyControl()
+{
+    const auto Form = OpenMainForm(DriverOf(*m_device), 1);
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    // From a grid, which takes the page keys itself, round and back again.
+    for (const auto &[Key, Reached] : {std::pair{Qt::Key_PageDown, 2}, std::pair{Qt::Key_PageDown, 0},
+                                       std::pair{Qt::Key_PageUp, 2}}) {
+        QWidget *Focus = Form->pagesInfo->currentIndex() == 0
+                             ? static_cast<QWidget *>(Form->findChild<QWidget *>(QStringLiteral("cbArea")))
+                             : ShownPage(*Form)->findChild<TStringGrid *>();
+        // The reading's progress window took the activation for a while.
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Focus->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Key, Qt::ControlModifier);
+        QCOMPARE(Form->pagesInfo->currentIndex(), Reached);
+        QVERIFY(!ShownPage(*Form)->NeedsRead);
+    }
+}
+
+void TestKeyboard::aTabSwitchKeepsAFieldOutOfBounds_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("reached"); // the tab the way leads to from the first
+    for (const char *Typed : {"300", "7"}) {
+        const QString Field = QString::fromLatin1(Typed);
+        QTest::addRow("click, %s", Typed) << QStringLiteral("click") << Field << 1;
+        QTest::addRow("Ctrl+Tab, %s", Typed) << QStringLiteral("Ctrl+Tab") << Field << 1;
+        QTest::addRow("Ctrl+Shift+Tab, %s", Typed) << QStringLiteral("Ctrl+Shift+Tab") << Field << 2;
+        QTest::addRow("Ctrl+PgDown, %s", Typed) << QStringLiteral("Ctrl+PgDown") << Field << 1;
+        QTest::addRow("Ctrl+PgUp, %s", Typed) << QStringLiteral("Ctrl+PgUp") << Field << 2;
+        QTest::addRow("wheel, %s", Typed) << QStringLiteral("wheel") << Field << 1;
+    }
+}
+
+void TestKeyboard::aTabSwitchKeepsAFieldOutOfBounds()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(int, reached);
+    const auto Form = OpenMainForm(DriverOf(*m_device), 0);
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    auto *Field = Form->findChild<TQalIntNumberEdit *>(QStringLiteral("lveLSpacing"));
+    Field->setFocus(Qt::TabFocusReason);
+    Field->selectAll();
+    QTest::keyClicks(Field, typed);
+    QCOMPARE(Field->text(), typed);
+    const bool OutOfBounds = typed.toInt() > Field->MaxValue();
+
+    QString Message;
+    if (OutOfBounds) {
+        WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&Message](QWidget *Box) {
+            Message = ShownMessage(Box);
+            CloseMessage(Box);
+        });
+    }
+    QTabBar *Strip = TabStrip(*Form);
+    if (way == QLatin1String("click")) {
+        QTest::mouseClick(Strip, Qt::LeftButton, {}, Strip->tabRect(reached).center());
+    } else if (way == QLatin1String("wheel")) {
+        const QPointF At = QRectF(Strip->tabRect(0)).center();
+        QWheelEvent Wheel(At, Strip->mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Strip, &Wheel);
+    } else {
+        const QKeySequence Keys(way);
+        QTest::keyClick(Field, Keys[0].key(), Keys[0].keyboardModifiers());
+    }
+    if (OutOfBounds) {
+        // Told as Tab tells it; the field keeps the focus and the tab stays.
+        QTRY_COMPARE_WITH_TIMEOUT(Message, QStringLiteral("Введено некорректное число!"), 10000);
+        QCOMPARE(Form->pagesInfo->currentIndex(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(Field), 10000);
+        QCOMPARE(Field->text(), typed);
+    } else {
+        QCOMPARE(Form->pagesInfo->currentIndex(), reached);
+    }
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -181,6 +182,13 @@ void TCustomWizardMainForm::showEvent(QShowEvent *event)
                 &TCustomWizardMainForm::OnPageControlChange);
         pageControl->installEventFilter(this);
         pageControl->tabBar()->installEventFilter(this);
+        // As in the desktop's tab dialogs, wherever the focus is on the form; the page control
+        // itself knows only Ctrl+Tab.
+        for (const auto &[keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                         std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+            auto *shortcut = new QShortcut(keys, this);
+            connect(shortcut, &QShortcut::activated, this, [this, step = step] { SwitchTabBy(step); });
+        }
     }
     try {
         ReadPages(this);
@@ -194,6 +202,17 @@ void TCustomWizardMainForm::showEvent(QShowEvent *event)
 void TCustomWizardMainForm::OnPageControlChange()
 {
     HandleExceptions(this, [this] { ReadPages(PageControl()); });
+}
+
+void TCustomWizardMainForm::SwitchTabBy(int Step)
+{
+    QTabWidget *pageControl = PageControl();
+    bool mayLeave = true;
+    HandleExceptions(this, [this, &mayLeave] { mayLeave = MayLeaveActiveTab(); });
+    if (!pageControl || !mayLeave || pageControl->count() < 2)
+        return;
+    const int count = pageControl->count();
+    pageControl->setCurrentIndex((pageControl->currentIndex() + Step + count) % count);
 }
 
 bool TCustomWizardMainForm::MayLeaveActiveTab()
@@ -226,20 +245,10 @@ bool TCustomWizardMainForm::SwitchesTab(QObject *Watched, QEvent *Event) const
             return false;
         }
     }
-    // The keys the page control switches tabs by, wherever the focus is on the form.
-    if (Watched == pageControl && Event->type() == QEvent::KeyPress) {
+    // The keys that switch tabs, wherever the focus is on the form.
+    if (Watched == pageControl && Event->type() == QEvent::KeyPress && pageControl->count() > 1) {
         const auto *key = static_cast<const QKeyEvent *>(Event);
-        if (!(key->modifiers() & Qt::ControlModifier))
-            return false;
-        switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            return true;
-        default:
-            return false;
-        }
+        return (key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
     }
     return false;
 }

@@ -62,6 +62,7 @@ private:
     void AddPage(TCustomWizardForm *Page);
     void OnPageControlChange();
     bool SwitchesTab(QObject *Watched, QEvent *Event) const;
+    void SwitchTabBy(int Step);
 
     QList<QPointer<TCustomWizardForm>> FPages;
     bool FReadsOnTabChange = false;
