@@ -1,6 +1,8 @@
 # Fails when a source file of src/ includes a folder of a floor above its own, or another folder
-# of the same floor: each floor builds only on the floors below it.
-#   cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
+# of the same floor: each floor builds only on the floors below it. Fails too when a file of src/
+# or of the programs (APPS_DIR) other than the one access that selects a setting names the
+# driver's members that select one.
+#   cmake -DSOURCE_DIR=<src> [-DAPPS_DIR=<apps>] -P CheckLayers.cmake
 set(floor_platform 1)
 set(floor_driver 2)
 set(floor_exchange 3)
@@ -37,9 +39,36 @@ foreach(source IN LISTS sources)
         endif()
     endforeach()
 endforeach()
+# One unit selects a setting, so that every transfer goes the same way.
+set(selecting_unit "driver/SettingAccess.cpp")
+set(selection_roots "${SOURCE_DIR}")
+if(APPS_DIR)
+    list(APPEND selection_roots "${APPS_DIR}")
+endif()
+set(selectors 0)
+foreach(root IN LISTS selection_roots)
+    file(GLOB_RECURSE files RELATIVE "${root}" "${root}/*.h" "${root}/*.cpp")
+    foreach(source IN LISTS files)
+        file(STRINGS "${root}/${source}" selecting REGEX "\"(Value|Caption)Purpose\"")
+        if(NOT selecting)
+            continue()
+        endif()
+        if(root STREQUAL SOURCE_DIR AND source STREQUAL selecting_unit)
+            math(EXPR selectors "${selectors} + 1")
+        else()
+            list(GET selecting 0 first)
+            string(STRIP "${first}" first)
+            list(APPEND offences "${root}/${source}: selects a setting itself (${first}); ${selecting_unit} does")
+        endif()
+    endforeach()
+endforeach()
+if(NOT selectors EQUAL 1)
+    list(APPEND offences "${selecting_unit} no longer selects the settings")
+endif()
+
 list(LENGTH sources count)
 if(offences)
     list(JOIN offences "\n  " shown)
-    message(FATAL_ERROR "includes against the floors:\n  ${shown}")
+    message(FATAL_ERROR "against the layout:\n  ${shown}")
 endif()
-message(STATUS "${count} files, every include on a floor below")
+message(STATUS "${count} files, every include on a floor below; one unit selects a setting")
