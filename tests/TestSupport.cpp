@@ -79,6 +79,15 @@ std::unique_ptr<TfrmWizardPilotfr> OpenMainForm(const QVariant &Driver, int Tab,
     return Form;
 }
 
+TCustomWizardForm *PageOnTab(const TfrmWizardPilotfr &Form, int Tab)
+{
+    for (TCustomWizardForm *Page : Form.Pages()) {
+        if (IsInsideControl(Page, Form.pagesInfo->widget(Tab)))
+            return Page;
+    }
+    return nullptr;
+}
+
 void WhenModal(std::function<void(QWidget *)> Action, QWidget *Except)
 {
     auto *timer = new QTimer(qApp);

@@ -49,6 +49,9 @@ public:
 std::unique_ptr<TfrmWizardPilotfr> MakeMainForm(const QVariant &Driver, int Tab, bool ReadOnly = false);
 std::unique_ptr<TfrmWizardPilotfr> OpenMainForm(const QVariant &Driver, int Tab, bool ReadOnly = false);
 
+// The page of the dialog's tab Tab.
+TCustomWizardForm *PageOnTab(const TfrmWizardPilotfr &Form, int Tab);
+
 // Runs Action on the next modal widget that is not Except, as soon as it shows,
 // from inside whatever modal loop is running. Use it before the call that blocks.
 void WhenModal(std::function<void(QWidget *)> Action, QWidget *Except = nullptr);

@@ -38,15 +38,6 @@ QStringList Names(const RCataloguePage &Page, bool WrittenEveryTime = false)
     return Result + Last;
 }
 
-TCustomWizardForm *PageOn(const TfrmWizardPilotfr &Form, int Tab)
-{
-    for (TCustomWizardForm *Page : Form.Pages()) {
-        if (IsInsideControl(Page, Form.pagesInfo->widget(Tab)))
-            return Page;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestCatalogue : public QObject
@@ -92,7 +83,7 @@ void TestCatalogue::pagesBindTheirCatalogueSettings()
     QCOMPARE(Names(Catalogue), Words(qPrintable(reads)));
 
     auto Form = OpenMainForm(DriverOf(*m_device), (tab + 1) % 3);
-    TCustomWizardForm *Page = PageOn(*Form, tab);
+    TCustomWizardForm *Page = PageOnTab(*Form, tab);
     QCOMPARE(Page->SettingsCount(), Catalogue.Settings.size());
     m_device->clearTrace();
     Form->pagesInfo->setCurrentIndex(tab);

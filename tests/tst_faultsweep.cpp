@@ -176,7 +176,6 @@ private:
     QString Run(TOperation Operation, int Tab, TBreak Kind, int At, const QString &Member);
     QList<TFaultyDriver::TUse> CleanUses(TOperation Operation, int Tab);
     std::unique_ptr<TfrmWizardPilotfr> MakeForm(int Tab);
-    TCustomWizardForm *PageOn(TfrmWizardPilotfr &Form, int Tab) const;
     void Operate(TOperation Operation, int Tab, TfrmWizardPilotfr *Form);
 
     QString Path(const QString &Name) const { return m_dir->filePath(Name); }
@@ -265,15 +264,6 @@ void TestFaultSweep::Sweep()
 std::unique_ptr<TfrmWizardPilotfr> TestFaultSweep::MakeForm(int Tab)
 {
     return MakeMainForm(QVariant::fromValue<QObject *>(m_driver.get()), Tab);
-}
-
-TCustomWizardForm *TestFaultSweep::PageOn(TfrmWizardPilotfr &Form, int Tab) const
-{
-    for (TCustomWizardForm *Page : Form.Pages()) {
-        if (IsInsideControl(Page, Form.pagesInfo->widget(Tab)))
-            return Page;
-    }
-    return nullptr;
 }
 
 QList<TFaultyDriver::TUse> TestFaultSweep::CleanUses(TOperation Operation, int Tab)
@@ -376,12 +366,12 @@ QString TestFaultSweep::Run(TOperation Operation, int Tab, TBreak Kind, int At, 
             for (int Other = 0; Other < 3; ++Other)
                 Form->pagesInfo->setCurrentIndex(Other);
             Form->pagesInfo->setCurrentIndex(Tab);
-            Page = PageOn(*Form, Tab);
+            Page = PageOnTab(*Form, Tab);
             SWEEP_CHECK(Page && !Page->NeedsRead, "the page was read");
             Form->PageModified(Page);
         }
         if (Operation == TOperation::TabRead)
-            Page = PageOn(*Form, Tab);
+            Page = PageOnTab(*Form, Tab);
         SWEEP_CHECK(m_answerer.Messages.isEmpty(), "nothing failed before the operation");
     }
     if (Operation != TOperation::FirstRead)

@@ -488,6 +488,17 @@ RCataloguePage RulesPage()
              TestSetting(TSettingKind::Caption, 121, TSettingForm::Text, TSettingRule::WrittenOnceEdited), Spacing}};
 }
 
+// A control of each kind, for a binding of RulesPage().
+struct TRulesControls
+{
+    QWidget host;
+    QLabel *label = new QLabel(&host);
+    QComboBox *list = new QComboBox(&host);
+    QCheckBox *box = new QCheckBox(&host);
+    QLineEdit *edit = new QLineEdit(&host);
+    TQalIntNumberEdit *number = new TQalIntNumberEdit(&host);
+};
+
 } // namespace
 
 void TestPageProtocol::bindingFollowsTheCatalogueRules()
@@ -587,31 +598,26 @@ void TestPageProtocol::bindingRefusesWhatTheCatalogueDoesNotSay_data()
 void TestPageProtocol::bindingRefusesWhatTheCatalogueDoesNotSay()
 {
     QFETCH(QString, mistake);
-    QWidget host;
-    auto *label = new QLabel(&host);
-    auto *list = new QComboBox(&host);
-    auto *box = new QCheckBox(&host);
-    auto *edit = new QLineEdit(&host);
-    auto *number = new TQalIntNumberEdit(&host);
+    TRulesControls c;
     TPageBinding binding(RulesPage(), [] {});
     const auto is = [&mistake](const char *what) { return mistake == QLatin1String(what); };
     const auto bind = [&] {
         if (is("a purpose the page lacks"))
-            binding.BindFlag(52, box);
+            binding.BindFlag(52, c.box);
         if (is("another form"))
-            binding.BindFlag(60, box);
-        binding.BindChoice(34, label, list);
+            binding.BindFlag(60, c.box);
+        binding.BindChoice(34, c.label, c.list);
         if (is("bound twice"))
-            binding.BindChoice(34, label, list);
-        TSettingBinding &flag = binding.BindFlag(207, box);
+            binding.BindChoice(34, c.label, c.list);
+        TSettingBinding &flag = binding.BindFlag(207, c.box);
         if (is("a condition nobody asked for"))
             flag.WrittenOnlyWhen([] { return true; });
         if (!is("a setting left unbound")) {
-            TSettingBinding &text = binding.BindText(121, label, edit);
+            TSettingBinding &text = binding.BindText(121, c.label, c.edit);
             if (!is("no condition for an edited text"))
                 text.WrittenOnlyWhen([] { return true; });
         }
-        binding.BindNumber(60, label, number);
+        binding.BindNumber(60, c.label, c.number);
         binding.Complete();
     };
     if (is("none"))
@@ -622,27 +628,22 @@ void TestPageProtocol::bindingRefusesWhatTheCatalogueDoesNotSay()
 
 void TestPageProtocol::unsupportedSettingsDisableTheirControls()
 {
-    QWidget host;
-    auto *label = new QLabel(&host);
-    auto *list = new QComboBox(&host);
-    auto *box = new QCheckBox(&host);
-    auto *edit = new QLineEdit(&host);
-    auto *number = new TQalIntNumberEdit(&host);
+    TRulesControls c;
     TPageBinding binding(RulesPage(), [] {});
-    FillChoiceList(list, binding.Page().Settings.at(0), FR106Catalogue::ServedModel);
-    binding.BindChoice(34, label, list);
-    binding.BindFlag(207, box);
-    binding.BindText(121, new QLabel(&host), edit).WrittenOnlyWhen([] { return false; });
-    binding.BindNumber(60, new QLabel(&host), number);
+    FillChoiceList(c.list, binding.Page().Settings.at(0), FR106Catalogue::ServedModel);
+    binding.BindChoice(34, c.label, c.list);
+    binding.BindFlag(207, c.box);
+    binding.BindText(121, new QLabel(&c.host), c.edit).WrittenOnlyWhen([] { return false; });
+    binding.BindNumber(60, new QLabel(&c.host), c.number);
     m_device->injectValueFault(34, -12, FpEmulator::Access::Read);
     m_device->injectValueFault(207, -3840, FpEmulator::Access::Read);
     const auto progress = TQalProgressForm::CreateShown(0, 4);
     binding.Read(DriverOf(*m_device), progress.get());
-    // The label and its list, the check box alone; shown with the neutral value.
-    QVERIFY(!label->isEnabled() && !list->isEnabled() && !box->isEnabled());
-    QCOMPARE(list->currentIndex(), -1);
-    QVERIFY(!box->isChecked());
-    QVERIFY(edit->isEnabled() && number->isEnabled());
+    // The c.label and its c.list, the check c.box alone; shown with the neutral value.
+    QVERIFY(!c.label->isEnabled() && !c.list->isEnabled() && !c.box->isEnabled());
+    QCOMPARE(c.list->currentIndex(), -1);
+    QVERIFY(!c.box->isChecked());
+    QVERIFY(c.edit->isEnabled() && c.number->isEnabled());
     QVERIFY(binding.WhollyRead());
 }
 

@@ -160,15 +160,6 @@ QStringList Differences(const QStringList &Before, const QStringList &After)
     return Result;
 }
 
-TCustomWizardForm *PageOn(const TfrmWizardPilotfr &Form, int Tab)
-{
-    for (TCustomWizardForm *Page : Form.Pages()) {
-        if (IsInsideControl(Page, Form.pagesInfo->widget(Tab)))
-            return Page;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestViewOnly : public QObject
@@ -264,20 +255,24 @@ void TestViewOnly::aPageNotWhollyReadChangesNothing()
     const int Other = tab == 0 ? 1 : 0;
     const auto Form = OpenMainForm(DriverOf(*m_device), Other);
     QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-    TCustomWizardForm *Page = PageOn(*Form, tab);
+    TCustomWizardForm *Page = PageOnTab(*Form, tab);
     const QStringList Before = DeviceState(*m_device);
 
-    // The reading of the tab fails at that call, and says so.
+    // The reading of the tab fails at that call.
     const int Calls = Page->SettingsCount();
     m_device->injectNthCallFault(at == QLatin1String("first") ? 1 : at == QLatin1String("middle") ? (Calls + 1) / 2 : Calls,
                                  NoLink);
-    QString Message;
-    WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&Message](QWidget *Box) {
-        Message = ShownMessage(Box);
-        CloseMessage(Box);
-    });
-    Form->pagesInfo->setCurrentIndex(tab);
-    QTRY_VERIFY_WITH_TIMEOUT(!Message.isEmpty(), 10000);
+    // Shows the tab; its reading fails and says so.
+    const auto ShowFailing = [&Form, tab] {
+        QString Message;
+        WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&Message](QWidget *Box) {
+            Message = ShownMessage(Box);
+            CloseMessage(Box);
+        });
+        Form->pagesInfo->setCurrentIndex(tab);
+        QTRY_COMPARE_WITH_TIMEOUT(Message, FpEmulator::describe(NoLink), 10000);
+    };
+    ShowFailing();
     QVERIFY(!Page->WhollyRead());
     QVERIFY(Page->NeedsRead);
     QVERIFY(!Page->Modified);
@@ -312,14 +307,8 @@ void TestViewOnly::aPageNotWhollyReadChangesNothing()
     if (at == QLatin1String("last")) {
         Form->pagesInfo->setCurrentIndex(tab);
     } else {
-        Message.clear();
         m_device->injectNthCallFault(1, NoLink);
-        WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&Message](QWidget *Box) {
-            Message = ShownMessage(Box);
-            CloseMessage(Box);
-        });
-        Form->pagesInfo->setCurrentIndex(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(!Message.isEmpty(), 10000);
+        ShowFailing();
         QVERIFY(!Page->WhollyRead());
         Q_EMIT Page->ReadNotice()->lblText->linkActivated(QStringLiteral("read"));
     }

@@ -10,15 +10,20 @@ using TRule = TSettingRule;
 // The device's second password, which no page shows.
 constexpr int SecondPassword = 249;
 
+RCatalogueSetting Setting(TSettingKind Kind, int Purpose, TSettingForm Form, bool Grouped, TSettingRules Rules)
+{
+    RCatalogueSetting Result;
+    Result.Kind = Kind;
+    Result.Purpose = Purpose;
+    Result.Form = Form;
+    Result.Grouped = Grouped;
+    Result.Rules = Rules;
+    return Result;
+}
+
 RCatalogueSetting Value(int Purpose, TSettingForm Form, bool Grouped, TSettingRules Rules = {})
 {
-    RCatalogueSetting Setting;
-    Setting.Kind = TSettingKind::Value;
-    Setting.Purpose = Purpose;
-    Setting.Form = Form;
-    Setting.Grouped = Grouped;
-    Setting.Rules = Rules;
-    return Setting;
+    return Setting(TSettingKind::Value, Purpose, Form, Grouped, Rules);
 }
 
 RCatalogueSetting Flag(int Purpose, bool Grouped, TSettingRules Rules = {})
@@ -29,36 +34,30 @@ RCatalogueSetting Flag(int Purpose, bool Grouped, TSettingRules Rules = {})
 RCatalogueSetting Choice(int Purpose, bool Grouped, QList<RChoiceItem> Items, TNoChoice NoChoice,
                          TSettingRules Rules = {})
 {
-    RCatalogueSetting Setting = Value(Purpose, TSettingForm::Choice, Grouped, Rules);
-    Setting.Items = std::move(Items);
-    Setting.NoChoice = NoChoice;
-    return Setting;
+    RCatalogueSetting Result = Value(Purpose, TSettingForm::Choice, Grouped, Rules);
+    Result.Items = std::move(Items);
+    Result.NoChoice = NoChoice;
+    return Result;
 }
 
 RCatalogueSetting Number(int Purpose, bool Grouped, int Minimum, int Maximum)
 {
-    RCatalogueSetting Setting = Value(Purpose, TSettingForm::Number, Grouped);
-    Setting.Minimum = Minimum;
-    Setting.Maximum = Maximum;
-    return Setting;
+    RCatalogueSetting Result = Value(Purpose, TSettingForm::Number, Grouped);
+    Result.Minimum = Minimum;
+    Result.Maximum = Maximum;
+    return Result;
 }
 
 RCatalogueSetting Caption(int Purpose, TSettingForm Form, bool Grouped, TSettingRules Rules = {})
 {
-    RCatalogueSetting Setting;
-    Setting.Kind = TSettingKind::Caption;
-    Setting.Purpose = Purpose;
-    Setting.Form = Form;
-    Setting.Grouped = Grouped;
-    Setting.Rules = Rules;
-    return Setting;
+    return Setting(TSettingKind::Caption, Purpose, Form, Grouped, Rules);
 }
 
 RCatalogueSetting Line(int Number, int Purpose, bool Grouped, TSettingRules Rules = {})
 {
-    RCatalogueSetting Setting = Caption(Purpose, TSettingForm::Line, Grouped, Rules);
-    Setting.Line = Number;
-    return Setting;
+    RCatalogueSetting Result = Caption(Purpose, TSettingForm::Line, Grouped, Rules);
+    Result.Line = Number;
+    return Result;
 }
 
 // How payment methods 1 to 3 may be used: the item's position is its code.
@@ -183,9 +182,10 @@ const RCataloguePage &ClishePage()
     return Page;
 }
 
-QList<const RCataloguePage *> Pages()
+const QList<const RCataloguePage *> &Pages()
 {
-    return {&CommonPage(), &PaymentsPage(), &ClishePage()};
+    static const QList<const RCataloguePage *> All = {&CommonPage(), &PaymentsPage(), &ClishePage()};
+    return All;
 }
 
 RCataloguePage HeaderLines(int FirstPurpose, int Count)

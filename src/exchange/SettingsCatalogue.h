@@ -108,7 +108,7 @@ const RCataloguePage &CommonPage();
 const RCataloguePage &PaymentsPage();
 const RCataloguePage &ClishePage();
 // The three pages in the order of the dialog's tabs.
-QList<const RCataloguePage *> Pages();
+const QList<const RCataloguePage *> &Pages();
 
 // A run of Count caption lines from FirstPurpose on, line i being FirstPurpose + i - 1: the
 // header and advert lines are one (69 to 78 on this model).
