@@ -223,13 +223,16 @@ void TPageBinding::Complete() const
 {
     for (std::size_t Index = 0; Index < FBindings.size(); ++Index) {
         const RCatalogueSetting &Setting = FPage.Settings.at(qsizetype(Index));
-        const QString Name = SettingName(Setting.Kind, Setting.Purpose);
-        if (!FBindings[Index])
-            throw Exception(QStringLiteral("Настройка %1 страницы «%2» не связана с элементом управления.").arg(Name, FPage.Title));
+        if (!FBindings[Index]) {
+            throw Exception(QStringLiteral("Настройка %1 страницы «%2» не связана с элементом управления.")
+                                .arg(SettingName(Setting.Kind, Setting.Purpose), FPage.Title));
+        }
         // Only the page knows when its setting was edited or changed.
         const bool Conditional = Setting.Has(TSettingRule::WrittenOnceEdited) || Setting.Has(TSettingRule::WrittenWhenChanged);
-        if (Conditional != bool(FBindings[Index]->FWriteCondition))
-            throw Exception(QStringLiteral("Настройка %1 страницы «%2»: условие записи не задано страницей.").arg(Name, FPage.Title));
+        if (Conditional != bool(FBindings[Index]->FWriteCondition)) {
+            throw Exception(QStringLiteral("Настройка %1 страницы «%2»: условие записи не задано страницей.")
+                                .arg(SettingName(Setting.Kind, Setting.Purpose), FPage.Title));
+        }
     }
 }
 
