@@ -321,8 +321,7 @@ void TCustomWizardForm::ReadFinished(bool Whole)
                 HandleExceptions(window(), [this] { OwnerMainForm()->ReadPages(this); });
             });
         }
-        if (FNotice)
-            FNotice->show();
+        FNotice->show();
         return;
     }
     if (FHeldNotRead) {

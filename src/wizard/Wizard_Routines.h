@@ -92,10 +92,6 @@ public:
     virtual void WriteSettings(TQalProgressForm *Progress) = 0;
     virtual int SettingsCount() const = 0;
 
-    // Where the line of a page that is not read goes: by default into the page's host, right
-    // below the page. A page with no room there places it on itself.
-    virtual void PlaceReadNotice(TPageReadNotice *Notice);
-
     // The main dialog that owns the page; raises when the owner is of another class. A handler
     // that Qt calls must not let that out: see ReportModified and HandleExceptionsLater.
     TCustomWizardMainForm *OwnerMainForm() const;
@@ -119,6 +115,10 @@ protected:
     // (no main form, a main form that raises) is shown (HandleExceptionsLater), never thrown
     // back into Qt.
     void ReportModified();
+
+    // Where the line of a page that is not read goes: by default into the page's host, right
+    // below the page. A page with no room there places it on itself.
+    virtual void PlaceReadNotice(TPageReadNotice *Notice);
 
 private:
     friend class TCustomWizardMainForm;
