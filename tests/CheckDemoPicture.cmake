@@ -1,7 +1,8 @@
 # Runs the host program with ARGS (separated by "|") and --screenshot FILE, then checks that it
 # succeeded and that FILE is a PNG from MIN_SIZE up to MAX_SIZE (each WIDTHxHEIGHT): the size of
 # the window it was to render. With DAMAGED, an exchange file cut short in the middle of an entry
-# is written to that path first.
+# is written to that path first. With SAYS, what the program tells on its error output must hold
+# that text.
 foreach(variable PROGRAM FILE MIN_SIZE MAX_SIZE)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "CheckDemoPicture.cmake needs -D${variable}=...")
@@ -18,6 +19,9 @@ execute_process(COMMAND "${PROGRAM}" ${arguments} --screenshot "${FILE}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "wizard-demo ${shown} ended with ${result}:\n${output}${errors}")
+endif()
+if(SAYS AND NOT errors MATCHES "${SAYS}")
+    message(FATAL_ERROR "wizard-demo ${shown} did not tell \"${SAYS}\":\n${output}${errors}")
 endif()
 if(NOT EXISTS "${FILE}")
     message(FATAL_ERROR "wizard-demo ${shown} wrote no picture:\n${output}${errors}")
