@@ -250,9 +250,11 @@ void TestFaultSweep::Sweep()
     const auto Kind = TBreak(kind);
     const QStringList Members = Breakable(CleanUses(Operation, tab), Kind);
     QVERIFY(!Members.isEmpty());
-    // An import ends with the call that closes the picture transfer; the reading of the pages
-    // follows it.
-    const qsizetype ImportEnd = Members.lastIndexOf(QStringLiteral("ClearOutput"));
+    // An import ends with its last write (the exchange speed's, after the picture transfer is
+    // closed); the reading of the pages follows it.
+    qsizetype ImportEnd = -1;
+    for (const char *Last : {"ClearOutput", "SetValue", "SetCaption"})
+        ImportEnd = std::max(ImportEnd, Members.lastIndexOf(QLatin1String(Last)));
     for (int At = 1; At <= Members.size(); ++At) {
         m_rereadBroken = Operation == TOperation::Import && At - 1 > ImportEnd;
         const QString Problem = Run(Operation, tab, Kind, At, Members.at(At - 1));
@@ -410,6 +412,7 @@ QString TestFaultSweep::Run(TOperation Operation, int Tab, TBreak Kind, int At, 
     switch (Operation) {
     case TOperation::TabRead:
         SWEEP_CHECK(Page->NeedsRead == Fails, "a page that was not read is read on its next display");
+        SWEEP_CHECK(Page->WhollyRead() != Fails && !Page->Modified, "a page read part way is not read, and not modified");
         break;
     case TOperation::Apply:
     case TOperation::Ok: {
@@ -434,11 +437,13 @@ QString TestFaultSweep::Run(TOperation Operation, int Tab, TBreak Kind, int At, 
     }
     case TOperation::Import:
         // Read again after the import, unless that reading itself was broken.
-        if (!m_rereadBroken) {
-            for (TCustomWizardForm *Shown : Form->Pages()) {
-                if (IsInsideControl(Shown, Form->pagesInfo->currentWidget()))
-                    SWEEP_CHECK(!Shown->NeedsRead, "the shown tab holds what the device holds");
-            }
+        for (TCustomWizardForm *Shown : Form->Pages()) {
+            if (!IsInsideControl(Shown, Form->pagesInfo->currentWidget()))
+                continue;
+            if (m_rereadBroken)
+                SWEEP_CHECK(!Shown->WhollyRead() && !Shown->Modified, "a page read part way after the import is not read");
+            else
+                SWEEP_CHECK(!Shown->NeedsRead && Shown->WhollyRead(), "the shown tab holds what the device holds");
         }
         break;
     case TOperation::FirstRead:
