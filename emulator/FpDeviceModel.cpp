@@ -322,9 +322,19 @@ bool FpDeviceModel::isPassword(int captionPurpose)
     return captionPurpose == AccessPasswordPurpose || captionPurpose == AdministratorPasswordPurpose;
 }
 
+qsizetype FpDeviceModel::pictureMemoryUsed() const
+{
+    qsizetype used = 0;
+    for (const QStringList &picture : m_pictures) {
+        for (const QString &record : picture)
+            used += record.size();
+    }
+    return used;
+}
+
 bool FpDeviceModel::isValidRecord(const QString &record)
 {
-    if (record.isEmpty())
+    if (record.isEmpty() || record.size() > MaxRecordLength)
         return false;
     for (const QChar c : record) {
         if (c.unicode() < 32)
@@ -417,12 +427,17 @@ bool FpDeviceModel::applyJson(const QJsonObject &state, QString *error)
             QStringList records;
             for (const QJsonValue &record : picture.toArray()) {
                 if (!record.isString() || !isValidRecord(record.toString()))
-                    return fail(QStringLiteral("picture %1 holds a record that is not a non-empty text line")
-                                    .arg(next.m_pictures.size() + 1));
+                    return fail(QStringLiteral("picture %1 holds a record that is not a text line of 1 to %2 characters")
+                                    .arg(next.m_pictures.size() + 1)
+                                    .arg(MaxRecordLength));
                 records.append(record.toString());
             }
             next.m_pictures.append(records);
         }
+        if (next.pictureMemoryUsed() > PictureMemoryCapacity)
+            return fail(QStringLiteral("the pictures take %1 characters, more than the %2 of the picture memory")
+                            .arg(next.pictureMemoryUsed())
+                            .arg(PictureMemoryCapacity));
     }
     *this = std::move(next);
     return true;

@@ -16,6 +16,10 @@ public:
     static constexpr int StateFormatVersion = 1;
     static constexpr int AccessPasswordPurpose = 121;        // caption purposes of the passwords
     static constexpr int AdministratorPasswordPurpose = 249;
+    // The picture memory as the device has it: records of at most MaxRecordLength characters,
+    // PictureMemoryCapacity characters of records in all.
+    static constexpr int MaxRecordLength = 512;
+    static constexpr int PictureMemoryCapacity = 65536;
 
     struct ValueSetting {
         int code = 0;               // 0 = supported, else what get and set answer
@@ -70,9 +74,12 @@ public:
     const QList<QStringList> &pictures() const { return m_pictures; }
     QList<QStringList> &pictures() { return m_pictures; }
     void setPictures(const QList<QStringList> &pictures) { m_pictures = pictures; }
+    // The characters the pictures' records take of the picture memory.
+    qsizetype pictureMemoryUsed() const;
 
     // Whether a text may be stored as one picture record: not empty, no control
-    // characters (an empty record would read back as the end of a picture).
+    // characters (an empty record would read back as the end of a picture), no longer than a
+    // record of the device.
     static bool isValidRecord(const QString &record);
     static bool isPassword(int captionPurpose);
 

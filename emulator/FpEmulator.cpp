@@ -31,7 +31,14 @@ constexpr QLatin1String ClockKey("clock");
 } // namespace
 
 FpEmulator::FpEmulator(QObject *parent)
+    : FpEmulator(std::make_shared<FpDeviceModel>(), parent)
+{
+}
+
+FpEmulator::FpEmulator(std::shared_ptr<FpDeviceModel> device, QObject *parent)
     : QObject(parent)
+    , m_shared(device ? std::move(device) : std::make_shared<FpDeviceModel>())
+    , m_device(*m_shared)
     , m_resultDescription(FpResult::describe(FpResult::Ok))
 {
 }
@@ -40,11 +47,11 @@ FpEmulator::~FpEmulator() = default;
 
 // ---- Driver methods
 
-int FpEmulator::call(const QString &member, const std::function<int()> &action)
+int FpEmulator::call(const QString &member, const std::function<int()> &action, std::optional<SettingUse> use)
 {
     linkDelay();
     int code = 0;
-    if (!takeFault(member, &code))
+    if (!takeFault(member, use, &code))
         code = action();
     m_resultCode = code;
     m_resultDescription = FpResult::describe(code);
@@ -53,7 +60,7 @@ int FpEmulator::call(const QString &member, const std::function<int()> &action)
     return code;
 }
 
-bool FpEmulator::takeFault(const QString &member, int *code)
+bool FpEmulator::takeFault(const QString &member, const std::optional<SettingUse> &use, int *code)
 {
     // Every method call counts down every pending n-th call fault, whichever fires.
     std::optional<int> fault;
@@ -71,16 +78,11 @@ bool FpEmulator::takeFault(const QString &member, int *code)
         if (memberFault != m_memberFaults.constEnd())
             fault = *memberFault;
     }
-    if (!fault) {
-        const bool isValue = member == QLatin1String("GetValue") || member == QLatin1String("SetValue");
-        const bool isCaption = member == QLatin1String("GetCaption") || member == QLatin1String("SetCaption");
-        const bool isRead = member.startsWith(QLatin1String("Get"));
-        const QHash<int, PurposeFault> *faults = isValue ? &m_valueFaults : isCaption ? &m_captionFaults : nullptr;
-        if (faults) {
-            const auto it = faults->constFind(isValue ? m_valuePurpose : m_captionPurpose);
-            if (it != faults->constEnd())
-                fault = isRead ? it->read : it->write;
-        }
+    if (!fault && use) {
+        const QHash<int, PurposeFault> &faults = use->caption ? m_captionFaults : m_valueFaults;
+        const auto it = faults.constFind(use->purpose);
+        if (it != faults.constEnd())
+            fault = use->write ? it->write : it->read;
     }
     if (fault)
         *code = *fault;
@@ -98,7 +100,7 @@ int FpEmulator::GetValue()
     return call(QStringLiteral("GetValue"), [this] {
         m_captionSelected = false;
         return m_device.getValue(m_valuePurpose, &m_value);
-    });
+    }, SettingUse{false, m_valuePurpose, false});
 }
 
 int FpEmulator::SetValue()
@@ -106,7 +108,7 @@ int FpEmulator::SetValue()
     return call(QStringLiteral("SetValue"), [this] {
         m_captionSelected = false;
         return m_device.setValue(m_valuePurpose, m_value);
-    });
+    }, SettingUse{false, m_valuePurpose, true});
 }
 
 int FpEmulator::GetCaption()
@@ -114,7 +116,7 @@ int FpEmulator::GetCaption()
     return call(QStringLiteral("GetCaption"), [this] {
         m_captionSelected = true;
         return m_device.getCaption(m_captionPurpose, &m_caption);
-    });
+    }, SettingUse{true, m_captionPurpose, false});
 }
 
 int FpEmulator::SetCaption()
@@ -122,7 +124,41 @@ int FpEmulator::SetCaption()
     return call(QStringLiteral("SetCaption"), [this] {
         m_captionSelected = true;
         return m_device.setCaption(m_captionPurpose, m_caption);
-    });
+    }, SettingUse{true, m_captionPurpose, true});
+}
+
+int FpEmulator::readValue(int purpose, double *value)
+{
+    double read = 0;
+    const int code = call(QStringLiteral("ReadValue"), [this, purpose, &read] {
+        return m_device.getValue(purpose, &read);
+    }, SettingUse{false, purpose, false});
+    *value = code == FpResult::Ok ? read : 0;
+    return code;
+}
+
+int FpEmulator::writeValue(int purpose, double value)
+{
+    return call(QStringLiteral("WriteValue"), [this, purpose, value] { return m_device.setValue(purpose, value); },
+                SettingUse{false, purpose, true});
+}
+
+int FpEmulator::readCaption(int purpose, QString *text, int *maxLength)
+{
+    QString read;
+    const int code = call(QStringLiteral("ReadCaption"), [this, purpose, &read] {
+        return m_device.getCaption(purpose, &read);
+    }, SettingUse{true, purpose, false});
+    const bool ok = code == FpResult::Ok;
+    *text = ok ? read : QString();
+    *maxLength = ok ? m_device.maxCaptionLength(purpose) : 0;
+    return code;
+}
+
+int FpEmulator::writeCaption(int purpose, const QString &text)
+{
+    return call(QStringLiteral("WriteCaption"), [this, purpose, &text] { return m_device.setCaption(purpose, text); },
+                SettingUse{true, purpose, true});
 }
 
 int FpEmulator::ResetMode()
@@ -156,9 +192,9 @@ int FpEmulator::ClearPictureArray()
     return call(QStringLiteral("ClearPictureArray"), [this] {
         if (!m_device.pictureSupport())
             return int(FpResult::NotSupported);
-        // A transfer cannot outlive the pictures it reads or fills.
+        // A picture being loaded goes with the memory it was to be added to.
         m_transfer = Transfer::None;
-        m_transferPicture = -1;
+        m_transferRecords.clear();
         m_device.pictures().clear();
         return int(FpResult::Ok);
     });
@@ -174,7 +210,7 @@ int FpEmulator::BeginReport()
             return int(FpResult::InvalidValue);
         endTransfer();
         m_transfer = Transfer::Report;
-        m_transferPicture = m_pictureNumber - 1;
+        m_transferRecords = m_device.pictures().at(m_pictureNumber - 1);
         m_nextRecord = 0;
         return int(FpResult::Ok);
     });
@@ -187,12 +223,11 @@ int FpEmulator::GetRecord()
             return int(FpResult::NotSupported);
         if (m_transfer != Transfer::Report)
             return int(FpResult::NoTransfer);
-        const QStringList &records = m_device.pictures().at(m_transferPicture);
-        if (m_nextRecord >= records.size()) {
+        if (m_nextRecord >= m_transferRecords.size()) {
             m_inbound.clear();
             return int(FpResult::NoMoreRecords);
         }
-        m_inbound = records.at(m_nextRecord++);
+        m_inbound = m_transferRecords.at(m_nextRecord++);
         return int(FpResult::Ok);
     });
 }
@@ -216,9 +251,7 @@ int FpEmulator::BeginAdd()
         if (m_recordType != PictureRecordType)
             return int(FpResult::InvalidValue);
         endTransfer();
-        m_device.pictures().append(QStringList());
         m_transfer = Transfer::Add;
-        m_transferPicture = int(m_device.pictures().size()) - 1;
         return int(FpResult::Ok);
     });
 }
@@ -232,7 +265,12 @@ int FpEmulator::SetRecord()
             return int(FpResult::NoTransfer);
         if (!FpDeviceModel::isValidRecord(m_outbound))
             return int(FpResult::InvalidValue);
-        m_device.pictures()[m_transferPicture].append(m_outbound);
+        qsizetype loading = 0;
+        for (const QString &record : std::as_const(m_transferRecords))
+            loading += record.size();
+        if (m_device.pictureMemoryUsed() + loading + m_outbound.size() > FpDeviceModel::PictureMemoryCapacity)
+            return int(FpResult::PictureMemoryFull);
+        m_transferRecords.append(m_outbound);
         return int(FpResult::Ok);
     });
 }
@@ -259,11 +297,12 @@ int FpEmulator::ClearOutput()
 
 void FpEmulator::endTransfer()
 {
-    // A picture loaded without a single record would read back as nothing at all.
-    if (m_transfer == Transfer::Add && m_device.pictures().at(m_transferPicture).isEmpty())
-        m_device.pictures().removeAt(m_transferPicture);
+    // A picture loaded takes its place now, whole; one without a single record would read back
+    // as nothing at all.
+    if (m_transfer == Transfer::Add && !m_transferRecords.isEmpty())
+        m_device.pictures().append(m_transferRecords);
     m_transfer = Transfer::None;
-    m_transferPicture = -1;
+    m_transferRecords.clear();
     m_nextRecord = 0;
 }
 
@@ -455,7 +494,7 @@ QList<QStringList> FpEmulator::pictures() const { return m_device.pictures(); }
 void FpEmulator::setPictures(const QList<QStringList> &pictures)
 {
     m_transfer = Transfer::None;
-    m_transferPicture = -1;
+    m_transferRecords.clear();
     m_device.setPictures(pictures);
 }
 
@@ -465,7 +504,7 @@ void FpEmulator::resetToDefaults()
 {
     m_device = FpDeviceModel();
     m_transfer = Transfer::None;
-    m_transferPicture = -1;
+    m_transferRecords.clear();
     m_nextRecord = 0;
     m_mode = 0;
 }
@@ -504,7 +543,7 @@ bool FpEmulator::loadState(const QString &path, QString *error)
         m_deviceTime = time;
     // The loaded pictures replace any that a transfer was working on.
     m_transfer = Transfer::None;
-    m_transferPicture = -1;
+    m_transferRecords.clear();
     return true;
 }
 

@@ -11,12 +11,19 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The emulated model-106 fiscal printer driver. Its Q_PROPERTY and Q_INVOKABLE members
 // carry exactly the driver's names and are meant to be called by name through the
-// meta-object system; the lower-case C++ API is for the demo and the tests and is never
-// reachable that way. Every driver member use is traced, and faults can be injected.
+// meta-object system; the lower-case C++ API is for the demo, the device service and the tests
+// and is never reachable that way. Every driver member use is traced, and faults can be injected.
+//
+// The driver's protocol state (the selected purposes, the value and caption buffers, the last
+// result, the picture transfer) is this object's own; the device it speaks to may be shared with
+// other emulators, as the device service gives each of its clients one. A picture being loaded
+// reaches the device's picture memory whole, when its transfer ends, and a picture being read is
+// read as it was when its report began, so that no client sees another's transfer half done.
 class FpEmulator : public QObject
 {
     Q_OBJECT
@@ -55,7 +62,11 @@ public:
     static constexpr int PictureRecordType = 3;
 
     explicit FpEmulator(QObject *parent = nullptr);
+    // An emulator of a device that others may share.
+    explicit FpEmulator(std::shared_ptr<FpDeviceModel> device, QObject *parent = nullptr);
     ~FpEmulator() override;
+
+    std::shared_ptr<FpDeviceModel> sharedDevice() const { return m_shared; }
 
     // Driver methods: the result code, also kept in ResultCode/ResultDescription.
     Q_INVOKABLE int GetValue();
@@ -75,6 +86,15 @@ public:
     Q_INVOKABLE int ClearOutput();
 
     // ---- Not driver members.
+
+    // One setting by its purpose, as GetValue, SetValue, GetCaption and SetCaption do it, but
+    // without a selection: the selected purposes and the buffers stay as they are. The result
+    // code is kept as any call's is. maxLength: the caption's longest text, on success.
+    int readValue(int purpose, double *value);
+    int writeValue(int purpose, double value);
+    int readCaption(int purpose, QString *text, int *maxLength);
+    int writeCaption(int purpose, const QString &text);
+
     struct Call {
         QString member;
         QVariant argument; // the value put; invalid for a get or a method call
@@ -132,8 +152,15 @@ private:
     };
     enum class Transfer { None, Report, Add };
 
-    int call(const QString &member, const std::function<int()> &action);
-    bool takeFault(const QString &member, int *code);
+    // A setting a call reads or writes, for the faults injected by purpose.
+    struct SettingUse {
+        bool caption = false;
+        int purpose = 0;
+        bool write = false;
+    };
+    int call(const QString &member, const std::function<int()> &action,
+             std::optional<SettingUse> use = std::nullopt);
+    bool takeFault(const QString &member, const std::optional<SettingUse> &use, int *code);
     void endTransfer();
     void linkDelay() const;
     template<typename T> T got(const QString &member, const T &result) const;
@@ -180,7 +207,8 @@ private:
     QString outboundStreamProperty() const;
     void setOutboundStreamProperty(const QString &text);
 
-    FpDeviceModel m_device;
+    std::shared_ptr<FpDeviceModel> m_shared;
+    FpDeviceModel &m_device;
 
     // What the driver's properties hold.
     int m_valuePurpose = 0;
@@ -201,7 +229,7 @@ private:
     QString m_outbound;
 
     Transfer m_transfer = Transfer::None;
-    int m_transferPicture = -1; // index into the picture memory
+    QStringList m_transferRecords; // the picture read, or the one being loaded
     int m_nextRecord = 0;
 
     mutable QList<Call> m_trace;

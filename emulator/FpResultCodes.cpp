@@ -29,6 +29,8 @@ QString describe(int code)
         return QStringLiteral("Неверный формат или значение");
     case ReadOnly:
         return QStringLiteral("Параметр доступен только для чтения");
+    case PictureMemoryFull:
+        return QStringLiteral("Память картинок заполнена");
     default:
         return QStringLiteral("Ошибка %1").arg(code);
     }

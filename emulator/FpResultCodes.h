@@ -18,6 +18,7 @@ enum Code : int {
     NoField = -3841,
     WrongFormat = -3905,
     ReadOnly = -4056,
+    PictureMemoryFull = -4070, // a picture record that the picture memory has no room for
 };
 
 // Russian text of a result code; an unknown code gets a generic text that names it.

@@ -13,6 +13,10 @@ if(DAMAGED)
     file(WRITE "${DAMAGED}" "[ECR]\r\nModelNumber=106\r\n[Values]\r\n0=1\r\n1=1\r\n2=")
 endif()
 file(REMOVE "${FILE}")
+# Every run from the settings of a first run: the tab the dialog opens on is the one saved last.
+if(DEFINED ENV{XDG_CONFIG_HOME})
+    file(REMOVE_RECURSE "$ENV{XDG_CONFIG_HOME}")
+endif()
 string(REPLACE "|" ";" arguments "${ARGS}")
 list(JOIN arguments " " shown)
 execute_process(COMMAND "${PROGRAM}" ${arguments} --screenshot "${FILE}"
