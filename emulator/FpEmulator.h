@@ -117,6 +117,9 @@ public:
     // (about 20 bytes of 10 bits) would on a serial link at that speed.
     // The device clock; an invalid time (the default) follows the machine's clock.
     void setDeviceTime(const QDateTime &time);
+    QDateTime fixedDeviceTime() const { return m_deviceTime; } // invalid: the machine's clock
+    // Whether a picture is being loaded (BeginAdd, not yet ended).
+    bool loadingPicture() const { return m_transfer == Transfer::Add; }
     void setLinkBaud(int baud);
     int linkBaud() const;
 

@@ -73,7 +73,7 @@ LoadResult load(FpEmulator &device, const QString &path)
     switch (found.kind) {
     case Found::Kind::Nothing:
         return {LoadResult::Outcome::NotThereYet,
-                QStringLiteral("%1 does not exist yet; the default device is used and saved there on exit")
+                QStringLiteral("%1 does not exist yet; the default device is used and saved there")
                     .arg(path)};
     case Found::Kind::Other:
         return refused(QStringLiteral("cannot load the device state from %1: %2").arg(path, found.why));

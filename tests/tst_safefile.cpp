@@ -54,6 +54,7 @@ private Q_SLOTS:
     void keepsTheOldFile_data();
     void keepsTheOldFile();
     void stagedWriterByName();
+    void aSecretIsNeverReadableByOthers();
 
 private:
     std::optional<QTemporaryDir> Dir;
@@ -217,6 +218,20 @@ void TestSafeFile::stagedWriterByName()
     }
     QCOMPARE(FileBytes(Target), QByteArray("new"));
     QCOMPARE(Entries(Dir->path()), QStringList{QStringLiteral("export.xch")});
+}
+
+void TestSafeFile::aSecretIsNeverReadableByOthers()
+{
+    // Not even the new file on its way: it is made owner-only, not given the mode at the end.
+    const QString Target = Dir->filePath(QStringLiteral("state.json"));
+    TSafeFile File(Target);
+    File.SetPermissions(OwnerOnly);
+    QVERIFY(File.Open());
+    const QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(File.StagingPath()).permissions() & Others, QFileDevice::Permissions());
+    QVERIFY(File.Write("{\"password\": \"1234\"}") && File.Commit());
+    QCOMPARE(QFileInfo(Target).permissions() & Others, QFileDevice::Permissions());
 }
 
 QTEST_MAIN(TestSafeFile)

@@ -1,21 +1,87 @@
 #pragma once
 
-#include "FpDeviceAddress.h"
-#include "FpEmulator.h"
+#include "FpBusContract.h"
 
-#include <string_view>
+#include <QDBusVirtualObject>
+#include <QHash>
+#include <QString>
+#include <QVariantList>
 
-// The emulated device as the service exports it. Qt's property calls over the bus accept only
-// an interface that the object's class names itself, whatever name the object was registered
-// under, so the class carries the interface's name.
-class FpBusDevice : public FpEmulator
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FpDeviceModel;
+class FpEmulator;
+class QDBusServiceWatcher;
+
+// The emulated device as the service serves it on the bus, by the interface file's contract
+// (FpBusContract). Every client, that is every connection that calls it, speaks to an emulator of
+// its own, so that its selection, buffers, last result and picture transfer are its own; all of
+// them share the one device. Writing work is claimed: while one client holds the claim, another's
+// writes are refused by name. What the device takes is saved before it is acknowledged: a write
+// outside a claim before its answer, the writes of a claim before the answer to its release, and
+// whatever a claim held when its holder left the bus. A client's emulator and claim go when it
+// leaves the bus.
+class FpBusDevice : public QDBusVirtualObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.ecrwizard.FiscalPrinter")
 
 public:
-    using FpEmulator::FpEmulator;
-};
+    // Keeps the device in its state file; false with the reason.
+    using Saver = std::function<bool(QString *error)>;
 
-static_assert(std::string_view(FpDeviceAddress::Interface) == "org.ecrwizard.FiscalPrinter",
-              "the class info above names the interface of FpDeviceAddress");
+    // Device: the one that all clients share (its clock and link speed are theirs too).
+    FpBusDevice(FpEmulator &device, Saver save, QObject *parent = nullptr);
+    ~FpBusDevice() override;
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+    QString introspect(const QString &path) const override;
+
+    // Whether the device holds writes not yet saved.
+    bool unsaved() const { return m_unsaved; }
+    int clients() const { return int(m_sessions.size()); }
+
+    // Errors of the interface, under its name.
+    static QString busyError();
+    static QString tooLargeError();
+    static QString notSavedError();
+
+    // The longest text a buffer or a claim's reason takes.
+    static constexpr int MaxTextLength = 4096;
+
+private:
+    struct Claim {
+        QString holder; // the client's unique name; empty: nobody holds it
+        QString reason;
+        int depth = 0;
+    };
+
+    FpEmulator &session(const QString &client, const QDBusConnection &connection);
+    void clientLeft(const QString &client);
+
+    QDBusMessage call(const QDBusMessage &message, FpEmulator &client);
+    QDBusMessage introspection(const QDBusMessage &message) const;
+    QDBusMessage propertyCall(const QDBusMessage &message, FpEmulator &client);
+    QDBusMessage methodCall(const QDBusMessage &message, FpEmulator &client);
+    QDBusMessage claim(const QDBusMessage &message);
+    QDBusMessage release(const QDBusMessage &message);
+    QVariant property(const QString &name, FpEmulator &client) const;
+
+    // Whether the member changes the device when this client calls it now.
+    bool writes(const QString &member, const FpEmulator &client) const;
+    // Null when the client may write now, else the refusal.
+    std::optional<QDBusMessage> refusal(const QDBusMessage &message) const;
+    // After a write: kept at once outside a claim, at its release within one. An error when the
+    // state file could not be written.
+    std::optional<QDBusMessage> written(const QDBusMessage &message);
+    bool save(QString *error);
+
+    FpEmulator &m_device;
+    Saver m_save;
+    FpBusContract m_contract;
+    QHash<QString, FpEmulator *> m_sessions; // by the client's unique name, children of this
+    QDBusServiceWatcher *m_watcher = nullptr;
+    Claim m_claim;
+    bool m_unsaved = false;
+};

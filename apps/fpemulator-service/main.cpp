@@ -2,6 +2,7 @@
 // reaches it through a QDBusInterface by the driver's member names.
 #include "FpBusDevice.h"
 #include "FpDeviceAddress.h"
+#include "FpEmulator.h"
 #include "FpStateFile.h"
 #include "ServiceOptions.h"
 #include "TerminationSignals.h"
@@ -23,28 +24,11 @@ void PrintLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-// Loads the state file when there is one. False, with the reason told, when it is there but
-// cannot be loaded.
-bool LoadDevice(FpEmulator &Device, const ServiceOptions &Options)
+bool SaveDevice(const FpEmulator &Device, const QString &StateFile, QString *Error)
 {
-    const FpStateFile::LoadResult loaded = FpStateFile::load(Device, Options.stateFile);
-    if (loaded.outcome == FpStateFile::LoadResult::Outcome::Refused) {
-        PrintLine(stderr, loaded.message);
-        return false;
-    }
-    if (loaded.outcome == FpStateFile::LoadResult::Outcome::NotThereYet && Options.stateFileGiven)
-        PrintLine(stderr, loaded.message);
-    return true;
-}
-
-bool SaveDevice(const FpEmulator &Device, const QString &StateFile)
-{
+    // The default file may not have a folder yet.
     QDir().mkpath(QFileInfo(StateFile).absolutePath());
-    QString error;
-    if (Device.saveState(StateFile, &error))
-        return true;
-    PrintLine(stderr, error);
-    return false;
+    return Device.saveState(StateFile, Error);
 }
 
 } // namespace
@@ -72,21 +56,25 @@ int main(int argc, char *argv[])
     }
     QObject::connect(&stops, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
 
-    FpBusDevice device;
+    // A state file that cannot be loaded is told before the bus is touched.
+    FpEmulator device;
     device.setTracing(false);
     device.setLinkBaud(options.linkBaud);
-    // Before the bus: a device that is not the file's is never served.
-    if (!LoadDevice(device, options))
+    const FpStateFile::LoadResult loaded = FpStateFile::load(device, options.stateFile);
+    if (loaded.outcome == FpStateFile::LoadResult::Outcome::Refused) {
+        PrintLine(stderr, loaded.message);
         return 2;
+    }
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         PrintLine(stderr, QStringLiteral("no session bus: %1").arg(bus.lastError().message()));
         return 2;
     }
-    // The driver's members only: its properties and its result-code methods, by their names.
-    if (!bus.registerObject(QLatin1String(FpDeviceAddress::ObjectPath), QLatin1String(FpDeviceAddress::Interface),
-                            &device, QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllInvokables)) {
+    FpBusDevice served(device, [&device, &options](QString *error) {
+        return SaveDevice(device, options.stateFile, error);
+    });
+    if (!bus.registerVirtualObject(QLatin1String(FpDeviceAddress::ObjectPath), &served, QDBusConnection::SingleNode)) {
         PrintLine(stderr, QStringLiteral("cannot export %1: %2")
                               .arg(QLatin1String(FpDeviceAddress::ObjectPath), bus.lastError().message()));
         return 1;
@@ -100,6 +88,9 @@ int main(int argc, char *argv[])
                                   .arg(options.busName, error.message()));
         return 2;
     }
+    // Only the service that serves says what becomes of its state file.
+    if (loaded.outcome == FpStateFile::LoadResult::Outcome::NotThereYet && options.stateFileGiven)
+        PrintLine(stderr, loaded.message);
     PrintLine(stdout, QStringLiteral("serving %1 %2 (%3)")
                           .arg(options.busName, QLatin1String(FpDeviceAddress::ObjectPath),
                                QLatin1String(FpDeviceAddress::Interface)));
@@ -108,5 +99,10 @@ int main(int argc, char *argv[])
 
     bus.unregisterService(options.busName);
     bus.unregisterObject(QLatin1String(FpDeviceAddress::ObjectPath));
-    return SaveDevice(device, options.stateFile) ? 0 : 1;
+    QString error;
+    if (!SaveDevice(device, options.stateFile, &error)) {
+        PrintLine(stderr, error);
+        return 1;
+    }
+    return 0;
 }

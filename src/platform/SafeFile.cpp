@@ -170,8 +170,11 @@ bool TSafeFile::Open()
         const QString Candidate = QDir(Folder).filePath(StagingName(Final.fileName(), Limit));
         FStaging.setFileName(Candidate);
         // A new file only (never one that happens to be there), unbuffered so that every write
-        // reports its own failure.
-        if (FStaging.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        // reports its own failure; born with the permissions asked for, so that what only its
+        // owner may read is never readable by others on the way.
+        const QIODevice::OpenMode Mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+        const bool Opened = FPermissions ? FStaging.open(Mode, *FPermissions | QFileDevice::WriteOwner) : FStaging.open(Mode);
+        if (Opened)
             return true;
         if (!QFileInfo::exists(Candidate)) {
             const QString Reason = FStaging.errorString();

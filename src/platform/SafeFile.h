@@ -22,7 +22,7 @@ public:
     TSafeFile &operator=(const TSafeFile &) = delete;
 
     // The permissions the file has once replaced, whatever it had before (e.g. owner only, for a
-    // file that holds secrets).
+    // file that holds secrets); the new file is made with them. Before Open().
     void SetPermissions(QFileDevice::Permissions Permissions);
 
     // Creates the new file beside the target. False, with ErrorString(), when the target is a

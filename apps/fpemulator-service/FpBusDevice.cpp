@@ -1,0 +1,339 @@
+#include "FpBusDevice.h"
+
+#include "FpEmulator.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QMetaMethod>
+
+#include <cstdio>
+
+namespace {
+
+const QLatin1String IntrospectableInterface("org.freedesktop.DBus.Introspectable");
+const QLatin1String PropertiesInterface("org.freedesktop.DBus.Properties");
+const QLatin1String PeerInterface("org.freedesktop.DBus.Peer");
+const QLatin1String ClaimedForProperty("ClaimedFor");
+
+// The longest list one call reads.
+constexpr int MaxBatch = 1024;
+
+// The members that change the device; ClearOutput too while it ends a picture being loaded.
+bool IsWrite(const QString &member)
+{
+    static const QStringList Writes = {
+        QStringLiteral("SetValue"),    QStringLiteral("SetCaption"), QStringLiteral("WriteValue"),
+        QStringLiteral("WriteCaption"), QStringLiteral("ClearPictureArray"), QStringLiteral("BeginAdd"),
+        QStringLiteral("SetRecord"),   QStringLiteral("EndAdd"),     QStringLiteral("ResetMode"),
+        QStringLiteral("SetMode"),
+    };
+    return Writes.contains(member);
+}
+
+// Whether a value passed over the bus is of the one type the contract gives.
+bool HasType(const QVariant &Value, const QString &Type)
+{
+    if (Type == QLatin1String("i"))
+        return Value.metaType() == QMetaType::fromType<int>();
+    if (Type == QLatin1String("d"))
+        return Value.metaType() == QMetaType::fromType<double>();
+    if (Type == QLatin1String("b"))
+        return Value.metaType() == QMetaType::fromType<bool>();
+    if (Type == QLatin1String("s"))
+        return Value.metaType() == QMetaType::fromType<QString>();
+    return false;
+}
+
+// A value's type as the bus writes it.
+QString Signature(const QVariant &Value)
+{
+    const char *Type = QDBusMetaType::typeToSignature(Value.metaType());
+    return Type ? QString::fromLatin1(Type) : QString::fromLatin1(Value.metaType().name());
+}
+
+} // namespace
+
+FpBusDevice::FpBusDevice(FpEmulator &device, Saver save, QObject *parent)
+    : QDBusVirtualObject(parent)
+    , m_device(device)
+    , m_save(std::move(save))
+{
+    // The batch calls answer lists of numbers.
+    qDBusRegisterMetaType<QList<int>>();
+    qDBusRegisterMetaType<QList<double>>();
+}
+
+FpBusDevice::~FpBusDevice() = default;
+
+QString FpBusDevice::busyError()
+{
+    return QStringLiteral("org.ecrwizard.FiscalPrinter.Error.Busy");
+}
+
+QString FpBusDevice::tooLargeError()
+{
+    return QStringLiteral("org.ecrwizard.FiscalPrinter.Error.TooLarge");
+}
+
+QString FpBusDevice::notSavedError()
+{
+    return QStringLiteral("org.ecrwizard.FiscalPrinter.Error.NotSaved");
+}
+
+QString FpBusDevice::introspect(const QString &path) const
+{
+    Q_UNUSED(path)
+    return m_contract.introspection();
+}
+
+bool FpBusDevice::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    // A client is known by its connection from its first call on.
+    const bool introspecting = message.interface() == IntrospectableInterface
+                               || (message.interface().isEmpty() && message.member() == QLatin1String("Introspect"));
+    QDBusMessage reply;
+    if (introspecting)
+        reply = introspection(message);
+    else if (message.interface() == PeerInterface)
+        reply = message.member() == QLatin1String("Ping")
+                    ? message.createReply()
+                    : message.createReply(QString::fromLatin1(QDBusConnection::localMachineId()));
+    else
+        reply = call(message, session(message.service(), connection));
+    if (message.isReplyRequired())
+        connection.send(reply);
+    return true;
+}
+
+QDBusMessage FpBusDevice::introspection(const QDBusMessage &message) const
+{
+    if (!message.signature().isEmpty())
+        return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Introspect takes no arguments"));
+    return message.createReply(m_contract.introspection());
+}
+
+FpEmulator &FpBusDevice::session(const QString &client, const QDBusConnection &connection)
+{
+    if (FpEmulator *known = m_sessions.value(client))
+        return *known;
+    if (!m_watcher) {
+        m_watcher = new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &FpBusDevice::clientLeft);
+    }
+    m_watcher->addWatchedService(client);
+    auto *emulator = new FpEmulator(m_device.sharedDevice(), this);
+    emulator->setTracing(false);
+    emulator->setLinkBaud(m_device.linkBaud());
+    emulator->setDeviceTime(m_device.fixedDeviceTime());
+    m_sessions.insert(client, emulator);
+    return *emulator;
+}
+
+void FpBusDevice::clientLeft(const QString &client)
+{
+    m_watcher->removeWatchedService(client);
+    delete m_sessions.take(client);
+    if (m_claim.holder != client)
+        return;
+    // Whatever its holder wrote stays; the claim goes with it.
+    m_claim = Claim();
+    QString error;
+    if (m_unsaved && !save(&error))
+        std::fprintf(stderr, "fpemulator-service: %s\n", error.toLocal8Bit().constData());
+}
+
+bool FpBusDevice::save(QString *error)
+{
+    if (!m_save(error))
+        return false;
+    m_unsaved = false;
+    return true;
+}
+
+QDBusMessage FpBusDevice::call(const QDBusMessage &message, FpEmulator &client)
+{
+    if (message.interface() == PropertiesInterface)
+        return propertyCall(message, client);
+    if (!message.interface().isEmpty() && message.interface() != m_contract.interfaceName())
+        return message.createErrorReply(QDBusError::UnknownInterface,
+                                        QStringLiteral("no interface %1 here").arg(message.interface()));
+    return methodCall(message, client);
+}
+
+QVariant FpBusDevice::property(const QString &name, FpEmulator &client) const
+{
+    if (name == ClaimedForProperty)
+        return m_claim.holder.isEmpty() ? QString() : m_claim.reason;
+    return client.property(name.toLatin1().constData());
+}
+
+QDBusMessage FpBusDevice::propertyCall(const QDBusMessage &message, FpEmulator &client)
+{
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    const QString expected = member == QLatin1String("Get")      ? QStringLiteral("ss")
+                             : member == QLatin1String("Set")    ? QStringLiteral("ssv")
+                             : member == QLatin1String("GetAll") ? QStringLiteral("s")
+                                                                 : QString();
+    if (expected.isEmpty())
+        return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no method %1 of %2").arg(member, PropertiesInterface));
+    if (message.signature() != expected)
+        return message.createErrorReply(QDBusError::InvalidArgs,
+                                        QStringLiteral("%1 takes (%2), not (%3)").arg(member, expected, message.signature()));
+    const QString interface = arguments.at(0).toString();
+    if (interface != m_contract.interfaceName() && !(interface.isEmpty() && member == QLatin1String("GetAll")))
+        return message.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("no interface %1 here").arg(interface));
+
+    if (member == QLatin1String("GetAll")) {
+        QVariantMap all;
+        for (auto it = m_contract.properties().cbegin(); it != m_contract.properties().cend(); ++it)
+            all.insert(it.key(), property(it.key(), client));
+        return message.createReply(QVariant::fromValue(all));
+    }
+    const QString name = arguments.at(1).toString();
+    const auto found = m_contract.properties().constFind(name);
+    if (found == m_contract.properties().cend())
+        return message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("no property %1").arg(name));
+    if (member == QLatin1String("Get"))
+        return message.createReply(QVariant::fromValue(QDBusVariant(property(name, client))));
+
+    if (!found->writable)
+        return message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("%1 is read-only").arg(name));
+    const QVariant value = qvariant_cast<QDBusVariant>(arguments.at(2)).variant();
+    if (!HasType(value, found->type))
+        return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes the type \"%2\", not \"%3\"")
+                                                                     .arg(name, found->type, Signature(value)));
+    if (value.metaType() == QMetaType::fromType<QString>() && value.toString().size() > MaxTextLength)
+        return message.createErrorReply(tooLargeError(), QStringLiteral("%1 takes at most %2 characters").arg(name).arg(MaxTextLength));
+    client.setProperty(name.toLatin1().constData(), value);
+    return message.createReply();
+}
+
+bool FpBusDevice::writes(const QString &member, const FpEmulator &client) const
+{
+    return IsWrite(member) || (member == QLatin1String("ClearOutput") && client.loadingPicture());
+}
+
+std::optional<QDBusMessage> FpBusDevice::refusal(const QDBusMessage &message) const
+{
+    if (m_claim.holder.isEmpty() || m_claim.holder == message.service())
+        return std::nullopt;
+    return message.createErrorReply(busyError(), m_claim.reason);
+}
+
+std::optional<QDBusMessage> FpBusDevice::written(const QDBusMessage &message)
+{
+    m_unsaved = true;
+    if (m_claim.holder == message.service())
+        return std::nullopt; // kept when the claim is released
+    QString error;
+    if (save(&error))
+        return std::nullopt;
+    return message.createErrorReply(notSavedError(), QStringLiteral("the device took the write, but %1").arg(error));
+}
+
+QDBusMessage FpBusDevice::claim(const QDBusMessage &message)
+{
+    const QString reason = message.arguments().at(0).toString();
+    if (reason.size() > MaxTextLength)
+        return message.createErrorReply(tooLargeError(), QStringLiteral("a reason takes at most %1 characters").arg(MaxTextLength));
+    if (m_claim.holder.isEmpty())
+        m_claim = {message.service(), reason, 0};
+    else if (m_claim.holder != message.service())
+        return message.createErrorReply(busyError(), m_claim.reason);
+    ++m_claim.depth;
+    return message.createReply();
+}
+
+QDBusMessage FpBusDevice::release(const QDBusMessage &message)
+{
+    if (m_claim.holder != message.service() || --m_claim.depth > 0)
+        return message.createReply();
+    m_claim = Claim();
+    QString error;
+    if (m_unsaved && !save(&error))
+        return message.createErrorReply(notSavedError(), QStringLiteral("the device took the writes, but %1").arg(error));
+    return message.createReply();
+}
+
+QDBusMessage FpBusDevice::methodCall(const QDBusMessage &message, FpEmulator &client)
+{
+    const QString member = message.member();
+    const auto found = m_contract.methods().constFind(member);
+    if (found == m_contract.methods().cend())
+        return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no method %1").arg(member));
+    if (message.signature() != found->inSignature)
+        return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes (%2), not (%3)")
+                                                                     .arg(member, found->inSignature, message.signature()));
+    if (member == QLatin1String("Claim"))
+        return claim(message);
+    if (member == QLatin1String("Release"))
+        return release(message);
+
+    const bool writing = writes(member, client);
+    if (writing) {
+        if (std::optional<QDBusMessage> refused = refusal(message))
+            return *refused;
+    }
+    const QList<QVariant> arguments = message.arguments();
+    QDBusMessage reply;
+    if (member == QLatin1String("ReadValue")) {
+        double value = 0;
+        const int code = client.readValue(arguments.at(0).toInt(), &value);
+        reply = message.createReply({code, value});
+    } else if (member == QLatin1String("WriteValue")) {
+        reply = message.createReply(client.writeValue(arguments.at(0).toInt(), arguments.at(1).toDouble()));
+    } else if (member == QLatin1String("ReadCaption")) {
+        QString text;
+        int maxLength = 0;
+        const int code = client.readCaption(arguments.at(0).toInt(), &text, &maxLength);
+        reply = message.createReply({code, text, maxLength});
+    } else if (member == QLatin1String("WriteCaption")) {
+        const QString text = arguments.at(1).toString();
+        if (text.size() > MaxTextLength)
+            return message.createErrorReply(tooLargeError(), QStringLiteral("a caption takes at most %1 characters").arg(MaxTextLength));
+        reply = message.createReply(client.writeCaption(arguments.at(0).toInt(), text));
+    } else if (member == QLatin1String("ReadValues") || member == QLatin1String("ReadCaptions")) {
+        const QList<int> purposes = qdbus_cast<QList<int>>(arguments.at(0));
+        if (purposes.size() > MaxBatch)
+            return message.createErrorReply(tooLargeError(), QStringLiteral("one call reads at most %1 settings").arg(MaxBatch));
+        QList<int> codes;
+        if (member == QLatin1String("ReadValues")) {
+            QList<double> values;
+            for (const int purpose : purposes) {
+                double value = 0;
+                codes << client.readValue(purpose, &value);
+                values << value;
+            }
+            reply = message.createReply({QVariant::fromValue(codes), QVariant::fromValue(values)});
+        } else {
+            QStringList texts;
+            QList<int> lengths;
+            for (const int purpose : purposes) {
+                QString text;
+                int maxLength = 0;
+                codes << client.readCaption(purpose, &text, &maxLength);
+                texts << text;
+                lengths << maxLength;
+            }
+            reply = message.createReply({QVariant::fromValue(codes), texts, QVariant::fromValue(lengths)});
+        }
+    } else {
+        // A driver method: no arguments, the result code.
+        int code = 0;
+        if (!QMetaObject::invokeMethod(&client, member.toLatin1().constData(), Qt::DirectConnection, Q_RETURN_ARG(int, code)))
+            return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no method %1").arg(member));
+        reply = message.createReply(code);
+    }
+    if (writing) {
+        if (std::optional<QDBusMessage> notSaved = written(message))
+            return *notSaved;
+    }
+    return reply;
+}
