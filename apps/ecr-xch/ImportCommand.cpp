@@ -9,6 +9,7 @@
 #include "TerminalProgress.h"
 #include "XchOptions.h"
 
+#include "driver/DeviceClaim.h"
 #include "exchange/IniFile.h"
 #include "exchange/SettingsExport.h"
 #include "exchange/SettingsImport.h"
@@ -69,6 +70,9 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     if (Options.DryRun)
         return DryRun(Options, File, Device, Out);
 
+    // From the backup to the last entry, no other program's writes come between: the backup undoes
+    // exactly this import.
+    TDeviceClaim Claim(Device.Driver(), QStringLiteral("ecr-xch import %1").arg(Options.File));
     QString Backup;
     if (!Options.NoBackup) {
         TTerminalProgress Progress(QStringLiteral("backup"), ExportLimits::Steps);
@@ -82,6 +86,7 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     try {
         TTerminalProgress Progress(QStringLiteral("import"), Importer.StepCount());
         Importer.Run(&Progress);
+        Claim.Release();
     } catch (const Exception &Error) {
         Doc.insert(QStringLiteral("written"), Importer.Written());
         Doc.insert(QStringLiteral("passedOver"), Importer.PassedOver());

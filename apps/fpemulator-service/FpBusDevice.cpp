@@ -14,10 +14,10 @@
 
 namespace {
 
-const QLatin1String IntrospectableInterface("org.freedesktop.DBus.Introspectable");
-const QLatin1String PropertiesInterface("org.freedesktop.DBus.Properties");
-const QLatin1String PeerInterface("org.freedesktop.DBus.Peer");
-const QLatin1String ClaimedForProperty("ClaimedFor");
+constexpr QLatin1StringView IntrospectableInterface("org.freedesktop.DBus.Introspectable");
+constexpr QLatin1StringView PropertiesInterface("org.freedesktop.DBus.Properties");
+constexpr QLatin1StringView PeerInterface("org.freedesktop.DBus.Peer");
+constexpr QLatin1StringView ClaimedForProperty("ClaimedFor");
 
 // The longest list one call reads.
 constexpr int MaxBatch = 1024;

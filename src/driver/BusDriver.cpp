@@ -8,6 +8,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QMetaMethod>
 #include <QMetaProperty>
 
 namespace BusDriver {
@@ -19,9 +20,20 @@ int TimeoutOf(const QDBusAbstractInterface *Interface)
     return Interface->timeout() >= 0 ? Interface->timeout() : DefaultTimeout;
 }
 
+// The device service's errors, under its interface's name.
+constexpr char BusyError[] = "org.ecrwizard.FiscalPrinter.Error.Busy";
+constexpr char NotSavedError[] = "org.ecrwizard.FiscalPrinter.Error.NotSaved";
+
 [[noreturn]] void RaiseBusError(const char *Member, const QDBusMessage &Reply)
 {
     const QDBusError error(Reply);
+    // Another program's work on the device, in its own words.
+    if (error.name() == QLatin1String(BusyError))
+        throw Exception(QStringLiteral("ККМ занята другой программой: %1. Ничего не записано; повторите, когда "
+                                       "эта работа закончится.")
+                            .arg(error.message()));
+    if (error.name() == QLatin1String(NotSavedError))
+        throw Exception(QStringLiteral("ККМ приняла запись, но не смогла её сохранить: %1").arg(error.message()));
     QString text = error.message();
     if (text.isEmpty())
         text = error.isValid() ? error.name() : QStringLiteral("нет ответа");
@@ -48,6 +60,29 @@ QDBusMessage PropertyCall(const QDBusAbstractInterface *Interface, const QString
 QDBusAbstractInterface *Interface(QObject *Object)
 {
     return qobject_cast<QDBusAbstractInterface *>(Object);
+}
+
+bool Offers(const QDBusAbstractInterface *Interface, const char *Method)
+{
+    const QMetaObject *meta = Interface->metaObject();
+    for (int index = meta->methodOffset(); index < meta->methodCount(); ++index) {
+        if (meta->method(index).name() == Method)
+            return true;
+    }
+    return false;
+}
+
+QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const char *Method, const QList<QVariant> &Arguments,
+                         const char *Answer)
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(Interface->service(), Interface->path(),
+                                                          Interface->interface(), QString::fromLatin1(Method));
+    request.setArguments(Arguments);
+    const QDBusMessage reply = Exchange(Interface, Method, request);
+    if (reply.signature() != QLatin1String(Answer))
+        throw Exception(QStringLiteral("Драйвер ответил на «%1» не тем, чем должен: (%2) вместо (%3).")
+                            .arg(QString::fromLatin1(Method), reply.signature(), QLatin1String(Answer)));
+    return reply.arguments();
 }
 
 QVariant Call(QDBusAbstractInterface *Interface, const char *Method)

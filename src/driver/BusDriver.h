@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QVariant>
 
 class QDBusAbstractInterface;
@@ -11,7 +12,8 @@ class QObject;
 // whose reply is checked, since the interface's own meta-calls report a failed call only in
 // lastError() and hand back a default value, which would pass for the device's answer. A bus
 // error (the service gone, no reply in time, access denied) raises an Exception that names the
-// member and gives the bus's text.
+// member and gives the bus's text; the device service's own errors (another program holds the
+// device, the device could not keep a write) raise what they mean.
 namespace BusDriver {
 
 // How long a member use waits for its reply when the host left the interface's timeout at the
@@ -21,8 +23,16 @@ constexpr int DefaultTimeout = 10000; // milliseconds
 // The object as a bus interface, or null when it is an object in this process.
 QDBusAbstractInterface *Interface(QObject *Object);
 
+// Whether the remote object has a method of that name (its introspection says so), such as the
+// device service's claim and the calls that need no selection.
+bool Offers(const QDBusAbstractInterface *Interface, const char *Method);
+
 // A method with no arguments; its first reply argument, or an invalid variant when it has none.
 QVariant Call(QDBusAbstractInterface *Interface, const char *Method);
+// A method with arguments; every reply argument, the types checked against Answer ("id": an int
+// and a double), so that a reply of another shape raises.
+QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const char *Method, const QList<QVariant> &Arguments,
+                         const char *Answer);
 QVariant Read(QDBusAbstractInterface *Interface, const char *Property);
 // Value is sent as the property's own type.
 void Write(QDBusAbstractInterface *Interface, const QMetaProperty &Property, const QVariant &Value);

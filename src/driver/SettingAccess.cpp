@@ -1,11 +1,36 @@
 #include "driver/SettingAccess.h"
 
+#include "driver/BusDriver.h"
 #include "driver/DriverAccess.h"
 #include "driver/QalDispatch.h"
+#include "platform/Exception.h"
+
+#include <QDBusAbstractInterface>
+#include <QDBusArgument>
+#include <QDBusMetaType>
 
 namespace SettingAccess {
 
 namespace {
+
+// The calls of the device service that need no selection, where the driver is on the bus and
+// has them.
+QDBusAbstractInterface *SelectionFree(const QVariant &Driver, const char *Method)
+{
+    QDBusAbstractInterface *Bus = BusDriver::Interface(DriverAccess::DriverObject(Driver));
+    return Bus && BusDriver::Offers(Bus, Method) ? Bus : nullptr;
+}
+
+constexpr qsizetype BatchSize = BatchReadSize;
+
+template <typename TList>
+TList ListOf(const QVariant &Argument, const char *Method, qsizetype Expected)
+{
+    const TList List = qdbus_cast<TList>(Argument);
+    if (List.size() != Expected)
+        throw Exception(QStringLiteral("Драйвер ответил на «%1» не на все настройки.").arg(QString::fromLatin1(Method)));
+    return List;
+}
 
 QString CaptionByDispatch(const QVariant &Driver)
 {
@@ -30,6 +55,14 @@ TRead Classed(int Code, TResultClass Class)
 
 TValueAnswer ReadValue(const QVariant &Driver, int Purpose, TResultUse Use, TReadOptions Options)
 {
+    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, "ReadValue")) {
+        const QList<QVariant> Reply = BusDriver::CallWith(Bus, "ReadValue", {Purpose}, "id");
+        const int Code = Reply.at(0).toInt();
+        auto Answer = Classed<TValueAnswer>(Code, ClassifyResult(Code, Use));
+        if (Answer.Succeeded())
+            Answer.Value = Reply.at(1).toDouble();
+        return Answer;
+    }
     DriverAccess::Put(Driver, "ValuePurpose", Purpose);
     const int Code = DriverAccess::Call(Driver, "GetValue");
     auto Answer = Classed<TValueAnswer>(Code, ClassifyResult(Code, Use));
@@ -43,6 +76,16 @@ TValueAnswer ReadValue(const QVariant &Driver, int Purpose, TResultUse Use, TRea
 
 TCaptionAnswer ReadCaption(const QVariant &Driver, int Purpose, TResultUse Use, TReadOptions Options)
 {
+    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, "ReadCaption")) {
+        const QList<QVariant> Reply = BusDriver::CallWith(Bus, "ReadCaption", {Purpose}, "isi");
+        const int Code = Reply.at(0).toInt();
+        auto Answer = Classed<TCaptionAnswer>(Code, ClassifyCaptionRead(Code, Purpose, Use));
+        if (Answer.Succeeded()) {
+            Answer.Text = Reply.at(1).toString();
+            Answer.MaxLength = Options.MaxLength ? Reply.at(2).toInt() : 0;
+        }
+        return Answer;
+    }
     DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
     const int Code = DriverAccess::Call(Driver, "GetCaption");
     auto Answer = Classed<TCaptionAnswer>(Code, ClassifyCaptionRead(Code, Purpose, Use));
@@ -56,6 +99,10 @@ TCaptionAnswer ReadCaption(const QVariant &Driver, int Purpose, TResultUse Use, 
 
 TAnswer WriteValue(const QVariant &Driver, int Purpose, double Value, TResultUse Use)
 {
+    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, "WriteValue")) {
+        const int Code = BusDriver::CallWith(Bus, "WriteValue", {Purpose, Value}, "i").at(0).toInt();
+        return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
+    }
     DriverAccess::Put(Driver, "ValuePurpose", Purpose);
     DriverAccess::Put(Driver, "Value", Value);
     const int Code = DriverAccess::Call(Driver, "SetValue");
@@ -64,10 +111,73 @@ TAnswer WriteValue(const QVariant &Driver, int Purpose, double Value, TResultUse
 
 TAnswer WriteCaption(const QVariant &Driver, int Purpose, const QString &Text, TResultUse Use)
 {
+    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, "WriteCaption")) {
+        const int Code = BusDriver::CallWith(Bus, "WriteCaption", {Purpose, Text}, "i").at(0).toInt();
+        return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
+    }
     DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
     DriverAccess::Put(Driver, "Caption", Text);
     const int Code = DriverAccess::Call(Driver, "SetCaption");
     return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
+}
+
+bool HasBatchReads(const QVariant &Driver)
+{
+    return SelectionFree(Driver, "ReadValues") && SelectionFree(Driver, "ReadCaptions");
+}
+
+QList<TValueAnswer> ReadValues(const QVariant &Driver, const QList<int> &Purposes, TResultUse Use)
+{
+    QList<TValueAnswer> Answers;
+    QDBusAbstractInterface *Bus = SelectionFree(Driver, "ReadValues");
+    if (!Bus) {
+        for (const int Purpose : Purposes)
+            Answers << ReadValue(Driver, Purpose, Use);
+        return Answers;
+    }
+    qDBusRegisterMetaType<QList<int>>();
+    qDBusRegisterMetaType<QList<double>>();
+    for (qsizetype From = 0; From < Purposes.size(); From += BatchSize) {
+        const QList<int> Batch = Purposes.mid(From, BatchSize);
+        const QList<QVariant> Reply = BusDriver::CallWith(Bus, "ReadValues", {QVariant::fromValue(Batch)}, "aiad");
+        const auto Codes = ListOf<QList<int>>(Reply.at(0), "ReadValues", Batch.size());
+        const auto Values = ListOf<QList<double>>(Reply.at(1), "ReadValues", Batch.size());
+        for (qsizetype I = 0; I < Batch.size(); ++I) {
+            auto Answer = Classed<TValueAnswer>(Codes.at(I), ClassifyResult(Codes.at(I), Use));
+            if (Answer.Succeeded())
+                Answer.Value = Values.at(I);
+            Answers << Answer;
+        }
+    }
+    return Answers;
+}
+
+QList<TCaptionAnswer> ReadCaptions(const QVariant &Driver, const QList<int> &Purposes, TResultUse Use)
+{
+    QList<TCaptionAnswer> Answers;
+    QDBusAbstractInterface *Bus = SelectionFree(Driver, "ReadCaptions");
+    if (!Bus) {
+        for (const int Purpose : Purposes)
+            Answers << ReadCaption(Driver, Purpose, Use);
+        return Answers;
+    }
+    qDBusRegisterMetaType<QList<int>>();
+    for (qsizetype From = 0; From < Purposes.size(); From += BatchSize) {
+        const QList<int> Batch = Purposes.mid(From, BatchSize);
+        const QList<QVariant> Reply = BusDriver::CallWith(Bus, "ReadCaptions", {QVariant::fromValue(Batch)}, "aiasai");
+        const auto Codes = ListOf<QList<int>>(Reply.at(0), "ReadCaptions", Batch.size());
+        const auto Texts = ListOf<QStringList>(Reply.at(1), "ReadCaptions", Batch.size());
+        const auto Lengths = ListOf<QList<int>>(Reply.at(2), "ReadCaptions", Batch.size());
+        for (qsizetype I = 0; I < Batch.size(); ++I) {
+            auto Answer = Classed<TCaptionAnswer>(Codes.at(I), ClassifyCaptionRead(Codes.at(I), Batch.at(I), Use));
+            if (Answer.Succeeded()) {
+                Answer.Text = Texts.at(I);
+                Answer.MaxLength = Lengths.at(I);
+            }
+            Answers << Answer;
+        }
+    }
+    return Answers;
 }
 
 void RaiseOnError(const TAnswer &Answer, const QVariant &Driver)

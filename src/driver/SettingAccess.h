@@ -2,13 +2,16 @@
 
 #include "driver/DriverResults.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 // One setting of the driver, read or written at once: the purpose is selected (ValuePurpose or
 // CaptionPurpose), the setting is fetched or stored, and the driver's answer comes back classed
 // for the use. This is the only code that selects a setting, so that every transfer follows the
-// same sequence and judges the answer by the one table of result codes. Nothing here raises for
+// same sequence and judges the answer by the one table of result codes. A driver on the bus that
+// reads and writes a setting by its purpose in one call (the device service) is asked so, which
+// saves the round trips of the selection and leaves its selection alone. Nothing here raises for
 // the device's answer; a call that fails on its own (a member the driver lacks, a bus error, an
 // answer of the wrong type) raises as DriverAccess does.
 namespace SettingAccess {
@@ -45,6 +48,14 @@ struct TReadOptions
 };
 
 TValueAnswer ReadValue(const QVariant &Driver, int Purpose, TResultUse Use, TReadOptions Options = {});
+// Many settings in one call, where the driver reads many at once (HasBatchReads); else one by
+// one. A batch reads every purpose it is given: the caller judges the answers in order. An error
+// answer of a batch tells nothing of its reason: read that setting alone to raise it.
+bool HasBatchReads(const QVariant &Driver);
+// The settings one batch call reads: few enough that a slow link still shows progress.
+constexpr qsizetype BatchReadSize = 32;
+QList<TValueAnswer> ReadValues(const QVariant &Driver, const QList<int> &Purposes, TResultUse Use);
+QList<TCaptionAnswer> ReadCaptions(const QVariant &Driver, const QList<int> &Purposes, TResultUse Use);
 TCaptionAnswer ReadCaption(const QVariant &Driver, int Purpose, TResultUse Use, TReadOptions Options = {});
 TAnswer WriteValue(const QVariant &Driver, int Purpose, double Value, TResultUse Use);
 TAnswer WriteCaption(const QVariant &Driver, int Purpose, const QString &Text, TResultUse Use);

@@ -69,12 +69,44 @@ void TSettingsExporter::ExportHeader()
     FSink(S, "Time", Padded(Hour, 2) + ':' + Padded(Minute, 2) + ':' + Padded(Second, 2));
 }
 
+void TSettingsExporter::Plan(QList<int> Values, QList<int> Captions)
+{
+    FValuePlan = std::move(Values);
+    FCaptionPlan = std::move(Captions);
+    FValuesAhead.clear();
+    FCaptionsAhead.clear();
+}
+
+template <typename TAnswer>
+TAnswer TSettingsExporter::Answer(int Purpose, const QList<int> &Plan, QHash<int, TAnswer> &Ahead,
+                                  QList<TAnswer> (*ReadMany)(const QVariant &, const QList<int> &, TResultUse),
+                                  TAnswer (*ReadOne)(const QVariant &, int, TResultUse, SettingAccess::TReadOptions))
+{
+    if (!FBatch)
+        FBatch = SettingAccess::HasBatchReads(FDriver);
+    if (*FBatch && !Ahead.contains(Purpose)) {
+        const qsizetype At = Plan.indexOf(Purpose);
+        if (At >= 0) {
+            const QList<int> Next = Plan.mid(At, SettingAccess::BatchReadSize);
+            const QList<TAnswer> Answers = ReadMany(FDriver, Next, TResultUse::ExportRead);
+            for (qsizetype I = 0; I < Next.size(); ++I)
+                Ahead.insert(Next.at(I), Answers.at(I));
+        }
+    }
+    TAnswer Result = Ahead.contains(Purpose) ? Ahead.take(Purpose) : ReadOne(FDriver, Purpose, TResultUse::ExportRead, {});
+    // A batch tells no reason for an error: the setting read alone does.
+    if (*FBatch && Result.Class == TResultClass::Error)
+        Result = ReadOne(FDriver, Purpose, TResultUse::ExportRead, {});
+    return Result;
+}
+
 void TSettingsExporter::ExportValue(int Purpose)
 {
-    const SettingAccess::TValueAnswer Answer = SettingAccess::ReadValue(FDriver, Purpose, TResultUse::ExportRead);
-    SettingAccess::RaiseOnError(Answer, FDriver);
-    if (Answer.Succeeded())
-        FSink(ExchangeFormat::ValuesSection(), Decimal(Purpose), ExchangeFormat::FormatValue(Answer.Value, FLocale));
+    const SettingAccess::TValueAnswer Read =
+        Answer(Purpose, FValuePlan, FValuesAhead, &SettingAccess::ReadValues, &SettingAccess::ReadValue);
+    SettingAccess::RaiseOnError(Read, FDriver);
+    if (Read.Succeeded())
+        FSink(ExchangeFormat::ValuesSection(), Decimal(Purpose), ExchangeFormat::FormatValue(Read.Value, FLocale));
     Step();
 }
 
@@ -85,15 +117,40 @@ void TSettingsExporter::ExportCaption(int Purpose)
         Step();
         return;
     }
-    const SettingAccess::TCaptionAnswer Answer = SettingAccess::ReadCaption(FDriver, Purpose, TResultUse::ExportRead);
-    SettingAccess::RaiseOnError(Answer, FDriver);
-    if (Answer.Succeeded())
-        FSink(ExchangeFormat::CaptionsSection(), Decimal(Purpose), ExchangeFormat::CaptionEntry(Answer.Text));
+    const SettingAccess::TCaptionAnswer Read =
+        Answer(Purpose, FCaptionPlan, FCaptionsAhead, &SettingAccess::ReadCaptions, &SettingAccess::ReadCaption);
+    SettingAccess::RaiseOnError(Read, FDriver);
+    if (Read.Succeeded())
+        FSink(ExchangeFormat::CaptionsSection(), Decimal(Purpose), ExchangeFormat::CaptionEntry(Read.Text));
     Step();
 }
 
+namespace {
+
+// The purposes of a range, or of a selection's sets, in order; the passwords never.
+template <std::size_t N>
+void AddChosen(QList<int> &Purposes, const std::bitset<N> &Chosen, int FirstPurpose, bool Captions)
+{
+    for (std::size_t E = 0; E < N; ++E) {
+        const int Purpose = FirstPurpose + int(E);
+        if (Chosen.test(E) && !(Captions && FR106Catalogue::IsPassword(Purpose)))
+            Purposes << Purpose;
+    }
+}
+
+} // namespace
+
 void TSettingsExporter::ExportAllSettings()
 {
+    QList<int> Values;
+    QList<int> Captions;
+    for (int P = 0; P < PurposeRanges::ValueCount; ++P)
+        Values << P;
+    for (int P = 0; P < PurposeRanges::CaptionCount; ++P) {
+        if (!FR106Catalogue::IsPassword(P))
+            Captions << P;
+    }
+    Plan(Values, Captions);
     for (int P = 0; P < PurposeRanges::ValueCount; ++P)
         ExportValue(P);
     for (int P = 0; P < PurposeRanges::CaptionCount; ++P)
@@ -115,6 +172,13 @@ void TSettingsExporter::ExportChosen(const std::bitset<N> &Chosen, int FirstPurp
 
 void TSettingsExporter::ExportSelectedSettings(const TSelectedSettings &Selection)
 {
+    QList<int> Values;
+    QList<int> Captions;
+    AddChosen(Values, Selection.ValuePurposes, 0, false);
+    AddChosen(Values, Selection.ExtValuePurposes, PurposeRanges::ValueBlock, false);
+    AddChosen(Captions, Selection.CaptionPurposes, 0, true);
+    AddChosen(Captions, Selection.ExtCaptionPurposes, PurposeRanges::CaptionBlock, true);
+    Plan(Values, Captions);
     ExportChosen(Selection.ValuePurposes, 0, &TSettingsExporter::ExportValue);
     ExportChosen(Selection.ExtValuePurposes, PurposeRanges::ValueBlock, &TSettingsExporter::ExportValue);
     ExportChosen(Selection.CaptionPurposes, 0, &TSettingsExporter::ExportCaption);

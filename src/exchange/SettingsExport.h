@@ -1,15 +1,18 @@
 #pragma once
 
+#include "driver/SettingAccess.h"
 #include "exchange/SettingSelection.h"
 #include "exchange/SettingsCatalogue.h"
 #include "platform/SafeFile.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class TProgress;
 
@@ -41,6 +44,13 @@ public:
 private:
     void ExportValue(int Purpose);
     void ExportCaption(int Purpose);
+    // The purposes a walk reads, in order, so that a driver that reads many in one call is
+    // asked for the next ones ahead.
+    void Plan(QList<int> Values, QList<int> Captions);
+    template <typename TAnswer>
+    TAnswer Answer(int Purpose, const QList<int> &Plan, QHash<int, TAnswer> &Ahead,
+                   QList<TAnswer> (*ReadMany)(const QVariant &, const QList<int> &, TResultUse),
+                   TAnswer (*ReadOne)(const QVariant &, int, TResultUse, SettingAccess::TReadOptions));
     template <std::size_t N>
     void ExportChosen(const std::bitset<N> &Chosen, int FirstPurpose, void (TSettingsExporter::*ExportOne)(int));
     void Step();
@@ -50,6 +60,11 @@ private:
     TEntrySink FSink;
     TProgress *FProgress;
     QLocale FLocale;
+    std::optional<bool> FBatch; // asked once the first setting is read
+    QList<int> FValuePlan;
+    QList<int> FCaptionPlan;
+    QHash<int, SettingAccess::TValueAnswer> FValuesAhead;
+    QHash<int, SettingAccess::TCaptionAnswer> FCaptionsAhead;
 };
 
 // An exchange file written beside its target under a hidden name, which takes the target's

@@ -1,6 +1,8 @@
 #include "exchangeui/Wizard_Import.h"
 
 #include "components/QalProgressForm.h"
+#include "driver/DeviceClaim.h"
+#include "exchange/FileMessages.h"
 #include "exchange/IniFile.h"
 #include "exchange/SettingsImport.h"
 #include "exchangeui/FileChooser.h"
@@ -23,7 +25,10 @@ bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged
         if (DeviceChanged)
             *DeviceChanged = Importer.DeviceChanged();
     });
+    // No other program's writes come between the file's.
+    TDeviceClaim Claim(Driver, QStringLiteral("импорт настроек из файла %1").arg(ShownFileName(Name)));
     const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(QStringLiteral("Импорт настроек"), 0, Importer.StepCount());
     Importer.Run(Progress.get());
+    Claim.Release();
     return true;
 }

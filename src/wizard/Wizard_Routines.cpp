@@ -5,6 +5,7 @@
 #include "components/QalProgressForm.h"
 #include "components/QalWindowUtils.h"
 #include "components/ViewOnly.h"
+#include "driver/DeviceClaim.h"
 #include "driver/DriverAccess.h"
 #include "platform/Exception.h"
 #include "wizard/PageReadNotice.h"
@@ -141,6 +142,8 @@ void TCustomWizardMainForm::WritePages()
     if (total == 0)
         return;
 
+    // A device shared with other programs is this dialog's alone until its settings are written.
+    TDeviceClaim claim(Driver, QStringLiteral("запись настроек из окна «%1»").arg(windowTitle()));
     const auto progress = TQalProgressForm::CreateShown(QStringLiteral("Запись настроек"), 0, total);
     for (TCustomWizardForm *page : Pages()) {
         if (!writes(page))
@@ -153,6 +156,7 @@ void TCustomWizardMainForm::WritePages()
     DriverAccess::Put(Driver, "Mode", 4);
     DriverAccess::Get(Driver, "SetMode");
     DriverAccess::Put(Driver, "CaptionTable", 0);
+    claim.Release();
 }
 
 void TCustomWizardMainForm::InvalidatePages(bool Reread)
