@@ -24,12 +24,12 @@ QString UniqueName()
 
 } // namespace
 
-TBusService::TBusService(const QString &StateFile)
+TBusService::TBusService(const QString &StateFile, const QStringList &Options)
     : FName(UniqueName())
     , FStateFile(StateFile)
 {
     FProcess.setProgram(QStringLiteral(FPEMULATOR_SERVICE));
-    FProcess.setArguments({QStringLiteral("--name"), FName, QStringLiteral("--state"), FStateFile});
+    FProcess.setArguments(QStringList{QStringLiteral("--name"), FName, QStringLiteral("--state"), FStateFile} + Options);
     FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
 }
 
@@ -94,6 +94,13 @@ void TBusService::Resume()
 {
     if (FPaused && ::kill(pid_t(FProcess.processId()), SIGCONT) == 0)
         FPaused = false;
+}
+
+std::unique_ptr<QDBusInterface> TBusService::ConnectAs(const QString &Client) const
+{
+    const QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, Client);
+    return std::make_unique<QDBusInterface>(FName, QLatin1String(FpDeviceAddress::ObjectPath),
+                                            QLatin1String(FpDeviceAddress::Interface), connection);
 }
 
 std::unique_ptr<QDBusInterface> TBusService::Connect(int TimeoutMs) const

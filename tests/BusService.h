@@ -12,7 +12,8 @@ class QDBusInterface;
 class TBusService
 {
 public:
-    explicit TBusService(const QString &StateFile);
+    // Options: more of the service's command line (--link-baud N).
+    explicit TBusService(const QString &StateFile, const QStringList &Options = {});
     ~TBusService();
 
     TBusService(const TBusService &) = delete;
@@ -31,6 +32,10 @@ public:
     QString Name() const { return FName; }
     // An interface to the service's device, as a host makes one; TimeoutMs < 0 leaves the bus default.
     std::unique_ptr<QDBusInterface> Connect(int TimeoutMs = -1) const;
+    // The same over a connection of its own, named Client: another client of the service, as
+    // another program would be. Leaves the bus with QDBusConnection::disconnectFromBus(Client).
+    std::unique_ptr<QDBusInterface> ConnectAs(const QString &Client) const;
+    QString StateFile() const { return FStateFile; }
 
 private:
     bool NameOnBus() const;
