@@ -91,6 +91,7 @@ private Q_SLOTS:
     void busErrorOfApplyIsShown();
     void firstReadingOfAGoneService();
     void toolSeesWhatTheDialogApplied();
+    void applyWhileTheToolImportsIsRefusedByName();
 
 private:
     QString StateFile() const { return m_dir.filePath(QStringLiteral("device.json")); }
@@ -231,6 +232,65 @@ void TestBusDialog::toolSeesWhatTheDialogApplied()
     const TToolRun redone = RunTool({QStringLiteral("--device"), device, QStringLiteral("import"), backup.captured(1).trimmed()});
     QVERIFY2(redone.Status == 0, qPrintable(redone.Output));
     QCOMPARE(DeviceName(*m_service->Connect()), QStringLiteral("ЧЕК"));
+    d.form->reject();
+}
+
+// The dialog on a slow device while ecr-xch imports into it: "Применить" is refused by name, before
+// anything is written, and succeeds once the import is done; the device holds both, neither
+// broken into by the other.
+void TestBusDialog::applyWhileTheToolImportsIsRefusedByName()
+{
+    m_service.reset();
+    TBusService slow(StateFile(), {QStringLiteral("--link-baud"), QStringLiteral("9600")});
+    QVERIFY(slow.Start());
+    const std::unique_ptr<QDBusInterface> bus = slow.Connect();
+    Dialog d = OpenDialog(bus.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.page->NeedsRead, 20000);
+    TypeName(d.page->SGPayments, QStringLiteral("ЧЕК"));
+
+    // A file of the device's own values but one, long enough to take its time on the link.
+    FpEmulator local;
+    QByteArray file = "[Values]\r\n";
+    int entries = 0;
+    for (int purpose = 0; purpose < 347 && entries < 100; ++purpose) {
+        double value = 0;
+        if (purpose == 34 || local.readValue(purpose, &value) != 0)
+            continue;
+        file += QByteArray::number(purpose) + '=' + QByteArray::number(purpose == 60 ? 9.0 : value) + "\r\n";
+        ++entries;
+    }
+    const QString import = m_dir.filePath(QStringLiteral("import.xch"));
+    StoreFile(import, file);
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(ECRXCH_PROGRAM),
+               {QStringLiteral("--device"), QStringLiteral("dbus:") + slow.Name(), QStringLiteral("import"),
+                QStringLiteral("--no-backup"), import});
+    const std::unique_ptr<QDBusInterface> watcher = slow.ConnectAs(QStringLiteral("watcher"));
+    const QVariant watching = QVariant::fromValue<QObject *>(watcher.get());
+    QTRY_VERIFY_WITH_TIMEOUT(DriverAccess::GetText(watching, "ClaimedFor").startsWith(QLatin1String("ecr-xch import")), 20000);
+
+    QString refused;
+    WhenModalNamed(QStringLiteral("frmQalMessageBox"), [&refused](QWidget *box) {
+        refused = ShownMessage(box);
+        CloseMessage(box);
+    });
+    d.form->btnApply->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), 20000);
+    QVERIFY2(refused.startsWith(QStringLiteral("ККМ занята другой программой: ecr-xch import ")), qPrintable(refused));
+    QVERIFY(d.page->Modified);
+    QVERIFY(d.form->btnApply->isEnabled());
+    QVERIFY(tool.state() == QProcess::Running);
+    QVERIFY(DeviceName(*watcher) != QStringLiteral("ЧЕК"));
+
+    QVERIFY(tool.waitForFinished(120000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAll().constData());
+    d.form->btnApply->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.form->btnApply->isEnabled(), 20000);
+    QCOMPARE(DeviceName(*watcher), QStringLiteral("ЧЕК"));
+    DriverAccess::Put(watching, "ValuePurpose", 60);
+    QCOMPARE(DriverAccess::Call(watching, "GetValue"), 0);
+    QCOMPARE(DriverAccess::GetDouble(watching, "Value"), 9.0);
     d.form->reject();
 }
 
