@@ -78,6 +78,8 @@ private Q_SLOTS:
 
     void pictureRoundTrip();
     void pictureProtocolErrors();
+    void pictureMemoryHasADevicesSize();
+    void emulatorsShareOneDevice();
     void withoutPictureSupport_data();
     void withoutPictureSupport();
 
@@ -516,6 +518,57 @@ void TestEmulator::pictureProtocolErrors()
     QCOMPARE(device.pictures(), DefaultPictures() + QList<QStringList>{{QStringLiteral("0102")}});
 }
 
+void TestEmulator::pictureMemoryHasADevicesSize()
+{
+    FpEmulator device;
+    device.setPictures({});
+    Put(device, "RecordType", 3);
+    QCOMPARE(Invoke(device, "BeginAdd"), 0);
+    Put(device, "OutboundStream", QString(513, u'F'));
+    QCOMPARE(Invoke(device, "SetRecord"), -6);
+    // Records up to the memory's end go in; the next one is told the memory is full.
+    const QString Record(512, u'F');
+    Put(device, "OutboundStream", Record);
+    for (int I = 0; I < 128; ++I)
+        QCOMPARE(Invoke(device, "SetRecord"), 0);
+    QCOMPARE(Invoke(device, "SetRecord"), -4070);
+    QCOMPARE(device.property("ResultDescription").toString(), QStringLiteral("Память картинок заполнена"));
+    // A picture under way is another's to see only once it is loaded.
+    QVERIFY(device.pictures().isEmpty());
+    QCOMPARE(Invoke(device, "EndAdd"), 0);
+    QCOMPARE(device.pictures().size(), 1);
+    QCOMPARE(device.pictures().first().size(), 128);
+}
+
+void TestEmulator::emulatorsShareOneDevice()
+{
+    // Two clients of one device: the settings are the device's, the selection each one's own, and
+    // a picture read stays whole while the other one clears the memory.
+    FpEmulator first;
+    FpEmulator second(first.sharedDevice());
+    Put(first, "ValuePurpose", 60);
+    Put(second, "ValuePurpose", 61);
+    Put(first, "Value", 9.0);
+    QCOMPARE(Invoke(first, "SetValue"), 0);
+    QCOMPARE(second.value(60), 9.0);
+    QCOMPARE(Invoke(second, "GetValue"), 0);
+    QCOMPARE(second.property("Value").toDouble(), first.value(61));
+    double read = 0;
+    QCOMPARE(second.readValue(60, &read), 0);
+    QCOMPARE(read, 9.0);
+    QCOMPARE(second.property("ValuePurpose").toInt(), 61);
+
+    Put(first, "PictureNumber", 1);
+    Put(first, "ReportType", 21);
+    QCOMPARE(Invoke(first, "BeginReport"), 0);
+    QCOMPARE(Invoke(second, "ClearPictureArray"), 0);
+    QStringList records;
+    while (Invoke(first, "GetRecord") == 0)
+        records << first.property("InboundStream").toString();
+    QCOMPARE(records, DefaultPictures().first());
+    QVERIFY(second.pictures().isEmpty());
+}
+
 void TestEmulator::withoutPictureSupport_data()
 {
     QTest::addColumn<QByteArray>("method");
@@ -662,6 +715,11 @@ void TestEmulator::damagedState_data()
     QTest::newRow("pictures not a list") << QByteArray(R"({"version": 1, "pictures": {"1": "AA"}})");
     QTest::newRow("record not a text") << QByteArray(R"({"version": 1, "pictures": [["AA", 1]]})");
     QTest::newRow("empty record") << QByteArray(R"({"version": 1, "pictures": [[""]]})");
+    QTest::newRow("record longer than a device's")
+        << QByteArray(R"({"version": 1, "pictures": [[")") + QByteArray(513, 'F') + QByteArray(R"("]]})");
+    QTest::newRow("pictures beyond the picture memory")
+        << QByteArray(R"({"version": 1, "pictures": [[")")
+               + (QByteArray(512, 'F') + "\",\"").repeated(128) + QByteArray(R"(00"]]})");
     QTest::newRow("clock not a date") << QByteArray(R"({"version": 1, "values": {"60": 5}, "clock": "soon"})");
 }
 
