@@ -656,6 +656,35 @@ QByteArray TIniFile::ReadString(const QByteArray &Section, const QByteArray &Key
     return Found(WithoutQuotes(Trimmed(d->Value(S.Lines[std::size_t(LineAt)]))));
 }
 
+qsizetype TIniFile::EntryCount(const QByteArray &Section) const
+{
+    d->Load();
+    const qint32 SectionAt = d->FindSection(Section);
+    if (SectionAt < 0)
+        return 0;
+    const Private::Section &S = d->Sections[std::size_t(SectionAt)];
+    return qsizetype(std::count_if(S.Lines.cbegin(), S.Lines.cend(), [](const Private::Line &L) { return L.IsEntry(); }));
+}
+
+void TIniFile::VisitEntries(const QByteArray &Section, const std::function<void(const TEntry &)> &Visit) const
+{
+    d->Load();
+    const qint32 SectionAt = d->FindSection(Section);
+    if (SectionAt < 0)
+        return;
+    const Private::Section &S = d->Sections[std::size_t(SectionAt)];
+    for (const Private::Line &L : S.Lines) {
+        if (L.IsEntry())
+            Visit(TEntry{d->Key(L), WithoutQuotes(Trimmed(d->Value(L)))});
+    }
+}
+
+QByteArray TIniFile::Bytes() const
+{
+    d->Load();
+    return d->Read;
+}
+
 QList<QByteArray> TIniFile::ReadSection(const QByteArray &Section) const
 {
     d->Load();
