@@ -50,8 +50,8 @@ QJsonValue PictureSummary(const QList<QStringList> &Pictures)
     return QJsonObject{{QStringLiteral("pictures"), int(Pictures.size())}, {QStringLiteral("records"), int(Records)}};
 }
 
-QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
-                                          TProgress *Progress)
+void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
+                       const std::function<void(const REntryComparison &)> &Take)
 {
     TDeviceEntries Device;
     const QLocale Locale;
@@ -76,7 +76,6 @@ QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchang
     if (!Device.OpenPicture.isEmpty())
         Device.Pictures.append(Device.OpenPicture);
 
-    QList<REntryComparison> Result;
     const QByteArray ValuesSection = ExchangeFormat::ValuesSection();
     for (const TExchangeFileContent::RValue &Value : File.Values) {
         REntryComparison Entry{ValuesSection, Value.Key, TEntryState::Same, QJsonValue(), Value.Value};
@@ -90,7 +89,7 @@ QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchang
             Entry.Device = Held;
             Entry.State = Canonical(Held) == Canonical(Value.Value) ? TEntryState::Same : TEntryState::Differs;
         }
-        Result.append(Entry);
+        Take(Entry);
     }
     const QByteArray CaptionsSection = ExchangeFormat::CaptionsSection();
     for (const TExchangeFileContent::RCaption &Caption : File.Captions) {
@@ -112,12 +111,11 @@ QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchang
                 Entry.State = Held == FromCp1251(ToCp1251(Caption.Text)) ? TEntryState::Same : TEntryState::Differs;
             }
         }
-        Result.append(Entry);
+        Take(Entry);
     }
     if (File.PictureEntries > 0) {
         const bool Same = Device.Pictures == File.Pictures;
-        Result.append({ExchangeFormat::PicturesSection(), QByteArray(), Same ? TEntryState::Same : TEntryState::Differs,
-                       PictureSummary(Device.Pictures), PictureSummary(File.Pictures)});
+        Take({ExchangeFormat::PicturesSection(), QByteArray(), Same ? TEntryState::Same : TEntryState::Differs,
+              PictureSummary(Device.Pictures), PictureSummary(File.Pictures)});
     }
-    return Result;
 }

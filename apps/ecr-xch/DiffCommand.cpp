@@ -36,19 +36,18 @@ QString StateText(const REntryComparison &Entry)
 int RunDiff(const TXchOptions &Options, TOutput &Out)
 {
     const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
+    Out.Warn(File.Warnings);
     const TDeviceConnection Device(Options.Device);
-    QList<REntryComparison> Entries;
-    {
-        TTerminalProgress Progress(QStringLiteral("diff"), ExportLimits::Steps);
-        Entries = CompareWithDevice(Device.Driver(), File, &Progress);
-    }
-
     QMap<TEntryState, int> Counts;
     QJsonArray Json;
-    for (const REntryComparison &Entry : std::as_const(Entries)) {
-        ++Counts[Entry.State];
-        Out.Line(EntryName(Entry) + QStringLiteral(": ") + StateText(Entry));
-        Json.append(EntryJson(Entry));
+    {
+        TTerminalProgress Progress(QStringLiteral("diff"), ExportLimits::Steps);
+        CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
+            ++Counts[Entry.State];
+            Out.Line(EntryName(Entry) + QStringLiteral(": ") + StateText(Entry));
+            if (Out.Json())
+                Json.append(EntryJson(Entry));
+        });
     }
     // Anything the device does not hold as the file has it counts, as diff(1) counts any
     // difference; the passwords are never compared.

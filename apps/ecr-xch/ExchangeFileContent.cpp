@@ -56,44 +56,70 @@ private:
 TExchangeFileContent TExchangeFileContent::Read(const QString &Name)
 {
     CheckImportFile(Name);
-    const TIniFile File(Name);
-    CheckExchangeFile(File);
-    const TEntryReader Reader(File);
+    const auto File = std::make_shared<const TIniFile>(Name);
+    CheckExchangeFile(*File);
+    const TEntryReader Reader(*File);
 
     TExchangeFileContent Content;
     Content.FileName = Name;
-    Content.Utf8 = File.IsUtf8();
+    Content.Source = File;
+    Content.Utf8 = File->IsUtf8();
+    // The file is held for as long as the content, and never written: its bytes need no copy.
+    const auto Bytes = [](QByteArrayView View) { return QByteArray::fromRawData(View.data(), View.size()); };
+    const auto Text = [](QByteArrayView View) { return View.isNull() ? QByteArray("") : View.toByteArray(); };
+    const auto Repeated = [&](std::vector<bool> &Seen, const QByteArray &Section, const QByteArray &Key, int Purpose) {
+        if (Purpose < 0 || std::size_t(Purpose) >= Seen.size())
+            return false;
+        if (!Seen[std::size_t(Purpose)]) {
+            Seen[std::size_t(Purpose)] = true;
+            return false;
+        }
+        Content.Warnings << DuplicateEntryWarning(Name, Section, Key, Purpose, Content.Utf8);
+        return true;
+    };
+
     const QByteArray Header = ExchangeFormat::HeaderSection();
-    for (const QByteArray &Key : File.ReadSection(Header))
-        Content.Header.append({Key, Reader.Decoded(File.ReadString(Header, Key, QByteArray()))});
+    File->VisitEntries(Header, [&](const TIniFile::TEntry &Entry) {
+        Content.Header.append({Bytes(Entry.Key), Reader.Decoded(Text(Entry.Value))});
+    });
 
     const QByteArray Values = ExchangeFormat::ValuesSection();
-    for (const QByteArray &Key : File.ReadSection(Values)) {
+    std::vector<bool> ValuesSeen(std::size_t(PurposeRanges::ValueCount), false);
+    File->VisitEntries(Values, [&](const TIniFile::TEntry &Entry) {
+        const QByteArray Key = Bytes(Entry.Key);
         const int Purpose = Reader.Purpose(Values, Key);
-        Content.Values.append({Key, Purpose, Reader.Value(Key, File.ReadString(Values, Key, QByteArray()))});
-    }
+        if (Repeated(ValuesSeen, Values, Key, Purpose))
+            return;
+        Content.Values.append({Key, Purpose, Reader.Value(Key, Text(Entry.Value))});
+    });
 
     const QByteArray Captions = ExchangeFormat::CaptionsSection();
-    for (const QByteArray &Key : File.ReadSection(Captions)) {
-        RCaption Caption{Key, Reader.Purpose(Captions, Key), QString(), false};
+    std::vector<bool> CaptionsSeen(std::size_t(PurposeRanges::CaptionCount), false);
+    File->VisitEntries(Captions, [&](const TIniFile::TEntry &Entry) {
+        RCaption Caption{Bytes(Entry.Key), 0, QString(), false};
+        Caption.Purpose = Reader.Purpose(Captions, Caption.Key);
         Caption.Password = FR106Catalogue::IsPassword(Caption.Purpose);
-        if (!Caption.Password)
-            Caption.Text = ExchangeFormat::CaptionFromEntry(File.ReadString(Captions, Key, QByteArray()), Content.Utf8);
+        if (Caption.Password) {
+            Content.Captions.append(Caption); // never read, never written: any number of them
+            return;
+        }
+        if (Repeated(CaptionsSeen, Captions, Caption.Key, Caption.Purpose))
+            return;
+        Caption.Text = ExchangeFormat::CaptionFromEntry(Text(Entry.Value), Content.Utf8);
         Content.Captions.append(Caption);
-    }
+    });
 
     const QByteArray Pictures = ExchangeFormat::PicturesSection();
     QStringList Open;
-    for (const QByteArray &Key : File.ReadSection(Pictures)) {
+    File->VisitEntries(Pictures, [&](const TIniFile::TEntry &Entry) {
         ++Content.PictureEntries;
-        const QByteArray Record = File.ReadString(Pictures, Key, QByteArray());
-        if (!Record.isEmpty()) {
-            Open.append(Reader.Decoded(Record));
+        if (!Entry.Value.isEmpty()) {
+            Open.append(Reader.Decoded(Entry.Value.toByteArray()));
         } else if (!Open.isEmpty()) {
             Content.Pictures.append(Open);
             Open.clear();
         }
-    }
+    });
     if (!Open.isEmpty())
         Content.Pictures.append(Open);
     return Content;

@@ -5,9 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-// The entries of an exchange file, read and checked by the import's rules before anything is done
-// with them: every key of "Values" and "Captions" an integer, every value a number. The
-// passwords' texts are never read.
+#include <memory>
+
+class TIniFile;
+
+// The entries of an exchange file, read once and checked by the import's rules before anything
+// is done with them: every key of "Values" and "Captions" an integer, every value a number, the
+// file whole. The passwords' texts are never read. A setting the file sets twice is held once,
+// with its first entry, as the import writes it; each entry left out is warned of.
 struct TExchangeFileContent
 {
     struct RHeaderEntry {
@@ -27,7 +32,11 @@ struct TExchangeFileContent
     };
 
     QString FileName;
+    // The file as it was read and checked, which an import writes from; the keys below are
+    // views into it.
+    std::shared_ptr<const TIniFile> Source;
     bool Utf8 = false;
+    QStringList Warnings;
     QList<RHeaderEntry> Header;
     QList<RValue> Values;
     QList<RCaption> Captions;

@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -58,4 +59,19 @@ void TOutput::Error(const QString &Message)
     PrintLine(stderr, QStringLiteral("ecr-xch: ") + Text);
     if (FJson)
         FDocument.insert(QStringLiteral("error"), Text);
+}
+
+void TOutput::Warn(const QStringList &Warnings)
+{
+    if (Warnings.isEmpty())
+        return;
+    QJsonArray Json = FDocument.value(QStringLiteral("warnings")).toArray();
+    for (const QString &Warning : Warnings) {
+        const QString Text = OneLine(Warning);
+        PrintLine(stderr, QStringLiteral("ecr-xch: warning: ") + Text);
+        if (FJson)
+            Json.append(Text);
+    }
+    if (FJson)
+        FDocument.insert(QStringLiteral("warnings"), Json);
 }

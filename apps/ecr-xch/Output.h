@@ -22,6 +22,9 @@ public:
     // An error as one line on stderr, "ecr-xch: " first; in the JSON form also the document's
     // "error".
     void Error(const QString &Message);
+    // Each warning as one line on stderr, "ecr-xch: warning: " first; in the JSON form also an
+    // item of the document's "warnings".
+    void Warn(const QStringList &Warnings);
 
 private:
     bool FJson;

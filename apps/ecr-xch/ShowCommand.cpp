@@ -34,6 +34,9 @@ QString WithGroup(const QString &Line, const QString &Group)
 int RunShow(const TXchOptions &Options, TOutput &Out)
 {
     const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
+    Out.Warn(File.Warnings);
+    // The JSON form only when asked for: it would take many times the file's size.
+    const bool Json = Out.Json();
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("file"), Options.File);
     Doc.insert(QStringLiteral("encoding"), File.Utf8 ? QStringLiteral("utf-8") : QStringLiteral("windows-1251"));
@@ -54,6 +57,8 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     for (const TExchangeFileContent::RValue &Value : File.Values) {
         const QString Group = GroupOf(TSettingKind::Value, Value.Purpose);
         Out.Line(WithGroup(QStringLiteral("%1 = %2").arg(QString::fromUtf8(Value.Key), ShownValue(Value.Value)), Group));
+        if (!Json)
+            continue;
         QJsonObject Entry{{QStringLiteral("key"), QString::fromUtf8(Value.Key)},
                           {QStringLiteral("purpose"), Value.Purpose},
                           {QStringLiteral("value"), Value.Value}};
@@ -70,6 +75,8 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
         const QString Group = GroupOf(TSettingKind::Caption, Caption.Purpose);
         const QString Text = Caption.Password ? HiddenPassword() : QuotedText(Caption.Text);
         Out.Line(WithGroup(QStringLiteral("%1 = %2").arg(QString::fromUtf8(Caption.Key), Text), Group));
+        if (!Json)
+            continue;
         QJsonObject Entry{{QStringLiteral("key"), QString::fromUtf8(Caption.Key)},
                           {QStringLiteral("purpose"), Caption.Purpose},
                           {QStringLiteral("text"), Caption.Password ? HiddenPassword() : Caption.Text}};
@@ -96,7 +103,8 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
         Out.Line(QStringLiteral("picture %1: %2, %3")
                      .arg(I + 1)
                      .arg(Counted(int(Picture.size()), "record", "records"), Counted(Characters, "character", "characters")));
-        Sizes.append(QJsonObject{{QStringLiteral("records"), int(Picture.size())}, {QStringLiteral("characters"), Characters}});
+        if (Json)
+            Sizes.append(QJsonObject{{QStringLiteral("records"), int(Picture.size())}, {QStringLiteral("characters"), Characters}});
     }
     Doc.insert(QStringLiteral("pictures"), QJsonObject{{QStringLiteral("count"), int(File.Pictures.size())},
                                                        {QStringLiteral("records"), Records},

@@ -142,12 +142,7 @@ bool TSettingsImporter::Repeated(std::vector<bool> &Seen, const QByteArray &Sect
         Seen[std::size_t(P)] = true;
         return false;
     }
-    // One setting is written once, with the first of its entries, as a reader of the file
-    // reads it.
-    FDuplicates << QStringLiteral("Файл %1, раздел [%2], ключ \"%3\": настройка %4 уже задана выше; записана "
-                                  "первая из её записей, эта пропущена.")
-                       .arg(ShownFileName(FFile.FileName()), Decoded(Section), Shown(Key))
-                       .arg(P);
+    FDuplicates << DuplicateEntryWarning(FFile.FileName(), Section, Key, P, FUtf8);
     ++FPassedOver;
     Step();
     return true;
@@ -304,6 +299,15 @@ void TSettingsImporter::ImportPictures()
         const std::exception_ptr Error = std::current_exception();
         AtEntry(Section, QByteArray(), [&Error] { std::rethrow_exception(Error); }, Outcome());
     }
+}
+
+QString DuplicateEntryWarning(const QString &FileName, const QByteArray &Section, const QByteArray &Key, int Purpose,
+                              bool Utf8)
+{
+    return QStringLiteral("Файл %1, раздел [%2], ключ \"%3\": настройка %4 уже задана выше; записана первая из "
+                          "её записей, эта пропущена.")
+        .arg(ShownFileName(FileName), QString::fromLatin1(Section), ShownEntryText(Key, Utf8))
+        .arg(Purpose);
 }
 
 void CheckExchangeFile(const TIniFile &File)

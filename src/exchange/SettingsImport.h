@@ -79,6 +79,11 @@ private:
     int FPassedOver = 0;
 };
 
+// The warning for an entry passed over because an entry above it in its section set the same
+// setting: a setting is written once, with its first entry, which is the one a reader shows.
+QString DuplicateEntryWarning(const QString &FileName, const QByteArray &Section, const QByteArray &Key, int Purpose,
+                              bool Utf8);
+
 // Raises, naming the file, when File has none of the sections of an exchange file, or is
 // damaged: cut short (its last line unfinished, or fewer entries than its header counts), grown,
 // or said to be UTF-8 and holding a byte that is not.
