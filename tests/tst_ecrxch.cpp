@@ -70,6 +70,8 @@ private Q_SLOTS:
     void passwordsNeverShown();
     void errorsAreOneLine_data();
     void errorsAreOneLine();
+    void repeatedSettingShownAsWritten_data();
+    void repeatedSettingShownAsWritten();
 };
 
 RRun TestEcrXch::Run(const QStringList &Arguments) const
@@ -373,6 +375,13 @@ void TestEcrXch::errorsAreOneLine_data()
         << QStringList{Dev, QStringLiteral("state:") + FDir.path(), QStringLiteral("import"), QStringLiteral("file.xch")}
         << ExchangeText(QStringLiteral("[Values]\n60=9\n"))
         << QStringLiteral("it is a folder, not a state file; move it away or name another state file");
+    QTest::newRow("a file cut short") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("file.xch")}
+                                      << ExchangeText(QStringLiteral("[Values]\n60=9\n61=1"))
+                                      << QStringLiteral("Файл file.xch оборван: его последняя строка не закончена.");
+    QTest::newRow("a file short of its count")
+        << QStringList{Dev, DeviceSpec(), QStringLiteral("diff"), QStringLiteral("file.xch")}
+        << ExchangeText(QStringLiteral("[ECR]\nEntries=3\n[Values]\n60=9\n61=1\n"))
+        << QStringLiteral("Файл file.xch оборван или дополнен: в нём записей 2");
     QTest::newRow("unknown command") << QStringList{QStringLiteral("fetch"), Missing} << QByteArray()
                                      << QStringLiteral("unknown command \"fetch\"");
 }
@@ -396,6 +405,53 @@ void TestEcrXch::errorsAreOneLine()
     if (!content.isNull())
         QCOMPARE(FileBytes(FDir.filePath(QStringLiteral("file.xch"))), content);
     QVERIFY(!QFileInfo::exists(BackupFolder()));
+}
+
+void TestEcrXch::repeatedSettingShownAsWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString Dev = QStringLiteral("--device");
+    QTest::newRow("show") << QStringList{QStringLiteral("show")};
+    QTest::newRow("show --json") << QStringList{QStringLiteral("show"), QStringLiteral("--json")};
+    QTest::newRow("diff") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff")};
+    QTest::newRow("diff --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff"), QStringLiteral("--json")};
+    QTest::newRow("dry run") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--dry-run")};
+    QTest::newRow("import") << QStringList{Dev, DeviceSpec(), QStringLiteral("import")};
+    QTest::newRow("import --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--json")};
+}
+
+void TestEcrXch::repeatedSettingShownAsWritten()
+{
+    // What show and diff tell of a setting the file sets twice is what import writes: the first
+    // entry. Each of them warns of the entry left out.
+    QFETCH(QStringList, arguments);
+    const QString File = FDir.filePath(QStringLiteral("twice.xch"));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n60=2\n[Captions]\n70=\"Первый\"\n70=\"Второй\"\n")));
+    const bool Json = arguments.contains(QStringLiteral("--json"));
+    const RRun Result = Run(arguments << File);
+    QVERIFY2(Result.Status == 0 || Result.Status == 1, qPrintable(Result.Err));
+    const QStringList Warnings = Result.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(Warnings.size(), 2);
+    QVERIFY2(Warnings.at(0).startsWith(QStringLiteral("ecr-xch: warning: ")) && Warnings.at(0).contains(QStringLiteral("ключ \"60\"")),
+             qPrintable(Result.Err));
+    QVERIFY2(Warnings.at(1).contains(QStringLiteral("[Captions], ключ \"70\"")), qPrintable(Result.Err));
+    QVERIFY(!Result.Out.contains(QStringLiteral("Второй")));
+    if (Json) {
+        const QJsonObject Report = QJsonDocument::fromJson(Result.Out.toUtf8()).object();
+        QCOMPARE(Report.value(QStringLiteral("warnings")).toArray().size(), 2);
+    } else if (arguments.first() == QLatin1String("show")) {
+        QCOMPARE(Result.Out.count(QStringLiteral("60 = ")), 1);
+        QVERIFY(Result.Out.contains(QStringLiteral("60 = 9")));
+    } else if (arguments.contains(QStringLiteral("diff"))) {
+        QVERIFY2(Result.Out.contains(QStringLiteral("differs: device 7, file 9")), qPrintable(Result.Out));
+        QVERIFY2(Result.Out.contains(QStringLiteral("0 passwords not compared")), qPrintable(Result.Out));
+        QCOMPARE(Result.Out.count(QStringLiteral("[Values] 60")), 1);
+    }
+    const std::unique_ptr<FpEmulator> Device = LoadDevice();
+    const bool Imported = arguments.contains(QStringLiteral("import")) && !arguments.contains(QStringLiteral("--dry-run"));
+    QCOMPARE(Device->value(60), Imported ? 9.0 : 7.0);
+    if (Imported)
+        QCOMPARE(Device->caption(70), QStringLiteral("Первый"));
 }
 
 QTEST_MAIN(TestEcrXch)
