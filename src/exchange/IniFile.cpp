@@ -3,6 +3,7 @@
 #include "exchange/Cp1251.h"
 #include "exchange/FileMessages.h"
 #include "platform/Exception.h"
+#include "platform/FileRead.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -296,42 +297,27 @@ void TIniFile::Private::Load()
 {
     if (Loaded)
         return;
-    const QFileInfo Info(FileName);
-    if (!Info.exists()) {
+    RFileRead File = ReadWholeFile(FileName, MaxFileSize);
+    switch (File.Outcome) {
+    case RFileRead::Read:
+        break;
+    case RFileRead::Missing:
         Read.clear();
         Parse();
         SavedSize = 0;
         Loaded = true;
         return;
-    }
-    // A pipe or a device would block the reading or never end.
-    if (Info.isDir())
+    case RFileRead::Folder:
         throw FileReadError(ShownName, QStringLiteral("это папка"));
-    if (!Info.isFile())
+    // A pipe or a device would block the reading or never end.
+    case RFileRead::NotRegular:
         throw FileReadError(ShownName, QStringLiteral("это не обычный файл"));
-    if (Info.size() > MaxFileSize)
+    case RFileRead::TooLarge:
         throw FileReadError(ShownName, TooLargeReason());
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileReadError(ShownName, File.errorString());
-    // Read to the end rather than trusting the reported size: special files report none, and a
-    // file may grow while it is read. One byte more than the size tells the end at once.
-    QByteArray Content(qsizetype(Info.size()) + 1, Qt::Uninitialized);
-    qsizetype Used = 0;
-    for (;;) {
-        if (Used == Content.size())
-            Content.resize(qMin(Content.size() * 2, qsizetype(MaxFileSize) + 1));
-        const qint64 Got = File.read(Content.data() + Used, Content.size() - Used);
-        if (Got < 0)
-            throw FileReadError(ShownName, File.errorString());
-        if (Got == 0)
-            break;
-        Used += qsizetype(Got);
-        if (Used > MaxFileSize)
-            throw FileReadError(ShownName, TooLargeReason());
+    case RFileRead::Failed:
+        throw FileReadError(ShownName, File.Error);
     }
-    Content.truncate(Used);
-    Read = std::move(Content);
+    Read = std::move(File.Bytes);
     Parse();
     Loaded = true;
 }
