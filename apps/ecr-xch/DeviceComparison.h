@@ -44,3 +44,4 @@ void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
 
 // A picture memory as the comparison shows it: {"pictures": n, "records": m}.
 QJsonValue PictureSummary(const QList<QStringList> &Pictures);
+QJsonValue PictureSummary(qsizetype Pictures, qsizetype Records);

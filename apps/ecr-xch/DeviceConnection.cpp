@@ -21,6 +21,7 @@ TDeviceConnection::TDeviceConnection(const QString &Spec)
     if (Address->kind == FpDeviceAddress::Address::Kind::StateFile) {
         FStateFile = Address->target;
         FEmulator = std::make_unique<FpEmulator>();
+        FEmulator->setTracing(false); // a trace of a large import would only grow
         const FpStateFile::LoadResult Loaded = FpStateFile::load(*FEmulator, FStateFile);
         if (Loaded.outcome == FpStateFile::LoadResult::Outcome::Refused)
             throw Exception(Loaded.message);

@@ -36,19 +36,20 @@ QString StateText(const REntryComparison &Entry)
 int RunDiff(const TXchOptions &Options, TOutput &Out)
 {
     const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
-    Out.Warn(File.Warnings);
+    Out.Warn(File.Warnings());
     const TDeviceConnection Device(Options.Device);
     QMap<TEntryState, int> Counts;
-    QJsonArray Json;
+    Out.BeginList(QStringLiteral("entries"));
     {
         TTerminalProgress Progress(QStringLiteral("diff"), ExportLimits::Steps);
         CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
             ++Counts[Entry.State];
             Out.Line(EntryName(Entry) + QStringLiteral(": ") + StateText(Entry));
             if (Out.Json())
-                Json.append(EntryJson(Entry));
+                Out.Item(EntryJson(Entry));
         });
     }
+    Out.EndList();
     // Anything the device does not hold as the file has it counts, as diff(1) counts any
     // difference; the passwords are never compared.
     const bool Changed = Counts.value(TEntryState::Differs) + Counts.value(TEntryState::NotSupported)
@@ -69,6 +70,5 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
                                                      {QStringLiteral("notSupported"), Counts.value(TEntryState::NotSupported)},
                                                      {QStringLiteral("outOfRange"), Counts.value(TEntryState::OutOfRange)},
                                                      {QStringLiteral("password"), Counts.value(TEntryState::Password)}});
-    Doc.insert(QStringLiteral("entries"), Json);
     return Changed ? ExitStatus::Differs : ExitStatus::Success;
 }

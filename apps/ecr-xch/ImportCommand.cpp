@@ -24,8 +24,8 @@ int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const T
 {
     int Changes = 0;
     int Same = 0;
-    int PassedOver = int(File.Warnings.size()); // entries of a setting set above
-    QJsonArray Json;
+    int PassedOver = int(File.RepeatedCount()); // entries of a setting set above
+    Out.BeginList(QStringLiteral("changes"));
     {
         TTerminalProgress Progress(QStringLiteral("dry run"), ExportLimits::Steps);
         CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
@@ -37,10 +37,11 @@ int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const T
                 ++Changes;
                 Out.Line(QStringLiteral("%1: %2 → %3").arg(EntryName(Entry), ShownValue(Entry.Device), ShownValue(Entry.File)));
                 if (Out.Json())
-                    Json.append(EntryJson(Entry));
+                    Out.Item(EntryJson(Entry));
             }
         });
     }
+    Out.EndList();
     Out.Line(QStringLiteral("Dry run of %1 on %2: %3 entries would change, %4 are the same, %5 would be passed over; "
                             "nothing was written.")
                  .arg(Options.File, Device.Spec())
@@ -48,7 +49,6 @@ int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const T
                  .arg(Same)
                  .arg(PassedOver));
     QJsonObject &Doc = Out.Document();
-    Doc.insert(QStringLiteral("changes"), Json);
     Doc.insert(QStringLiteral("same"), Same);
     Doc.insert(QStringLiteral("passedOver"), PassedOver);
     return ExitStatus::Success;
@@ -61,7 +61,7 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     // The whole file is read and checked first, once: a damaged entry stops the import before the
     // device is touched.
     const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
-    Out.Warn(File.Warnings);
+    Out.Warn(File.Warnings());
     const TDeviceConnection Device(Options.Device);
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("file"), Options.File);
@@ -82,7 +82,7 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     Doc.insert(QStringLiteral("backup"), Backup.isEmpty() ? QJsonValue() : QJsonValue(Backup));
 
     // What was checked is what is written: the file as it was read, whatever its name holds now.
-    TSettingsImporter Importer(Device.Driver(), *File.Source);
+    TSettingsImporter Importer(Device.Driver(), File.Source());
     try {
         TTerminalProgress Progress(QStringLiteral("import"), Importer.StepCount());
         Importer.Run(&Progress);

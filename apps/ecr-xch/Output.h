@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +20,13 @@ public:
     void Line(const QString &Text);
     // The JSON document's members; printed by Flush in the JSON form.
     QJsonObject &Document() { return FDocument; }
+    // A list member of the document printed item by item as the items come, so that a long list
+    // never waits in memory: the list is Key's value, or with Around, the member Inner of an
+    // object that also holds Around's members. One list at a time; members of Document() named
+    // as a list are left out. Nothing in the text form.
+    void BeginList(const QString &Key, const QJsonObject &Around = QJsonObject(), const QString &Inner = QString());
+    void Item(const QJsonValue &Item);
+    void EndList();
     void Flush();
 
     // An error as one line on stderr, "ecr-xch: " first; in the JSON form also the document's
@@ -28,7 +38,14 @@ public:
 
 private:
     bool FJson;
+    void Print(QByteArrayView Text);
+
     QJsonObject FDocument;
+    bool FStarted = false;  // the document's opening brace printed, and a list after it
+    bool FListOpen = false;
+    bool FFirstItem = true;
+    QByteArray FListEnd;    // what closes the open list
+    QStringList FListed;    // the members printed as lists
 };
 
 // Writes Text and a line end to the stream, in UTF-8.

@@ -138,6 +138,7 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&qtTranslator);
 
     FpEmulator localDevice;
+    localDevice.setTracing(false); // a dialog open for long would only grow a trace
     std::unique_ptr<QDBusInterface> busDevice;
     if (options.busName.isEmpty()) {
         if (!LoadLocalDevice(localDevice, options))

@@ -231,16 +231,19 @@ struct TIniFile::Private
     // One line of the file, without its line end, as a place in Text(): lines that were read
     // lie in the file's bytes as read, lines written since in the bytes added after them.
     // Lines that are not entries (comments, blank lines, anything else) are kept and written
-    // back as they were. No line is longer than MaxFileSize, so lengths fit in 32 bits.
+    // back as they were. What is read and written stays within a few times MaxFileSize (written
+    // texts are compacted), so places and lengths fit in 32 bits: a line takes 16 bytes.
     struct Line
     {
-        qsizetype Offset = 0;
+        qint32 Offset = 0;
         qint32 Length = 0;
         qint32 Equals = -1;      // position of the first "=" of an entry, else -1
         bool FirstOfKey = false; // no entry before it has its key; known while Entries is built
 
         bool IsEntry() const { return Equals >= 0; }
     };
+    static_assert(sizeof(Line) <= 16, "a line of a large file takes little memory");
+    static_assert(4 * MaxFileSize < INT32_MAX, "places in the text fit in 32 bits");
 
     struct Section
     {
@@ -353,7 +356,7 @@ void TIniFile::Private::Parse()
             if (Byte == '=' && Equals < 0)
                 Equals = End - Pos;
         }
-        Line L{Pos, qint32(End - Pos), qint32(Equals)};
+        Line L{qint32(Pos), qint32(End - Pos), qint32(Equals)};
         qsizetype First = Pos;
         while (First < End && IsBlank(Data[First]))
             ++First;
@@ -425,7 +428,7 @@ void TIniFile::Private::Append(const QByteArray &Tail)
 
 TIniFile::Private::Line TIniFile::Private::AddLine(std::initializer_list<QByteArrayView> Parts, qsizetype Equals)
 {
-    Line L{Read.size() + Written.size(), 0, qint32(Equals)};
+    Line L{qint32(Read.size() + Written.size()), 0, qint32(Equals)};
     for (const QByteArrayView Part : Parts) {
         Written.append(Part);
         L.Length += qint32(Part.size());
@@ -441,7 +444,7 @@ void TIniFile::Private::CompactWritten()
         if (L.Offset < ReadSize)
             return;
         const QByteArrayView Old = Text(L);
-        L.Offset = ReadSize + Kept.size();
+        L.Offset = qint32(ReadSize + Kept.size());
         Kept.append(Old);
     };
     for (Section &S : Sections) {

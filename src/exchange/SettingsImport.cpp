@@ -51,9 +51,7 @@ void TSettingsImporter::Run(TProgress *Progress)
     FLast.clear();
     FWritten = 0;
     FPassedOver = 0;
-    FDuplicates.clear();
-    FValuesSeen.assign(std::size_t(PurposeRanges::ValueCount), false);
-    FCaptionsSeen.assign(std::size_t(PurposeRanges::CaptionCount), false);
+    FRepeated.emplace(FFile.FileName(), FUtf8);
     ImportValues();
     ImportCaptions();
     ImportPictures();
@@ -134,15 +132,10 @@ int TSettingsImporter::Purpose(const QByteArray &Key) const
     return Result;
 }
 
-bool TSettingsImporter::Repeated(std::vector<bool> &Seen, const QByteArray &Section, const QByteArray &Key, int P)
+bool TSettingsImporter::Repeated(TSettingKind Kind, const QByteArray &Key, int P)
 {
-    if (P < 0 || std::size_t(P) >= Seen.size())
+    if (!FRepeated->Repeated(Kind, Key, P))
         return false;
-    if (!Seen[std::size_t(P)]) {
-        Seen[std::size_t(P)] = true;
-        return false;
-    }
-    FDuplicates << DuplicateEntryWarning(FFile.FileName(), Section, Key, P, FUtf8);
     ++FPassedOver;
     Step();
     return true;
@@ -155,7 +148,7 @@ void TSettingsImporter::ImportValues()
         const QByteArray Key = Entry.Key.toByteArray();
         int P = 0;
         AtEntry(Section, Key, [&] { P = Purpose(Key); });
-        if (Repeated(FValuesSeen, Section, Key, P))
+        if (Repeated(TSettingKind::Value, Key, P))
             return;
         const QByteArray Text = Entry.Value.isNull() ? QByteArray("") : Entry.Value.toByteArray();
         if (FR106Catalogue::IsWrittenLast(TSettingKind::Value, P))
@@ -209,7 +202,7 @@ void TSettingsImporter::ImportCaptions()
             Step();
             return;
         }
-        if (Repeated(FCaptionsSeen, Section, Key, P))
+        if (Repeated(TSettingKind::Caption, Key, P))
             return;
         const QByteArray Entry = Line.Value.isNull() ? QByteArray("") : Line.Value.toByteArray();
         int Code = ResultCodes::Success;
@@ -299,15 +292,6 @@ void TSettingsImporter::ImportPictures()
         const std::exception_ptr Error = std::current_exception();
         AtEntry(Section, QByteArray(), [&Error] { std::rethrow_exception(Error); }, Outcome());
     }
-}
-
-QString DuplicateEntryWarning(const QString &FileName, const QByteArray &Section, const QByteArray &Key, int Purpose,
-                              bool Utf8)
-{
-    return QStringLiteral("Файл %1, раздел [%2], ключ \"%3\": настройка %4 уже задана выше; записана первая из "
-                          "её записей, эта пропущена.")
-        .arg(ShownFileName(FileName), QString::fromLatin1(Section), ShownEntryText(Key, Utf8))
-        .arg(Purpose);
 }
 
 void CheckExchangeFile(const TIniFile &File)

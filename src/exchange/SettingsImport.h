@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QLocale>
+#include "exchange/RepeatedEntries.h"
+
 #include <QPair>
 #include <QStringList>
 #include <QVariant>
 
-#include <vector>
+#include <optional>
 
 class TIniFile;
 class TProgress;
@@ -36,8 +38,8 @@ public:
     // refused as the import allows, a password, pictures on a device without picture memory).
     int Written() const { return FWritten; }
     int PassedOver() const { return FPassedOver; }
-    // One warning for each entry passed over because an entry above it set the same setting.
-    const QStringList &Duplicates() const { return FDuplicates; }
+    // The warnings of the entries passed over because an entry above set the same setting.
+    QStringList Duplicates() const { return FRepeated ? FRepeated->Warnings() : QStringList(); }
 
 private:
     void ImportValues();
@@ -48,8 +50,8 @@ private:
     void ImportLast();
     void Step();
     int Purpose(const QByteArray &Key) const;
-    // Whether an entry above set the setting P already; then the entry is passed over, warned of.
-    bool Repeated(std::vector<bool> &Seen, const QByteArray &Section, const QByteArray &Key, int P);
+    // Whether an entry above set the setting already; then the entry is passed over.
+    bool Repeated(TSettingKind Kind, const QByteArray &Key, int P);
     // A write to the device, whose answer says whether the device may have changed.
     template <typename TWrite>
     auto Written(TWrite &&Write);
@@ -71,18 +73,11 @@ private:
     qsizetype FValueCount = 0;
     qsizetype FPictureCount = 0;
     QList<QPair<QByteArray, QByteArray>> FLast; // entries written after all others (the exchange speed)
-    std::vector<bool> FValuesSeen;
-    std::vector<bool> FCaptionsSeen;
-    QStringList FDuplicates;
+    std::optional<TRepeatedEntries> FRepeated;
     bool FDeviceChanged = false;
     int FWritten = 0;
     int FPassedOver = 0;
 };
-
-// The warning for an entry passed over because an entry above it in its section set the same
-// setting: a setting is written once, with its first entry, which is the one a reader shows.
-QString DuplicateEntryWarning(const QString &FileName, const QByteArray &Section, const QByteArray &Key, int Purpose,
-                              bool Utf8);
 
 // Raises, naming the file, when File has none of the sections of an exchange file, or is
 // damaged: cut short (its last line unfinished, or fewer entries than its header counts), grown,
