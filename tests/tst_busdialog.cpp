@@ -2,6 +2,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "driver/DriverAccess.h"
+#include "exchange/Cp1251.h"
 #include "models/Wizard_Models_FR106.h"
 #include "pages/Wizard_PaymentsProp.h"
 #include "platform/StringGrid.h"
@@ -48,6 +49,14 @@ void TypeName(TStringGrid *Grid, const QString &Text)
     Grid->SetEditorMode(false);
 }
 
+QString DeviceCaption(const QVariant &Driver, int Purpose)
+{
+    DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
+    if (DriverAccess::Call(Driver, "GetCaption") != 0)
+        return QStringLiteral("<%1>").arg(DriverAccess::GetText(Driver, "ResultDescription"));
+    return DriverAccess::GetText(Driver, "Caption");
+}
+
 QString DeviceName(QDBusInterface &Device)
 {
     const QVariant driver = QVariant::fromValue<QObject *>(&Device);
@@ -92,6 +101,7 @@ private Q_SLOTS:
     void firstReadingOfAGoneService();
     void toolSeesWhatTheDialogApplied();
     void applyWhileTheToolImportsIsRefusedByName();
+    void fileReplacedDuringTheToolsImportChangesNothing();
 
 private:
     QString StateFile() const { return m_dir.filePath(QStringLiteral("device.json")); }
@@ -292,6 +302,73 @@ void TestBusDialog::applyWhileTheToolImportsIsRefusedByName()
     QCOMPARE(DriverAccess::Call(watching, "GetValue"), 0);
     QCOMPARE(DriverAccess::GetDouble(watching, "Value"), 9.0);
     d.form->reject();
+}
+
+void TestBusDialog::fileReplacedDuringTheToolsImportChangesNothing()
+{
+    // The tool writes the file it checked: once it is at work, another file under the name, even
+    // one with a damaged entry, changes nothing, and its backup undoes exactly what was written.
+    m_service.reset();
+    TBusService slow(StateFile(), {QStringLiteral("--link-baud"), QStringLiteral("9600")});
+    QVERIFY(slow.Start());
+    FpEmulator local;
+    QByteArray checked = "[Values]\r\n";
+    int entries = 0;
+    for (int purpose = 0; purpose < 347 && entries < 60; ++purpose) {
+        double value = 0;
+        if (purpose == 34 || local.readValue(purpose, &value) != 0)
+            continue;
+        checked += QByteArray::number(purpose) + '=' + QByteArray::number(purpose == 60 ? 9.0 : value) + "\r\n";
+        ++entries;
+    }
+    checked += ToCp1251(QStringLiteral("[Captions]\r\n70=\"Первый\"\r\n"));
+    const QString import = m_dir.filePath(QStringLiteral("import.xch"));
+    StoreFile(import, checked);
+
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(ECRXCH_PROGRAM),
+               {QStringLiteral("--device"), QStringLiteral("dbus:") + slow.Name(), QStringLiteral("import"), import});
+    const std::unique_ptr<QDBusInterface> watcher = slow.ConnectAs(QStringLiteral("watcher"));
+    const QVariant watching = QVariant::fromValue<QObject *>(watcher.get());
+    QTRY_VERIFY_WITH_TIMEOUT(DriverAccess::GetText(watching, "ClaimedFor").startsWith(QLatin1String("ecr-xch import")), 20000);
+    const QString original = DeviceCaption(watching, 71);
+    // In place and under a new inode alike: the tool has the file it read.
+    const QByteArray replacement = ToCp1251(QStringLiteral("[Values]\r\n60=2\r\n61=5\r\n[Captions]\r\n70=\"Второй\"\r\n"
+                                                           "71=\"Чужой\"\r\nbad=1\r\n"));
+    StoreFile(import, replacement);
+    const QString renamed = m_dir.filePath(QStringLiteral("other.xch"));
+    StoreFile(renamed, replacement);
+    QVERIFY(QFile::remove(import) && QFile::rename(renamed, import));
+
+    QVERIFY(tool.waitForFinished(120000));
+    const QString output = QString::fromUtf8(tool.readAll());
+    QVERIFY2(tool.exitCode() == 0, qPrintable(output));
+    // Each entry of the checked file, written or passed over, and not one more.
+    const QRegularExpressionMatch counts = QRegularExpression(QStringLiteral("(\\d+) entries written, (\\d+) passed over")).match(output);
+    QVERIFY2(counts.hasMatch(), qPrintable(output));
+    QCOMPARE(counts.captured(1).toInt() + counts.captured(2).toInt(), entries + 1);
+    DriverAccess::Put(watching, "ValuePurpose", 60);
+    QCOMPARE(DriverAccess::Call(watching, "GetValue"), 0);
+    QCOMPARE(DriverAccess::GetDouble(watching, "Value"), 9.0);
+    DriverAccess::Put(watching, "ValuePurpose", 61);
+    QCOMPARE(DriverAccess::Call(watching, "GetValue"), 0);
+    double held61 = 0;
+    QCOMPARE(local.readValue(61, &held61), 0);
+    QCOMPARE(DriverAccess::GetDouble(watching, "Value"), held61);
+    QCOMPARE(DeviceCaption(watching, 70), QStringLiteral("Первый"));
+    QCOMPARE(DeviceCaption(watching, 71), original);
+
+    // The backup holds the settings the checked file wrote, as they were before.
+    const QDir backups(m_dir.filePath(QStringLiteral("data/Orvan/DRIVERS/backups")));
+    const QStringList made = backups.entryList(QDir::Files);
+    QCOMPARE(made.size(), 1);
+    const QByteArray backup = FileBytes(backups.filePath(made.first()));
+    QVERIFY2(backup.contains("\r\n60=" + QByteArray::number(local.value(60)) + "\r\n"), backup.constData());
+    QVERIFY(backup.contains(ToCp1251(QStringLiteral("\r\n70=\"%1\"\r\n").arg(local.caption(70)))));
 }
 
 QTEST_MAIN(TestBusDialog)
