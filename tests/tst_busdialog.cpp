@@ -309,12 +309,13 @@ void TestBusDialog::fileReplacedDuringTheToolsImportChangesNothing()
     // The tool writes the file it checked: once it is at work, another file under the name, even
     // one with a damaged entry, changes nothing, and its backup undoes exactly what was written.
     m_service.reset();
-    TBusService slow(StateFile(), {QStringLiteral("--link-baud"), QStringLiteral("9600")});
+    // A slow link, so that the backup, made between the claim and the first write, takes its time.
+    TBusService slow(StateFile(), {QStringLiteral("--link-baud"), QStringLiteral("2400")});
     QVERIFY(slow.Start());
     FpEmulator local;
     QByteArray checked = "[Values]\r\n";
     int entries = 0;
-    for (int purpose = 0; purpose < 347 && entries < 60; ++purpose) {
+    for (int purpose = 0; purpose < 347 && entries < 30; ++purpose) {
         double value = 0;
         if (purpose == 34 || local.readValue(purpose, &value) != 0)
             continue;
