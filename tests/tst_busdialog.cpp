@@ -315,9 +315,9 @@ void TestBusDialog::fileReplacedDuringTheToolsImportChangesNothing()
     FpEmulator local;
     QByteArray checked = "[Values]\r\n";
     int entries = 0;
-    for (int purpose = 0; purpose < 347 && entries < 30; ++purpose) {
+    for (int purpose = 0; purpose <= 60; ++purpose) {
         double value = 0;
-        if (purpose == 34 || local.readValue(purpose, &value) != 0)
+        if (purpose == 34 || (entries >= 30 && purpose != 60) || local.readValue(purpose, &value) != 0)
             continue;
         checked += QByteArray::number(purpose) + '=' + QByteArray::number(purpose == 60 ? 9.0 : value) + "\r\n";
         ++entries;
