@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int Row = 2;         // payment method 2
@@ -48,6 +52,38 @@ void TypeName(TStringGrid *Grid, const QString &Text)
     TypeText(editor, Text);
     Grid->SetEditorMode(false);
 }
+
+// Tells when a reader has closed the file it opened: it has read what it reads of it.
+class TReadWatch
+{
+public:
+    explicit TReadWatch(const QString &Path)
+        : FFd(inotify_init1(IN_CLOEXEC)),
+          FWatch(FFd < 0 ? -1 : inotify_add_watch(FFd, QFile::encodeName(Path).constData(), IN_CLOSE_NOWRITE))
+    {
+    }
+    ~TReadWatch()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TReadWatch(const TReadWatch &) = delete;
+    TReadWatch &operator=(const TReadWatch &) = delete;
+
+    bool IsValid() const { return FWatch >= 0; }
+    bool Wait(int TimeoutMs) const
+    {
+        pollfd Poll{FFd, POLLIN, 0};
+        if (::poll(&Poll, 1, TimeoutMs) != 1)
+            return false;
+        alignas(inotify_event) char Events[4096];
+        return ::read(FFd, Events, sizeof Events) > 0;
+    }
+
+private:
+    int FFd;
+    int FWatch;
+};
 
 QString DeviceCaption(const QVariant &Driver, int Purpose)
 {
@@ -312,32 +348,44 @@ void TestBusDialog::fileReplacedDuringTheToolsImportChangesNothing()
     // A slow link, so that the backup, made between the claim and the first write, takes its time.
     TBusService slow(StateFile(), {QStringLiteral("--link-baud"), QStringLiteral("2400")});
     QVERIFY(slow.Start());
+    // The device's own values and captions but two: the value 60 and the caption 70.
     FpEmulator local;
     QByteArray checked = "[Values]\r\n";
     int entries = 0;
     for (int purpose = 0; purpose <= 60; ++purpose) {
         double value = 0;
-        if (purpose == 34 || (entries >= 30 && purpose != 60) || local.readValue(purpose, &value) != 0)
+        if (purpose == 34 || (entries >= 10 && purpose != 60) || local.readValue(purpose, &value) != 0)
             continue;
         checked += QByteArray::number(purpose) + '=' + QByteArray::number(purpose == 60 ? 9.0 : value) + "\r\n";
         ++entries;
     }
-    checked += ToCp1251(QStringLiteral("[Captions]\r\n70=\"Первый\"\r\n"));
+    checked += "[Captions]\r\n";
+    for (int purpose = 66; purpose < 86; ++purpose) {
+        QString text;
+        int length = 0;
+        if (local.readCaption(purpose, &text, &length) != 0)
+            continue;
+        checked += ToCp1251(QStringLiteral("%1=\"%2\"\r\n").arg(purpose).arg(purpose == 70 ? QStringLiteral("Первый") : text));
+        ++entries;
+    }
     const QString import = m_dir.filePath(QStringLiteral("import.xch"));
     StoreFile(import, checked);
 
+    const std::unique_ptr<QDBusInterface> watcher = slow.ConnectAs(QStringLiteral("watcher"));
+    const QVariant watching = QVariant::fromValue<QObject *>(watcher.get());
+    const QString original = DeviceCaption(watching, 71);
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     tool.setProcessEnvironment(environment);
+    const TReadWatch read(import);
+    QVERIFY(read.IsValid());
     tool.start(QStringLiteral(ECRXCH_PROGRAM),
                {QStringLiteral("--device"), QStringLiteral("dbus:") + slow.Name(), QStringLiteral("import"), import});
-    const std::unique_ptr<QDBusInterface> watcher = slow.ConnectAs(QStringLiteral("watcher"));
-    const QVariant watching = QVariant::fromValue<QObject *>(watcher.get());
-    QTRY_VERIFY_WITH_TIMEOUT(DriverAccess::GetText(watching, "ClaimedFor").startsWith(QLatin1String("ecr-xch import")), 20000);
-    const QString original = DeviceCaption(watching, 71);
-    // In place and under a new inode alike: the tool has the file it read.
+    // Replaced as soon as the tool has read it: from then on the tool has what it checked.
+    QVERIFY(read.Wait(120000));
+    // In place and under a new inode alike.
     const QByteArray replacement = ToCp1251(QStringLiteral("[Values]\r\n60=2\r\n61=5\r\n[Captions]\r\n70=\"Второй\"\r\n"
                                                            "71=\"Чужой\"\r\nbad=1\r\n"));
     StoreFile(import, replacement);
@@ -351,7 +399,7 @@ void TestBusDialog::fileReplacedDuringTheToolsImportChangesNothing()
     // Each entry of the checked file, written or passed over, and not one more.
     const QRegularExpressionMatch counts = QRegularExpression(QStringLiteral("(\\d+) entries written, (\\d+) passed over")).match(output);
     QVERIFY2(counts.hasMatch(), qPrintable(output));
-    QCOMPARE(counts.captured(1).toInt() + counts.captured(2).toInt(), entries + 1);
+    QCOMPARE(counts.captured(1).toInt() + counts.captured(2).toInt(), entries);
     DriverAccess::Put(watching, "ValuePurpose", 60);
     QCOMPARE(DriverAccess::Call(watching, "GetValue"), 0);
     QCOMPARE(DriverAccess::GetDouble(watching, "Value"), 9.0);
