@@ -11,8 +11,8 @@
 #include <qt_windows.h>
 #include <io.h>
 #else
-#include <csignal>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -373,7 +373,7 @@ bool TSafeFile::OpenUnnamed(std::optional<QFileDevice::Permissions> Birth)
                         .arg(QDir::toNativeSeparators(FFolder), SystemError()));
     }
     // Without /proc it could neither be named nor written by name.
-    if (::access(QFile::encodeName(DescriptorPath(Descriptor)).constData(), W_OK) != 0) {
+    if (::access(QFile::encodeName(DescriptorPath(Descriptor)).constData(), F_OK) != 0) {
         ::close(Descriptor);
         return false;
     }
