@@ -63,13 +63,14 @@ constexpr int ChildRefused = 1;
 constexpr int ChildKeptRights = 2;
 constexpr int ChildWriteFailed = 3;
 
-// The calls the writer makes where the folder makes no unnamed file, when Named.
+// As a file system that makes no unnamed file answers.
 int Unsupported(const QByteArray &, unsigned)
 {
     errno = EOPNOTSUPP;
     return -1;
 }
 
+// The real calls; when Named, as where the folder makes no unnamed file.
 TSafeFileCalls CallsFor(bool Named)
 {
     TSafeFileCalls Calls = TSafeFileCalls::Real();
