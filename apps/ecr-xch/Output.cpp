@@ -1,12 +1,39 @@
 #include "Output.h"
 
+#include "FileNames.h"
+
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdio>
 
+namespace {
+
+QJsonValue ShownNames(const QJsonValue &Value)
+{
+    if (Value.isString())
+        return FileNames::Shown(Value.toString());
+    if (Value.isArray()) {
+        QJsonArray Result;
+        for (const QJsonValue &Item : Value.toArray())
+            Result.append(ShownNames(Item));
+        return Result;
+    }
+    if (Value.isObject()) {
+        const QJsonObject Object = Value.toObject();
+        QJsonObject Result;
+        for (auto It = Object.begin(); It != Object.end(); ++It)
+            Result.insert(It.key(), ShownNames(It.value()));
+        return Result;
+    }
+    return Value;
+}
+
+} // namespace
+
 void PrintLine(FILE *Stream, const QString &Text)
 {
-    const QByteArray Bytes = Text.toUtf8() + '\n';
+    const QByteArray Bytes = FileNames::Shown(Text).toUtf8() + '\n';
     std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), Stream);
     std::fflush(Stream);
 }
@@ -49,7 +76,7 @@ void TOutput::Line(const QString &Text)
 void TOutput::Flush()
 {
     if (FJson)
-        PrintLine(stdout, QString::fromUtf8(QJsonDocument(FDocument).toJson(QJsonDocument::Compact)));
+        PrintLine(stdout, QString::fromUtf8(QJsonDocument(ShownNames(FDocument).toObject()).toJson(QJsonDocument::Compact)));
 }
 
 void TOutput::Error(const QString &Message)
