@@ -70,6 +70,7 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     if (Options.DryRun)
         return DryRun(Options, File, Device, Out);
 
+    Device.CheckWritable();
     // From the backup to the last entry, no other program's writes come between: the backup undoes
     // exactly this import.
     TDeviceClaim Claim(Device.Driver(), QStringLiteral("ecr-xch import %1").arg(Options.File));

@@ -1,13 +1,39 @@
 #include "Output.h"
 
+#include "FileNames.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdio>
 
+namespace {
+
+QJsonValue ShownNames(const QJsonValue &Value)
+{
+    if (Value.isString())
+        return FileNames::Shown(Value.toString());
+    if (Value.isArray()) {
+        QJsonArray Result;
+        for (const QJsonValue &Item : Value.toArray())
+            Result.append(ShownNames(Item));
+        return Result;
+    }
+    if (Value.isObject()) {
+        const QJsonObject Object = Value.toObject();
+        QJsonObject Result;
+        for (auto It = Object.begin(); It != Object.end(); ++It)
+            Result.insert(It.key(), ShownNames(It.value()));
+        return Result;
+    }
+    return Value;
+}
+
+} // namespace
+
 void PrintLine(FILE *Stream, const QString &Text)
 {
-    const QByteArray Bytes = Text.toUtf8() + '\n';
+    const QByteArray Bytes = FileNames::Shown(Text).toUtf8() + '\n';
     std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), Stream);
     std::fflush(Stream);
 }
@@ -99,7 +125,7 @@ void TOutput::Item(const QJsonValue &Value)
     if (!FFirstItem)
         Print(",");
     FFirstItem = false;
-    Print(JsonText(Value));
+    Print(JsonText(ShownNames(Value)));
 }
 
 void TOutput::EndList()
@@ -115,7 +141,7 @@ void TOutput::Flush()
     if (!FJson)
         return;
     EndList();
-    QJsonObject Rest = FDocument;
+    QJsonObject Rest = ShownNames(FDocument).toObject();
     for (const QString &Key : std::as_const(FListed))
         Rest.remove(Key);
     if (!FStarted) {

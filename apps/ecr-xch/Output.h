@@ -9,7 +9,8 @@
 
 #include <cstdio>
 
-// What a command prints: text lines on stdout, or with --json one JSON document instead.
+// What a command prints: text lines on stdout, or with --json one JSON document instead. A file
+// name is shown as FileNames::Shown() shows it, in text and JSON alike.
 class TOutput
 {
 public:
@@ -48,7 +49,7 @@ private:
     QStringList FListed;    // the members printed as lists
 };
 
-// Writes Text and a line end to the stream, in UTF-8.
+// Writes Text, its file names shown, and a line end to the stream, in UTF-8.
 void PrintLine(FILE *Stream, const QString &Text);
 
 // A message of several lines (where, then why) as one line.
