@@ -34,6 +34,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +122,52 @@ QByteArray DrainUntilFinished(int Reader, QProcess &Process)
     return Bytes;
 }
 
+// Under root, the test's folder handed to an unprivileged user and the child run as that user,
+// whom permissions bind; the folder is root's again when this goes. Otherwise nothing changes.
+class TAsNobody
+{
+public:
+    explicit TAsNobody(const QString &Folder) : FFolder(::geteuid() == 0 ? Folder : QString())
+    {
+        if (!FFolder.isEmpty())
+            Own(FFolder, Nobody);
+    }
+    ~TAsNobody()
+    {
+        if (!FFolder.isEmpty())
+            Own(FFolder, 0);
+    }
+    TAsNobody(const TAsNobody &) = delete;
+    TAsNobody &operator=(const TAsNobody &) = delete;
+
+    std::function<void()> ChildSetUp() const
+    {
+        if (FFolder.isEmpty())
+            return {};
+        return [] {
+            // A child that kept its rights would prove nothing.
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0 || ::setuid(0) == 0)
+                ::_exit(99);
+        };
+    }
+
+private:
+    static constexpr uid_t Nobody = 65534;
+
+    static void Own(const QString &Path, uid_t Owner)
+    {
+        const QByteArray Name = QFile::encodeName(Path);
+        if (::lchown(Name.constData(), Owner, Owner) != 0)
+            qWarning("cannot hand %s over: %s", Name.constData(), std::strerror(errno));
+        if (QFileInfo(Path).isDir() && !QFileInfo(Path).isSymLink()) {
+            for (const QString &Entry : QDir(Path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                Own(QDir(Path).filePath(Entry), Owner);
+        }
+    }
+
+    QString FFolder;
+};
+
 } // namespace
 
 class TestEcrXch : public QObject
@@ -165,6 +212,7 @@ private Q_SLOTS:
     void namesThatAreNotUtf8();
     void importIntoUnwritableState_data();
     void importIntoUnwritableState();
+    void unreadableFileRefused();
 };
 
 void TestEcrXch::Prepare(QProcess &Process) const
@@ -787,8 +835,6 @@ void TestEcrXch::importIntoUnwritableState()
     QFETCH(bool, unprivileged);
     QFETCH(QString, message);
 
-    if (unprivileged && ::geteuid() == 0)
-        QSKIP("permissions do not keep root from writing");
     const QString Locked = FDir.filePath(QStringLiteral("locked"));
     switch (TUnwritable(kind)) {
     case TUnwritable::FolderIsAFile:
@@ -812,8 +858,11 @@ void TestEcrXch::importIntoUnwritableState()
     StoreFile(FDir.filePath(QStringLiteral("settings.xch")), ExchangeText(QStringLiteral("[Values]\n60=9\n")));
     const QByteArray Before = FileBytes(StateFile());
 
+    // Permissions do not keep root from writing: run as a user they bind.
+    const TAsNobody Nobody(unprivileged ? FDir.path() : QString());
     const RRun Result = Run({QStringLiteral("--device"), QStringLiteral("state:") + state, QStringLiteral("import"),
-                             QStringLiteral("settings.xch")});
+                             QStringLiteral("settings.xch")},
+                            Nobody.ChildSetUp());
     QCOMPARE(Result.Status, 2);
     QVERIFY2(Result.Err.startsWith(QStringLiteral("ecr-xch: ")) && Result.Err.count(QLatin1Char('\n')) == 1,
              qPrintable(Result.Err));
@@ -822,6 +871,18 @@ void TestEcrXch::importIntoUnwritableState()
     // Refused before the backup.
     QVERIFY(!QFileInfo::exists(BackupFolder()));
     QCOMPARE(FileBytes(StateFile()), Before);
+}
+
+void TestEcrXch::unreadableFileRefused()
+{
+    const QString File = FDir.filePath(QStringLiteral("secret.xch"));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+    QVERIFY(QFile::setPermissions(File, QFileDevice::WriteOwner));
+    const TAsNobody Nobody(FDir.path());
+    const RRun Result = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), File}, Nobody.ChildSetUp());
+    QCOMPARE(Result.Status, 2);
+    QVERIFY2(Result.Err.startsWith(QStringLiteral("ecr-xch: ")) && Result.Err.contains(File), qPrintable(Result.Err));
+    QVERIFY(!QFileInfo::exists(BackupFolder()));
 }
 
 QTEST_MAIN(TestEcrXch)
