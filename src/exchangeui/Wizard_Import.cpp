@@ -40,7 +40,7 @@ bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged
 QString ImportWarningsText(const QStringList &Warnings)
 {
     constexpr qsizetype Shown = 5; // a box the screen still holds
-    QString Text = QStringLiteral("Настройки импортированы, но не все записи файла:");
+    QString Text = QStringLiteral("Настройки импортированы. Пропущены повторные записи файла:");
     for (const QString &Warning : Warnings.first(qMin(Shown, Warnings.size())))
         Text += QStringLiteral("\n") + Warning;
     if (Warnings.size() > Shown)
