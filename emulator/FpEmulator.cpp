@@ -1,6 +1,7 @@
 #include "FpEmulator.h"
 
 #include "FpResultCodes.h"
+#include "platform/FileRead.h"
 #include "platform/SafeFile.h"
 
 #include <QDateTime>
@@ -516,13 +517,25 @@ bool FpEmulator::loadState(const QString &path, QString *error)
             *error = QStringLiteral("cannot load the device state from %1: %2").arg(path, reason);
         return false;
     };
-    QFile file(path);
-    if (!file.exists())
+    // Far above any state: the picture memory, the largest part, holds 64 KB.
+    constexpr qint64 MaxStateSize = qint64(16) * 1024 * 1024;
+    const RFileRead file = ReadWholeFile(path, MaxStateSize);
+    switch (file.Outcome) {
+    case RFileRead::Read:
+        break;
+    case RFileRead::Missing:
         return fail(QStringLiteral("the file does not exist"));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    case RFileRead::Folder:
+        return fail(QStringLiteral("it is a folder"));
+    case RFileRead::NotRegular:
+        return fail(QStringLiteral("it is not a regular file (a pipe or a device)"));
+    case RFileRead::TooLarge:
+        return fail(QStringLiteral("the file is larger than %1 MB").arg(MaxStateSize / (1024 * 1024)));
+    case RFileRead::Failed:
+        return fail(file.Error);
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(file.Bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return fail(QStringLiteral("not a JSON document (%1 at offset %2)")
                         .arg(parseError.errorString()).arg(parseError.offset));

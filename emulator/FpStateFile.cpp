@@ -2,14 +2,17 @@
 
 #include "FpEmulator.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+
 #ifdef Q_OS_UNIX
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#else
-#include <QFileInfo>
 #endif
 
 namespace FpStateFile {
@@ -65,7 +68,52 @@ LoadResult refused(const QString &error)
             error + QStringLiteral("; move it away or name another state file")};
 }
 
+// Beside the file itself when the path is a link, so that every path to the file shares its lock.
+QString lockFileName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical) + QStringLiteral(".lock");
+}
+
+QString holderOf(const QLockFile &lockFile, const QString &lockFileName)
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    // A lock file being written or replaced this very moment tells nothing yet.
+    if (!lockFile.getLockInfo(&pid, &host, &program))
+        return QStringLiteral("another program (see %1)").arg(lockFileName);
+    QString holder = QStringLiteral("%1 (pid %2")
+                         .arg(program.isEmpty() ? QStringLiteral("another program") : program)
+                         .arg(pid);
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        holder += QStringLiteral(" on %1").arg(host);
+    return holder + QLatin1Char(')');
+}
+
 } // namespace
+
+Lock::Lock(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return;
+    const QString name = lockFileName(path);
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    auto lockFile = std::make_unique<QLockFile>(name);
+    // Stale only once its holder is gone, however long that one has held the file.
+    lockFile->setStaleLockTime(0);
+    if (lockFile->tryLock(0)) {
+        m_lockFile = std::move(lockFile);
+        return;
+    }
+    if (lockFile->error() == QLockFile::LockFailedError)
+        m_message = QStringLiteral("the device state file %1 is in use by %2; try again when it has ended")
+                        .arg(path, holderOf(*lockFile, name));
+}
+
+Lock::~Lock() = default;
 
 LoadResult load(FpEmulator &device, const QString &path)
 {

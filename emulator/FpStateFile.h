@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class FpEmulator;
+class QLockFile;
 
 // Loading the emulated device from its state file, alike in every program. A file that is not
 // there yet is the default device, which the program saves there later. A file that is there but
@@ -23,5 +26,33 @@ struct LoadResult
 // would block the reading, and a device such as /dev/zero would never end it. A refused file is
 // left as it is, and so is the device.
 LoadResult load(FpEmulator &device, const QString &path);
+
+// A state file held for one program's whole use of it, so that no other program's device
+// overwrites what this one saves there, or is overwritten by it: a lock file beside the file
+// (symbolic links followed), "<file>.lock", which names the holder's program and pid. A holder
+// that died leaves its lock stale, and the next program takes it over. Taken at once or refused,
+// never waited for; released when the object goes.
+//
+// The folder is made when it is missing, as the programs make it when they save. Where no lock
+// file can be made (a folder that takes no new file), the state file cannot be replaced there
+// either, since its new content is written beside it first: it can only be read, and is not
+// locked. Anything there but a plain file is not locked either; load() refuses it.
+class Lock
+{
+public:
+    explicit Lock(const QString &path);
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+    // True when another program holds the file; message() then says so in one line, naming the
+    // file and, where the lock file tells, the holder.
+    bool refused() const { return !m_message.isEmpty(); }
+    QString message() const { return m_message; }
+
+private:
+    std::unique_ptr<QLockFile> m_lockFile;
+    QString m_message;
+};
 
 } // namespace FpStateFile

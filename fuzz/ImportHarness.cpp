@@ -29,13 +29,17 @@ void Import(QByteArrayView Input)
     const QVariant Driver = QVariant::fromValue<QObject *>(&Device);
     {
         const TIniFile File(Path);
+        bool Checked = false;
         try {
             TSettingsImporter Importer(Driver, File);
+            Checked = true;
             Check(Importer.StepCount() >= 0, "negative step count");
             Importer.Run(nullptr);
         } catch (const Exception &E) {
             // A refusal is an answer; it must say something.
             Check(!E.message().isEmpty(), "an import error without a message");
+            // A file refused as a whole (damaged, cut short) never reaches the device.
+            Check(Checked || Device.trace().isEmpty(), "a refused file reached the device");
         }
     }
     // Whatever the file held, the device's picture memory stays what it can read back.

@@ -33,6 +33,7 @@ void Export(const QString &Path, const QLocale &Locale)
         nullptr, Locale);
     Exporter.ExportHeader();
     Exporter.ExportAllSettings();
+    SealExchangeFile(File);
 }
 
 } // namespace

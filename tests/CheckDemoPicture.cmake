@@ -1,8 +1,8 @@
 # Runs the host program with ARGS (separated by "|") and --screenshot FILE, then checks that it
 # succeeded and that FILE is a PNG from MIN_SIZE up to MAX_SIZE (each WIDTHxHEIGHT): the size of
-# the window it was to render. With DAMAGED, an exchange file cut short in the middle of an entry
-# is written to that path first. With SAYS, what the program tells on its error output must hold
-# that text.
+# the window it was to render. With DAMAGED, an exchange file with a damaged entry (a value that
+# is no number) is written to that path first. With SAYS, what the program tells on its error
+# output must hold that text.
 foreach(variable PROGRAM FILE MIN_SIZE MAX_SIZE)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "CheckDemoPicture.cmake needs -D${variable}=...")
@@ -10,7 +10,7 @@ foreach(variable PROGRAM FILE MIN_SIZE MAX_SIZE)
 endforeach()
 
 if(DAMAGED)
-    file(WRITE "${DAMAGED}" "[ECR]\r\nModelNumber=106\r\n[Values]\r\n0=1\r\n1=1\r\n2=")
+    file(WRITE "${DAMAGED}" "[ECR]\r\nModelNumber=106\r\n[Values]\r\n0=1\r\n1=1\r\n2=1,,5\r\n")
 endif()
 file(REMOVE "${FILE}")
 # Every run from the settings of a first run: the tab the dialog opens on is the one saved last.

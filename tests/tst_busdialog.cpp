@@ -2,6 +2,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "driver/DriverAccess.h"
+#include "exchange/Cp1251.h"
 #include "models/Wizard_Models_FR106.h"
 #include "pages/Wizard_PaymentsProp.h"
 #include "platform/StringGrid.h"
@@ -14,6 +15,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +51,46 @@ void TypeName(TStringGrid *Grid, const QString &Text)
     editor->selectAll();
     TypeText(editor, Text);
     Grid->SetEditorMode(false);
+}
+
+// Tells when a reader has closed the file it opened: it has read what it reads of it.
+class TReadWatch
+{
+public:
+    explicit TReadWatch(const QString &Path)
+        : FFd(inotify_init1(IN_CLOEXEC)),
+          FWatch(FFd < 0 ? -1 : inotify_add_watch(FFd, QFile::encodeName(Path).constData(), IN_CLOSE_NOWRITE))
+    {
+    }
+    ~TReadWatch()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TReadWatch(const TReadWatch &) = delete;
+    TReadWatch &operator=(const TReadWatch &) = delete;
+
+    bool IsValid() const { return FWatch >= 0; }
+    bool Wait(int TimeoutMs) const
+    {
+        pollfd Poll{FFd, POLLIN, 0};
+        if (::poll(&Poll, 1, TimeoutMs) != 1)
+            return false;
+        alignas(inotify_event) char Events[4096];
+        return ::read(FFd, Events, sizeof Events) > 0;
+    }
+
+private:
+    int FFd;
+    int FWatch;
+};
+
+QString DeviceCaption(const QVariant &Driver, int Purpose)
+{
+    DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
+    if (DriverAccess::Call(Driver, "GetCaption") != 0)
+        return QStringLiteral("<%1>").arg(DriverAccess::GetText(Driver, "ResultDescription"));
+    return DriverAccess::GetText(Driver, "Caption");
 }
 
 QString DeviceName(QDBusInterface &Device)
@@ -92,6 +137,7 @@ private Q_SLOTS:
     void firstReadingOfAGoneService();
     void toolSeesWhatTheDialogApplied();
     void applyWhileTheToolImportsIsRefusedByName();
+    void fileReplacedDuringTheToolsImportChangesNothing();
 
 private:
     QString StateFile() const { return m_dir.filePath(QStringLiteral("device.json")); }
@@ -292,6 +338,86 @@ void TestBusDialog::applyWhileTheToolImportsIsRefusedByName()
     QCOMPARE(DriverAccess::Call(watching, "GetValue"), 0);
     QCOMPARE(DriverAccess::GetDouble(watching, "Value"), 9.0);
     d.form->reject();
+}
+
+void TestBusDialog::fileReplacedDuringTheToolsImportChangesNothing()
+{
+    // The tool writes the file it checked: once it is at work, another file under the name, even
+    // one with a damaged entry, changes nothing, and its backup undoes exactly what was written.
+    m_service.reset();
+    // A slow link, so that the backup, made between the claim and the first write, takes its time.
+    TBusService slow(StateFile(), {QStringLiteral("--link-baud"), QStringLiteral("2400")});
+    QVERIFY(slow.Start());
+    // The device's own values and captions but two: the value 60 and the caption 70.
+    FpEmulator local;
+    QByteArray checked = "[Values]\r\n";
+    int entries = 0;
+    for (int purpose = 0; purpose <= 60; ++purpose) {
+        double value = 0;
+        if (purpose == 34 || (entries >= 10 && purpose != 60) || local.readValue(purpose, &value) != 0)
+            continue;
+        checked += QByteArray::number(purpose) + '=' + QByteArray::number(purpose == 60 ? 9.0 : value) + "\r\n";
+        ++entries;
+    }
+    checked += "[Captions]\r\n";
+    for (int purpose = 66; purpose < 86; ++purpose) {
+        QString text;
+        int length = 0;
+        if (local.readCaption(purpose, &text, &length) != 0)
+            continue;
+        checked += ToCp1251(QStringLiteral("%1=\"%2\"\r\n").arg(purpose).arg(purpose == 70 ? QStringLiteral("Первый") : text));
+        ++entries;
+    }
+    const QString import = m_dir.filePath(QStringLiteral("import.xch"));
+    StoreFile(import, checked);
+
+    const std::unique_ptr<QDBusInterface> watcher = slow.ConnectAs(QStringLiteral("watcher"));
+    const QVariant watching = QVariant::fromValue<QObject *>(watcher.get());
+    const QString original = DeviceCaption(watching, 71);
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+    tool.setProcessEnvironment(environment);
+    const TReadWatch read(import);
+    QVERIFY(read.IsValid());
+    tool.start(QStringLiteral(ECRXCH_PROGRAM),
+               {QStringLiteral("--device"), QStringLiteral("dbus:") + slow.Name(), QStringLiteral("import"), import});
+    // Replaced as soon as the tool has read it: from then on the tool has what it checked.
+    QVERIFY(read.Wait(120000));
+    // In place and under a new inode alike.
+    const QByteArray replacement = ToCp1251(QStringLiteral("[Values]\r\n60=2\r\n61=5\r\n[Captions]\r\n70=\"Второй\"\r\n"
+                                                           "71=\"Чужой\"\r\nbad=1\r\n"));
+    StoreFile(import, replacement);
+    const QString renamed = m_dir.filePath(QStringLiteral("other.xch"));
+    StoreFile(renamed, replacement);
+    QVERIFY(QFile::remove(import) && QFile::rename(renamed, import));
+
+    QVERIFY(tool.waitForFinished(120000));
+    const QString output = QString::fromUtf8(tool.readAll());
+    QVERIFY2(tool.exitCode() == 0, qPrintable(output));
+    // Each entry of the checked file, written or passed over, and not one more.
+    const QRegularExpressionMatch counts = QRegularExpression(QStringLiteral("(\\d+) entries written, (\\d+) passed over")).match(output);
+    QVERIFY2(counts.hasMatch(), qPrintable(output));
+    QCOMPARE(counts.captured(1).toInt() + counts.captured(2).toInt(), entries);
+    DriverAccess::Put(watching, "ValuePurpose", 60);
+    QCOMPARE(DriverAccess::Call(watching, "GetValue"), 0);
+    QCOMPARE(DriverAccess::GetDouble(watching, "Value"), 9.0);
+    DriverAccess::Put(watching, "ValuePurpose", 61);
+    QCOMPARE(DriverAccess::Call(watching, "GetValue"), 0);
+    double held61 = 0;
+    QCOMPARE(local.readValue(61, &held61), 0);
+    QCOMPARE(DriverAccess::GetDouble(watching, "Value"), held61);
+    QCOMPARE(DeviceCaption(watching, 70), QStringLiteral("Первый"));
+    QCOMPARE(DeviceCaption(watching, 71), original);
+
+    // The backup holds the settings the checked file wrote, as they were before.
+    const QDir backups(m_dir.filePath(QStringLiteral("data/Orvan/DRIVERS/backups")));
+    const QStringList made = backups.entryList(QDir::Files);
+    QCOMPARE(made.size(), 1);
+    const QByteArray backup = FileBytes(backups.filePath(made.first()));
+    QVERIFY2(backup.contains("\r\n60=" + QByteArray::number(local.value(60)) + "\r\n"), backup.constData());
+    QVERIFY(backup.contains(ToCp1251(QStringLiteral("\r\n70=\"%1\"\r\n").arg(local.caption(70)))));
 }
 
 QTEST_MAIN(TestBusDialog)

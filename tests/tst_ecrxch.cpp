@@ -9,19 +9,33 @@
 #include "exchangeui/Wizard_Export.h"
 #include "exchangeui/Wizard_SelectSettings.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +56,118 @@ QByteArray ExchangeText(const QString &Text)
     return ToCp1251(Lines);
 }
 
+// Why a state file cannot be written.
+enum class TUnwritable { FolderIsAFile, LinkIntoMissingFolder, ReadOnlyFile, ReadOnlyFolder };
+
+// A file named by bytes that Qt's file classes would take as text.
+QByteArray RawFileBytes(const QByteArray &Name)
+{
+    std::ifstream File(Name.constData(), std::ios::binary);
+    const std::string Bytes{std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+    return File ? QByteArray::fromStdString(Bytes) : QByteArray();
+}
+
+void StoreRawFile(const QByteArray &Name, const QByteArray &Bytes)
+{
+    std::ofstream File(Name.constData(), std::ios::binary | std::ios::trunc);
+    File.write(Bytes.constData(), Bytes.size());
+    QVERIFY2(File.flush(), Name.constData());
+}
+
+// The signals that stop ecr-xch, blocked in a new process before it runs ecr-xch: one sent then
+// waits until the program has set its handling and lets them through, and so stops the work at
+// its very first step.
+void BlockStopSignals()
+{
+    sigset_t Set;
+    sigemptyset(&Set);
+    for (const int Number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&Set, Number);
+    ::sigprocmask(SIG_BLOCK, &Set, nullptr);
+}
+
+// Fills a FIFO to the brim through a writer of its own; the reader must be open.
+bool FillFifo(const QString &Fifo)
+{
+    const int Writer = ::open(QFile::encodeName(Fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Writer < 0)
+        return false;
+    // Whole pages first, then single bytes into what is left of the last one.
+    for (const qsizetype Chunk : {qsizetype(4096), qsizetype(1)}) {
+        const QByteArray Filler(Chunk, '.');
+        while (::write(Writer, Filler.constData(), size_t(Filler.size())) > 0) {
+        }
+    }
+    const bool Full = errno == EAGAIN;
+    ::close(Writer);
+    return Full;
+}
+
+// Everything a process writes into the FIFO that Reader (non-blocking) reads, until it ends.
+QByteArray DrainUntilFinished(int Reader, QProcess &Process)
+{
+    QByteArray Bytes;
+    const auto ReadAll = [&Bytes, Reader] {
+        char Buffer[65536];
+        ssize_t Got = 0;
+        while ((Got = ::read(Reader, Buffer, sizeof Buffer)) > 0)
+            Bytes.append(Buffer, Got);
+    };
+    const QDeadlineTimer Deadline(120000);
+    while (Process.state() != QProcess::NotRunning && !Deadline.hasExpired()) {
+        ReadAll();
+        Process.waitForFinished(10);
+    }
+    ReadAll();
+    return Bytes;
+}
+
+// Under root, the test's folder handed to an unprivileged user and the child run as that user,
+// whom permissions bind; the folder is root's again when this goes. Otherwise nothing changes.
+class TAsNobody
+{
+public:
+    explicit TAsNobody(const QString &Folder) : FFolder(::geteuid() == 0 ? Folder : QString())
+    {
+        if (!FFolder.isEmpty())
+            Own(FFolder, Nobody);
+    }
+    ~TAsNobody()
+    {
+        if (!FFolder.isEmpty())
+            Own(FFolder, 0);
+    }
+    TAsNobody(const TAsNobody &) = delete;
+    TAsNobody &operator=(const TAsNobody &) = delete;
+
+    std::function<void()> ChildSetUp() const
+    {
+        if (FFolder.isEmpty())
+            return {};
+        return [] {
+            // A child that kept its rights would prove nothing.
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0 || ::setuid(0) == 0)
+                ::_exit(99);
+        };
+    }
+
+private:
+    static constexpr uid_t Nobody = 65534;
+
+    static void Own(const QString &Path, uid_t Owner)
+    {
+        const QByteArray Name = QFile::encodeName(Path);
+        if (::lchown(Name.constData(), Owner, Owner) != 0)
+            qWarning("cannot hand %s over: %s", Name.constData(), std::strerror(errno));
+        if (QFileInfo(Path).isDir() && !QFileInfo(Path).isSymLink()) {
+            for (const QString &Entry : QDir(Path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                Own(QDir(Path).filePath(Entry), Owner);
+        }
+    }
+
+    QString FFolder;
+};
+
 } // namespace
 
 class TestEcrXch : public QObject
@@ -49,7 +175,14 @@ class TestEcrXch : public QObject
     Q_OBJECT
 
 private:
-    RRun Run(const QStringList &Arguments) const;
+    void Prepare(QProcess &Process) const;
+    static RRun Finish(QProcess &Process);
+    // ChildSetUp runs in the new process before it runs the program.
+    RRun Run(const QStringList &Arguments, const std::function<void()> &ChildSetUp = {}) const;
+    // Arguments as bytes, which a shell makes of their octal escapes: QProcess would take them
+    // as text.
+    RRun RunBytes(const QList<QByteArray> &Arguments) const;
+    QByteArray InDir(const QByteArray &Name) const { return QFile::encodeName(FDir.path()) + '/' + Name; }
     QString StateFile() const { return FDir.filePath(QStringLiteral("device.json")); }
     QString DeviceSpec() const { return QStringLiteral("state:") + StateFile(); }
     QString BackupFolder() const { return FDir.filePath(QStringLiteral("data/Orvan/DRIVERS/backups")); }
@@ -70,18 +203,30 @@ private Q_SLOTS:
     void passwordsNeverShown();
     void errorsAreOneLine_data();
     void errorsAreOneLine();
+    void repeatedSettingShownAsWritten_data();
+    void repeatedSettingShownAsWritten();
+    void secondImportRefusedWhileFirstHoldsState();
+    void stopSignals_data();
+    void stopSignals();
+    void exportPastFileSizeLimit();
+    void namesThatAreNotUtf8();
+    void importIntoUnwritableState_data();
+    void importIntoUnwritableState();
+    void unreadableFileRefused();
 };
 
-RRun TestEcrXch::Run(const QStringList &Arguments) const
+void TestEcrXch::Prepare(QProcess &Process) const
 {
-    QProcess Process;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert(QStringLiteral("HOME"), FDir.path());
     Environment.insert(QStringLiteral("XDG_DATA_HOME"), FDir.filePath(QStringLiteral("data")));
     Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.filePath(QStringLiteral("config")));
     Process.setProcessEnvironment(Environment);
     Process.setWorkingDirectory(FDir.path());
-    Process.start(QStringLiteral(ECRXCH_PROGRAM), Arguments);
+}
+
+RRun TestEcrXch::Finish(QProcess &Process)
+{
     RRun Result;
     if (!Process.waitForFinished(120000) || Process.exitStatus() != QProcess::NormalExit)
         return Result;
@@ -89,6 +234,31 @@ RRun TestEcrXch::Run(const QStringList &Arguments) const
     Result.Out = QString::fromUtf8(Process.readAllStandardOutput());
     Result.Err = QString::fromUtf8(Process.readAllStandardError());
     return Result;
+}
+
+RRun TestEcrXch::Run(const QStringList &Arguments, const std::function<void()> &ChildSetUp) const
+{
+    QProcess Process;
+    Prepare(Process);
+    if (ChildSetUp)
+        Process.setChildProcessModifier(ChildSetUp);
+    Process.start(QStringLiteral(ECRXCH_PROGRAM), Arguments);
+    return Finish(Process);
+}
+
+RRun TestEcrXch::RunBytes(const QList<QByteArray> &Arguments) const
+{
+    QString Script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray &Argument : Arguments) {
+        QString Escaped;
+        for (const char C : Argument)
+            Escaped += QStringLiteral("\\%1").arg(uint(uchar(C)), 3, 8, QLatin1Char('0'));
+        Script += QStringLiteral(" \"$(printf '%1')\"").arg(Escaped);
+    }
+    QProcess Process;
+    Prepare(Process);
+    Process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Script, QStringLiteral(ECRXCH_PROGRAM)});
+    return Finish(Process);
 }
 
 std::unique_ptr<FpEmulator> TestEcrXch::LoadDevice() const
@@ -340,41 +510,58 @@ void TestEcrXch::errorsAreOneLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("content"); // of FILE; null for none
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("command"); // the JSON document's; null for none
 
+    // Every error in both forms: with --json the document on stdout says it too.
+    const auto Row = [](const char *Name, const QStringList &Arguments, const QByteArray &Content,
+                        const QString &Message, const QString &Command) {
+        QTest::newRow(Name) << Arguments << Content << Message << false << Command;
+        QTest::addRow("%s, --json", Name) << Arguments + QStringList{QStringLiteral("--json")} << Content << Message
+                                          << true << Command;
+    };
     const QString Dev = QStringLiteral("--device");
     const QString Missing = QStringLiteral("nothere.xch");
-    QTest::newRow("missing file") << QStringList{QStringLiteral("show"), Missing} << QByteArray()
-                                  << QStringLiteral("Файл nothere.xch не найден.");
-    QTest::newRow("a folder") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), FDir.path()} << QByteArray()
-                              << QStringLiteral("папка, а не файл настроек.");
-    QTest::newRow("no exchange file") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff"), QStringLiteral("file.xch")}
-                                      << QByteArray("just text\n") << QStringLiteral("не является файлом обмена настройками");
-    QTest::newRow("a key that is no number")
-        << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("file.xch")}
-        << ExchangeText(QStringLiteral("[Values]\n60=9\nsixty=1\n"))
-        << QStringLiteral("Файл file.xch, раздел [Values], ключ \"sixty\": Ключ не является целым числом.");
-    QTest::newRow("unknown device spec") << QStringList{Dev, QStringLiteral("com1"), QStringLiteral("export"), QStringLiteral("x.xch")}
-                                         << QByteArray() << QStringLiteral("unknown device spec \"com1\"");
-    QTest::newRow("unknown group") << QStringList{Dev, DeviceSpec(), QStringLiteral("export"), QStringLiteral("--groups"),
-                                                  QStringLiteral("Оплата,Касса"), QStringLiteral("x.xch")}
-                                   << QByteArray() << QStringLiteral("unknown group \"Касса\"");
-    QTest::newRow("a folder as export target")
-        << QStringList{Dev, DeviceSpec(), QStringLiteral("export"), FDir.path()} << QByteArray() << FDir.path();
-    QTest::newRow("damaged state file") << QStringList{Dev, QStringLiteral("state:file.xch"), QStringLiteral("export"), QStringLiteral("x.xch")}
-                                        << QByteArray("{ not json")
-                                        << QStringLiteral("cannot load the device state from file.xch: not a JSON document");
+    const QString Show = QStringLiteral("show");
+    const QString Import = QStringLiteral("import");
+    const QString Diff = QStringLiteral("diff");
+    const QString Export = QStringLiteral("export");
+    Row("missing file", {Show, Missing}, QByteArray(), QStringLiteral("Файл nothere.xch не найден."), Show);
+    Row("a folder", {Dev, DeviceSpec(), Import, FDir.path()}, QByteArray(), QStringLiteral("папка, а не файл настроек."),
+        Import);
+    Row("no exchange file", {Dev, DeviceSpec(), Diff, QStringLiteral("file.xch")}, QByteArray("just text\n"),
+        QStringLiteral("не является файлом обмена настройками"), Diff);
+    Row("a key that is no number", {Dev, DeviceSpec(), Import, QStringLiteral("file.xch")},
+        ExchangeText(QStringLiteral("[Values]\n60=9\nsixty=1\n")),
+        QStringLiteral("Файл file.xch, раздел [Values], ключ \"sixty\": Ключ не является целым числом."), Import);
+    Row("unknown device spec", {Dev, QStringLiteral("com1"), Export, QStringLiteral("x.xch")}, QByteArray(),
+        QStringLiteral("unknown device spec \"com1\""), Export);
+    Row("unknown group", {Dev, DeviceSpec(), Export, QStringLiteral("--groups"), QStringLiteral("Оплата,Касса"), QStringLiteral("x.xch")},
+        QByteArray(), QStringLiteral("unknown group \"Касса\""), Export);
+    Row("a folder as export target", {Dev, DeviceSpec(), Export, FDir.path()}, QByteArray(), FDir.path(), Export);
+    Row("damaged state file", {Dev, QStringLiteral("state:file.xch"), Export, QStringLiteral("x.xch")},
+        QByteArray("{ not json"), QStringLiteral("cannot load the device state from file.xch: not a JSON document"), Export);
     // An import saves the device: here the exchange file itself is named as the state file, which
     // as JSON is damaged.
-    QTest::newRow("damaged state file, import")
-        << QStringList{Dev, QStringLiteral("state:file.xch"), QStringLiteral("import"), QStringLiteral("file.xch")}
-        << ExchangeText(QStringLiteral("[Values]\n60=9\n"))
-        << QStringLiteral("cannot load the device state from file.xch: not a JSON document");
-    QTest::newRow("a folder as state file")
-        << QStringList{Dev, QStringLiteral("state:") + FDir.path(), QStringLiteral("import"), QStringLiteral("file.xch")}
-        << ExchangeText(QStringLiteral("[Values]\n60=9\n"))
-        << QStringLiteral("it is a folder, not a state file; move it away or name another state file");
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("fetch"), Missing} << QByteArray()
-                                     << QStringLiteral("unknown command \"fetch\"");
+    Row("damaged state file, import", {Dev, QStringLiteral("state:file.xch"), Import, QStringLiteral("file.xch")},
+        ExchangeText(QStringLiteral("[Values]\n60=9\n")),
+        QStringLiteral("cannot load the device state from file.xch: not a JSON document"), Import);
+    Row("a folder as state file", {Dev, QStringLiteral("state:") + FDir.path(), Import, QStringLiteral("file.xch")},
+        ExchangeText(QStringLiteral("[Values]\n60=9\n")),
+        QStringLiteral("it is a folder, not a state file; move it away or name another state file"), Import);
+    Row("a file cut short", {Dev, DeviceSpec(), Import, QStringLiteral("file.xch")},
+        ExchangeText(QStringLiteral("[Values]\n60=9\n61=1")),
+        QStringLiteral("Файл file.xch оборван: его последняя строка не закончена."), Import);
+    Row("a file short of its count", {Dev, DeviceSpec(), Diff, QStringLiteral("file.xch")},
+        ExchangeText(QStringLiteral("[ECR]\nEntries=3\n[Values]\n60=9\n61=1\n")),
+        QStringLiteral("Файл file.xch оборван или дополнен: в нём записей 2"), Diff);
+    // The command line itself.
+    Row("unknown command", {QStringLiteral("fetch"), Missing}, QByteArray(), QStringLiteral("unknown command \"fetch\""),
+        QStringLiteral("fetch"));
+    Row("unknown option", {QStringLiteral("--frobnicate"), Show, Missing}, QByteArray(),
+        QStringLiteral("Unknown option 'frobnicate'."), Show);
+    Row("no file", {Dev, DeviceSpec(), Diff}, QByteArray(), QStringLiteral("diff takes exactly one FILE"), Diff);
+    Row("no command", {}, QByteArray(), QStringLiteral("no command given"), QString());
 }
 
 void TestEcrXch::errorsAreOneLine()
@@ -382,19 +569,319 @@ void TestEcrXch::errorsAreOneLine()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
+    QFETCH(bool, json);
+    QFETCH(QString, command);
 
     if (!content.isNull())
         StoreFile(FDir.filePath(QStringLiteral("file.xch")), content);
     const QByteArray State = FileBytes(StateFile());
     const RRun Result = Run(arguments);
     QCOMPARE(Result.Status, 2);
-    QVERIFY(Result.Out.isEmpty());
     QVERIFY2(Result.Err.startsWith(QStringLiteral("ecr-xch: ")) && Result.Err.count(QLatin1Char('\n')) == 1,
              qPrintable(Result.Err));
     QVERIFY2(Result.Err.contains(message), qPrintable(Result.Err));
+    if (json) {
+        QVERIFY2(Result.Out.endsWith(QLatin1Char('\n')) && Result.Out.count(QLatin1Char('\n')) == 1, qPrintable(Result.Out));
+        QJsonParseError Parse;
+        const QJsonObject Report = QJsonDocument::fromJson(Result.Out.toUtf8(), &Parse).object();
+        QCOMPARE(Parse.error, QJsonParseError::NoError);
+        QCOMPARE(QStringLiteral("ecr-xch: ") + Report.value(QStringLiteral("error")).toString() + QLatin1Char('\n'), Result.Err);
+        QCOMPARE(Report.value(QStringLiteral("command")), command.isNull() ? QJsonValue() : QJsonValue(command));
+    } else {
+        QVERIFY(Result.Out.isEmpty());
+    }
     QCOMPARE(FileBytes(StateFile()), State);
     if (!content.isNull())
         QCOMPARE(FileBytes(FDir.filePath(QStringLiteral("file.xch"))), content);
+    QVERIFY(!QFileInfo::exists(BackupFolder()));
+}
+
+void TestEcrXch::repeatedSettingShownAsWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString Dev = QStringLiteral("--device");
+    QTest::newRow("show") << QStringList{QStringLiteral("show")};
+    QTest::newRow("show --json") << QStringList{QStringLiteral("show"), QStringLiteral("--json")};
+    QTest::newRow("diff") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff")};
+    QTest::newRow("diff --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff"), QStringLiteral("--json")};
+    QTest::newRow("dry run") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--dry-run")};
+    QTest::newRow("import") << QStringList{Dev, DeviceSpec(), QStringLiteral("import")};
+    QTest::newRow("import --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--json")};
+}
+
+void TestEcrXch::repeatedSettingShownAsWritten()
+{
+    // What show and diff tell of a setting the file sets twice is what import writes: the first
+    // entry. Each of them warns of the entry left out.
+    QFETCH(QStringList, arguments);
+    const QString File = FDir.filePath(QStringLiteral("twice.xch"));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n60=2\n[Captions]\n70=\"Первый\"\n70=\"Второй\"\n")));
+    const bool Json = arguments.contains(QStringLiteral("--json"));
+    const RRun Result = Run(arguments << File);
+    QVERIFY2(Result.Status == 0 || Result.Status == 1, qPrintable(Result.Err));
+    const QStringList Warnings = Result.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(Warnings.size(), 2);
+    QVERIFY2(Warnings.at(0).startsWith(QStringLiteral("ecr-xch: warning: ")) && Warnings.at(0).contains(QStringLiteral("ключ \"60\"")),
+             qPrintable(Result.Err));
+    QVERIFY2(Warnings.at(1).contains(QStringLiteral("[Captions], ключ \"70\"")), qPrintable(Result.Err));
+    QVERIFY(!Result.Out.contains(QStringLiteral("Второй")));
+    if (Json) {
+        const QJsonObject Report = QJsonDocument::fromJson(Result.Out.toUtf8()).object();
+        QCOMPARE(Report.value(QStringLiteral("warnings")).toArray().size(), 2);
+    } else if (arguments.first() == QLatin1String("show")) {
+        QCOMPARE(Result.Out.count(QStringLiteral("60 = ")), 1);
+        QVERIFY(Result.Out.contains(QStringLiteral("60 = 9")));
+    } else if (arguments.contains(QStringLiteral("diff"))) {
+        QVERIFY2(Result.Out.contains(QStringLiteral("differs: device 7, file 9")), qPrintable(Result.Out));
+        QVERIFY2(Result.Out.contains(QStringLiteral("0 passwords not compared")), qPrintable(Result.Out));
+        QCOMPARE(Result.Out.count(QStringLiteral("[Values] 60")), 1);
+    }
+    const std::unique_ptr<FpEmulator> Device = LoadDevice();
+    const bool Imported = arguments.contains(QStringLiteral("import")) && !arguments.contains(QStringLiteral("--dry-run"));
+    QCOMPARE(Device->value(60), Imported ? 9.0 : 7.0);
+    if (Imported)
+        QCOMPARE(Device->caption(70), QStringLiteral("Первый"));
+}
+
+void TestEcrXch::secondImportRefusedWhileFirstHoldsState()
+{
+    const QString First = FDir.filePath(QStringLiteral("first.xch"));
+    StoreFile(First, ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+    const QString Second = FDir.filePath(QStringLiteral("second.xch"));
+    StoreFile(Second, ExchangeText(QStringLiteral("[Values]\n60=5\n")));
+
+    // The first import's stdout is a full FIFO: its "Backup:" line waits, the state file held,
+    // until the test reads.
+    const QString Fifo = FDir.filePath(QStringLiteral("first.out"));
+    QCOMPARE(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    const int Reader = ::open(QFile::encodeName(Fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(Reader >= 0);
+    const auto CloseReader = qScopeGuard([Reader] { ::close(Reader); });
+    QVERIFY(FillFifo(Fifo));
+    QProcess FirstImport;
+    Prepare(FirstImport);
+    FirstImport.setStandardOutputFile(Fifo);
+    FirstImport.start(QStringLiteral(ECRXCH_PROGRAM), {QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), First});
+    QVERIFY(FirstImport.waitForStarted());
+    const auto EndFirst = qScopeGuard([&FirstImport] {
+        FirstImport.kill();
+        FirstImport.waitForFinished();
+    });
+
+    // Only looked at, never taken: the lock file names its holder.
+    const QLockFile Lock(StateFile() + QStringLiteral(".lock"));
+    qint64 Holder = 0;
+    QString Host;
+    QString Program;
+    QTRY_VERIFY_WITH_TIMEOUT(Lock.getLockInfo(&Holder, &Host, &Program) && Holder == FirstImport.processId(), 120000);
+
+    const RRun Refused = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), Second});
+    QCOMPARE(Refused.Status, 2);
+    QCOMPARE(Refused.Err, QStringLiteral("ecr-xch: the device state file %1 is in use by ecr-xch (pid %2); try again "
+                                         "when it has ended\n")
+                              .arg(StateFile())
+                              .arg(Holder));
+    QVERIFY(Refused.Out.isEmpty());
+
+    const QByteArray FirstOut = DrainUntilFinished(Reader, FirstImport);
+    QCOMPARE(FirstImport.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(FirstImport.exitCode(), 0);
+    QVERIFY2(FirstOut.contains(": 1 entries written, 0 passed over.\n"), FirstOut.right(400).constData());
+    QCOMPARE(LoadDevice()->value(60), 9.0);
+    QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files).size(), 1);
+    QVERIFY(!QFileInfo::exists(Lock.fileName()));
+}
+
+void TestEcrXch::stopSignals_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QStringList>("arguments"); // after --device
+    QTest::addColumn<QString>("error");         // the whole of stderr
+    QTest::addColumn<QStringList>("changed");   // in the state file afterwards
+
+    const QString File = QStringLiteral("settings.xch");
+    QTest::newRow("SIGTERM, import") << SIGTERM << QStringList{QStringLiteral("import"), QStringLiteral("--no-backup"), File}
+                                     << QStringLiteral("ecr-xch: import stopped: interrupted by SIGTERM. Entries written "
+                                                       "before it: 1.\n")
+                                     << QStringList{QStringLiteral("V60")};
+    QTest::newRow("SIGINT, the backup of an import")
+        << SIGINT << QStringList{QStringLiteral("import"), File} << QStringLiteral("ecr-xch: interrupted by SIGINT.\n")
+        << QStringList();
+    QTest::newRow("SIGHUP, export") << SIGHUP << QStringList{QStringLiteral("export"), QStringLiteral("out.xch")}
+                                    << QStringLiteral("ecr-xch: interrupted by SIGHUP.\n") << QStringList();
+    QTest::newRow("SIGTERM, diff") << SIGTERM << QStringList{QStringLiteral("diff"), File}
+                                   << QStringLiteral("ecr-xch: interrupted by SIGTERM.\n") << QStringList();
+}
+
+void TestEcrXch::stopSignals()
+{
+    QFETCH(int, signal);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QFETCH(QStringList, changed);
+
+    StoreFile(FDir.filePath(QStringLiteral("settings.xch")), ExchangeText(QStringLiteral("[Values]\n60=9\n2=1\n")));
+    const std::unique_ptr<FpEmulator> Before = LoadDevice();
+    QProcess Process;
+    Prepare(Process);
+    Process.setChildProcessModifier(BlockStopSignals);
+    Process.start(QStringLiteral(ECRXCH_PROGRAM), QStringList{QStringLiteral("--device"), DeviceSpec()} + arguments);
+    QVERIFY(Process.waitForStarted());
+    QCOMPARE(::kill(pid_t(Process.processId()), signal), 0);
+    const RRun Result = Finish(Process);
+
+    QCOMPARE(Result.Status, 2);
+    QCOMPARE(Result.Err, error);
+    QVERIFY(Result.Out.isEmpty());
+    // What was written before the stop is kept; nothing else is left behind, the lock neither.
+    QCOMPARE(Differences(*Before, *LoadDevice()), changed);
+    QCOMPARE(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("device.json"), QStringLiteral("settings.xch")}));
+    QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestEcrXch::exportPastFileSizeLimit()
+{
+    constexpr rlim_t Limit = 1024; // far less than the export's file
+    const RRun Result = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("export"), QStringLiteral("big.xch")}, [] {
+        // The signal as a new process has it: the program's own handling is what counts.
+        struct sigaction Default = {};
+        Default.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &Default, nullptr);
+        rlimit Size = {};
+        ::getrlimit(RLIMIT_FSIZE, &Size);
+        Size.rlim_cur = Limit;
+        ::setrlimit(RLIMIT_FSIZE, &Size);
+    });
+    QCOMPARE(Result.Status, 2);
+    QCOMPARE(Result.Err, QStringLiteral("ecr-xch: Не удалось записать файл big.xch: %1\n").arg(qt_error_string(EFBIG)));
+    QCOMPARE(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("device.json")});
+}
+
+void TestEcrXch::namesThatAreNotUtf8()
+{
+    // Names made where Windows-1251 was in use: é is the byte E9, which is no UTF-8.
+    const QByteArray Settings("caf\xe9.xch");
+    const QByteArray State("d\xe9vice.json");
+    const QByteArray Device = "state:" + State;
+    const QByteArray Exported("export\xe9.xch");
+    // Qt's own removal of the folder cannot spell them either.
+    const auto Remove = qScopeGuard([&] {
+        for (const QByteArray &Name : {Settings, State, Exported})
+            ::unlink(InDir(Name).constData());
+    });
+    StoreRawFile(InDir(Settings), ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+
+    const RRun Shown = RunBytes({"show", Settings});
+    QCOMPARE(Shown.Status, 0);
+    QVERIFY2(Shown.Out.startsWith(QStringLiteral("# caf\\xE9.xch (Windows-1251)\n[Values]\n60 = 9\n")), qPrintable(Shown.Out));
+
+    const RRun Imported = RunBytes({"--device", Device, "import", "--json", Settings});
+    QVERIFY2(Imported.Status == 0, qPrintable(Imported.Err));
+    const QJsonObject Report = QJsonDocument::fromJson(Imported.Out.toUtf8()).object();
+    QCOMPARE(Report.value(QStringLiteral("file")).toString(), QStringLiteral("caf\\xE9.xch"));
+    QCOMPARE(Report.value(QStringLiteral("device")).toString(), QStringLiteral("state:d\\xE9vice.json"));
+    QCOMPARE(Report.value(QStringLiteral("written")).toInt(), 1);
+    StoreFile(StateFile(), RawFileBytes(InDir(State)));
+    QCOMPARE(LoadDevice()->value(60), 9.0);
+
+    const RRun Same = RunBytes({"--device", Device, "diff", Settings});
+    QVERIFY2(Same.Status == 0, qPrintable(Same.Out + Same.Err));
+
+    // An export writes the name, and keeps the permissions of a file that is there.
+    QCOMPARE(RunBytes({"--device", Device, "export", Exported}).Status, 0);
+    QCOMPARE(::chmod(InDir(Exported).constData(), 0604), 0);
+    const RRun Again = RunBytes({"--device", Device, "export", Exported});
+    QVERIFY2(Again.Status == 0, qPrintable(Again.Err));
+    QVERIFY(Again.Out.endsWith(QStringLiteral(" to export\\xE9.xch\n")));
+    QVERIFY(RawFileBytes(InDir(Exported)).contains("\r\n60=9\r\n"));
+    struct stat Info = {};
+    QCOMPARE(::stat(InDir(Exported).constData(), &Info), 0);
+    QCOMPARE(Info.st_mode & 07777, mode_t(0604));
+    for (const QString &Name : QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!Name.startsWith(QLatin1Char('.')), qPrintable(Name));
+
+    const RRun Missing = RunBytes({"show", "miss\xe9.xch"});
+    QCOMPARE(Missing.Status, 2);
+    QCOMPARE(Missing.Err, QStringLiteral("ecr-xch: Файл miss\\xE9.xch не найден.\n"));
+}
+
+void TestEcrXch::importIntoUnwritableState_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("state"); // in the test's folder
+    QTest::addColumn<bool>("unprivileged"); // root writes it all the same
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("its folder is a file") << int(TUnwritable::FolderIsAFile) << QStringLiteral("plain/device.json") << false
+                                          << QStringLiteral("cannot load the device state from plain/device.json: ");
+    QTest::newRow("a link into a missing folder")
+        << int(TUnwritable::LinkIntoMissingFolder) << QStringLiteral("link.json") << false
+        << QStringLiteral("the device state file link.json cannot be written (нет папки %1); nothing was imported")
+               .arg(FDir.filePath(QStringLiteral("missing")));
+    QTest::newRow("a read-only file") << int(TUnwritable::ReadOnlyFile) << QStringLiteral("device.json") << true
+                                      << QStringLiteral("the device state file device.json cannot be written (файл "
+                                                        "защищён от записи); nothing was imported");
+    QTest::newRow("a read-only folder") << int(TUnwritable::ReadOnlyFolder) << QStringLiteral("locked/device.json") << true
+                                        << QStringLiteral("the device state file locked/device.json cannot be written (в "
+                                                          "папке %1 нельзя создать файл")
+                                               .arg(FDir.filePath(QStringLiteral("locked")));
+}
+
+void TestEcrXch::importIntoUnwritableState()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, state);
+    QFETCH(bool, unprivileged);
+    QFETCH(QString, message);
+
+    const QString Locked = FDir.filePath(QStringLiteral("locked"));
+    switch (TUnwritable(kind)) {
+    case TUnwritable::FolderIsAFile:
+        StoreFile(FDir.filePath(QStringLiteral("plain")), "a file");
+        break;
+    case TUnwritable::LinkIntoMissingFolder:
+        QVERIFY(QFile::link(FDir.filePath(QStringLiteral("missing/device.json")), FDir.filePath(state)));
+        break;
+    case TUnwritable::ReadOnlyFile:
+        QVERIFY(QFile::setPermissions(StateFile(), QFileDevice::ReadOwner));
+        break;
+    case TUnwritable::ReadOnlyFolder:
+        QVERIFY(QDir().mkpath(Locked));
+        QVERIFY(QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    }
+    const auto Writable = qScopeGuard([this, Locked] {
+        QFile::setPermissions(StateFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    StoreFile(FDir.filePath(QStringLiteral("settings.xch")), ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+    const QByteArray Before = FileBytes(StateFile());
+
+    // Permissions do not keep root from writing: run as a user they bind.
+    const TAsNobody Nobody(unprivileged ? FDir.path() : QString());
+    const RRun Result = Run({QStringLiteral("--device"), QStringLiteral("state:") + state, QStringLiteral("import"),
+                             QStringLiteral("settings.xch")},
+                            Nobody.ChildSetUp());
+    QCOMPARE(Result.Status, 2);
+    QVERIFY2(Result.Err.startsWith(QStringLiteral("ecr-xch: ")) && Result.Err.count(QLatin1Char('\n')) == 1,
+             qPrintable(Result.Err));
+    QVERIFY2(Result.Err.contains(message), qPrintable(Result.Err));
+    QVERIFY(Result.Out.isEmpty());
+    // Refused before the backup.
+    QVERIFY(!QFileInfo::exists(BackupFolder()));
+    QCOMPARE(FileBytes(StateFile()), Before);
+}
+
+void TestEcrXch::unreadableFileRefused()
+{
+    const QString File = FDir.filePath(QStringLiteral("secret.xch"));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+    QVERIFY(QFile::setPermissions(File, QFileDevice::WriteOwner));
+    const TAsNobody Nobody(FDir.path());
+    const RRun Result = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), File}, Nobody.ChildSetUp());
+    QCOMPARE(Result.Status, 2);
+    QVERIFY2(Result.Err.startsWith(QStringLiteral("ecr-xch: ")) && Result.Err.contains(File), qPrintable(Result.Err));
     QVERIFY(!QFileInfo::exists(BackupFolder()));
 }
 

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void stateOnAFullDisk();
     void damagedState_data();
     void damagedState();
+    void stateThatIsNoPlainFileIsNotRead_data();
+    void stateThatIsNoPlainFileIsNotRead();
     void deviceAddress_data();
     void deviceAddress();
     void stateFilePolicy_data();
@@ -745,6 +747,46 @@ void TestEmulator::damagedState()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
+}
+
+void TestEmulator::stateThatIsNoPlainFileIsNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    // Each would be read for ever, waited on, or take its size in memory.
+    QTest::newRow("an endless device") << QStringLiteral("/dev/zero") << QStringLiteral("not a regular file");
+#ifdef Q_OS_UNIX
+    QTest::newRow("a pipe without a writer") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+#endif
+    QTest::newRow("beyond the size limit") << QStringLiteral("huge") << QStringLiteral("larger than 16 MB");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("it is a folder");
+}
+
+void TestEmulator::stateThatIsNoPlainFileIsNotRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("device.json"));
+    if (kind.startsWith(QLatin1Char('/'))) {
+        path = kind;
+    } else if (kind == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    } else if (kind == QLatin1String("huge")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(R"({"version": 1})") > 0);
+        QVERIFY(file.resize(qint64(16) * 1024 * 1024 + 1));
+    } else {
+        path = dir.path();
+    }
+    FpEmulator device;
+    QString error;
+    QVERIFY(!device.loadState(path, &error));
+    QVERIFY2(error.contains(path) && error.contains(reason), qPrintable(error));
 }
 
 void TestEmulator::deviceAddress_data()

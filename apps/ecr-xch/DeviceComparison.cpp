@@ -31,13 +31,14 @@ QByteArray Canonical(double Value)
 TSelectedSettings SelectionOfFile(const TExchangeFileContent &File)
 {
     TSelectedSettings Selection;
-    for (const TExchangeFileContent::RValue &Value : File.Values)
+    File.ForEachValue([&Selection](const TExchangeFileContent::RValue &Value) {
         AddPurpose(Selection, TSettingKind::Value, Value.Purpose);
-    for (const TExchangeFileContent::RCaption &Caption : File.Captions) {
+    });
+    File.ForEachCaption([&Selection](const TExchangeFileContent::RCaption &Caption) {
         if (!Caption.Password)
             AddPurpose(Selection, TSettingKind::Caption, Caption.Purpose);
-    }
-    if (File.PictureEntries > 0)
+    });
+    if (File.PictureEntries() > 0)
         Selection.Extras.set(sxPictures);
     return Selection;
 }
@@ -47,11 +48,16 @@ QJsonValue PictureSummary(const QList<QStringList> &Pictures)
     qsizetype Records = 0;
     for (const QStringList &Picture : Pictures)
         Records += Picture.size();
-    return QJsonObject{{QStringLiteral("pictures"), int(Pictures.size())}, {QStringLiteral("records"), int(Records)}};
+    return PictureSummary(Pictures.size(), Records);
 }
 
-QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
-                                          TProgress *Progress)
+QJsonValue PictureSummary(qsizetype Pictures, qsizetype Records)
+{
+    return QJsonObject{{QStringLiteral("pictures"), int(Pictures)}, {QStringLiteral("records"), int(Records)}};
+}
+
+void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
+                       const std::function<void(const REntryComparison &)> &Take)
 {
     TDeviceEntries Device;
     const QLocale Locale;
@@ -76,9 +82,8 @@ QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchang
     if (!Device.OpenPicture.isEmpty())
         Device.Pictures.append(Device.OpenPicture);
 
-    QList<REntryComparison> Result;
     const QByteArray ValuesSection = ExchangeFormat::ValuesSection();
-    for (const TExchangeFileContent::RValue &Value : File.Values) {
+    File.ForEachValue([&](const TExchangeFileContent::RValue &Value) {
         REntryComparison Entry{ValuesSection, Value.Key, TEntryState::Same, QJsonValue(), Value.Value};
         double Held = 0;
         if (!PurposeRanges::HasValue(Value.Purpose))
@@ -90,10 +95,10 @@ QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchang
             Entry.Device = Held;
             Entry.State = Canonical(Held) == Canonical(Value.Value) ? TEntryState::Same : TEntryState::Differs;
         }
-        Result.append(Entry);
-    }
+        Take(Entry);
+    });
     const QByteArray CaptionsSection = ExchangeFormat::CaptionsSection();
-    for (const TExchangeFileContent::RCaption &Caption : File.Captions) {
+    File.ForEachCaption([&](const TExchangeFileContent::RCaption &Caption) {
         REntryComparison Entry{CaptionsSection, Caption.Key, TEntryState::Same, QJsonValue(), QJsonValue()};
         if (Caption.Password) {
             Entry.State = TEntryState::Password;
@@ -112,12 +117,11 @@ QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchang
                 Entry.State = Held == FromCp1251(ToCp1251(Caption.Text)) ? TEntryState::Same : TEntryState::Differs;
             }
         }
-        Result.append(Entry);
+        Take(Entry);
+    });
+    if (File.PictureEntries() > 0) {
+        const bool Same = File.HoldsPictures(Device.Pictures);
+        Take({ExchangeFormat::PicturesSection(), QByteArray(), Same ? TEntryState::Same : TEntryState::Differs,
+              PictureSummary(Device.Pictures), PictureSummary(File.Pictures().size(), File.PictureRecords())});
     }
-    if (File.PictureEntries > 0) {
-        const bool Same = Device.Pictures == File.Pictures;
-        Result.append({ExchangeFormat::PicturesSection(), QByteArray(), Same ? TEntryState::Same : TEntryState::Differs,
-                       PictureSummary(Device.Pictures), PictureSummary(File.Pictures)});
-    }
-    return Result;
 }

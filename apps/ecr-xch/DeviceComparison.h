@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TProgress;
 struct TSelectedSettings;
 
@@ -35,9 +37,11 @@ TSelectedSettings SelectionOfFile(const TExchangeFileContent &File);
 
 // Reads the settings the file names from the device (through the export's walk, so with its
 // rules: unsupported settings skipped, passwords never read, any other failure raised) and
-// compares them entry by entry, in the file's order, the picture memory last.
-QList<REntryComparison> CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
-                                          TProgress *Progress);
+// compares them entry by entry, in the file's order, the picture memory last, handing each
+// comparison to Take as it is made.
+void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
+                       const std::function<void(const REntryComparison &)> &Take);
 
 // A picture memory as the comparison shows it: {"pictures": n, "records": m}.
 QJsonValue PictureSummary(const QList<QStringList> &Pictures);
+QJsonValue PictureSummary(qsizetype Pictures, qsizetype Records);

@@ -1,9 +1,12 @@
 #include "DeviceConnection.h"
 
+#include "FileNames.h"
+
 #include "FpDeviceAddress.h"
 #include "FpEmulator.h"
 #include "FpStateFile.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -20,8 +23,12 @@ TDeviceConnection::TDeviceConnection(const QString &Spec)
         throw Exception(Error);
     if (Address->kind == FpDeviceAddress::Address::Kind::StateFile) {
         FStateFile = Address->target;
+        FStateLock = std::make_unique<FpStateFile::Lock>(FileNames::SpelledPlace(FStateFile));
+        if (FStateLock->refused())
+            throw Exception(FStateLock->message());
         FEmulator = std::make_unique<FpEmulator>();
-        const FpStateFile::LoadResult Loaded = FpStateFile::load(*FEmulator, FStateFile);
+        FEmulator->setTracing(false); // a trace of a large import would only grow
+        const FpStateFile::LoadResult Loaded = FpStateFile::load(*FEmulator, FileNames::ReadPath(FStateFile));
         if (Loaded.outcome == FpStateFile::LoadResult::Outcome::Refused)
             throw Exception(Loaded.message);
     } else {
@@ -44,13 +51,35 @@ QVariant TDeviceConnection::Driver() const
     return QVariant::fromValue<QObject *>(Object);
 }
 
+void TDeviceConnection::CheckWritable() const
+{
+    if (!FEmulator)
+        return;
+    QString Reason;
+    try {
+        // The save's own first step, undone: its new file made beside the state file.
+        const TWriteTarget Target(FStateFile);
+        TSafeFile Probe(Target.Path());
+        if (!Probe.Open())
+            Reason = Probe.ErrorString();
+    } catch (const Exception &Error) {
+        Reason = Error.message();
+    }
+    if (!Reason.isEmpty())
+        throw Exception(QStringLiteral("the device state file %1 cannot be written (%2); nothing was imported")
+                            .arg(FStateFile, Reason));
+}
+
 void TDeviceConnection::SaveChanges() const
 {
     if (!FEmulator)
         return;
     // The demo's default file may not have a folder yet.
-    QDir().mkpath(QFileInfo(FStateFile).absolutePath());
+    if (FileNames::Spelled(FStateFile))
+        QDir().mkpath(QFileInfo(FStateFile).absolutePath());
+    TWriteTarget Target(FStateFile);
     QString Error;
-    if (!FEmulator->saveState(FStateFile, &Error))
+    if (!FEmulator->saveState(Target.Path(), &Error))
         throw Exception(Error);
+    Target.Commit();
 }

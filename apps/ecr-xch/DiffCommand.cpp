@@ -36,20 +36,20 @@ QString StateText(const REntryComparison &Entry)
 int RunDiff(const TXchOptions &Options, TOutput &Out)
 {
     const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
+    Out.Warn(File.Warnings());
     const TDeviceConnection Device(Options.Device);
-    QList<REntryComparison> Entries;
+    QMap<TEntryState, int> Counts;
+    Out.BeginList(QStringLiteral("entries"));
     {
         TTerminalProgress Progress(QStringLiteral("diff"), ExportLimits::Steps);
-        Entries = CompareWithDevice(Device.Driver(), File, &Progress);
+        CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
+            ++Counts[Entry.State];
+            Out.Line(EntryName(Entry) + QStringLiteral(": ") + StateText(Entry));
+            if (Out.Json())
+                Out.Item(EntryJson(Entry));
+        });
     }
-
-    QMap<TEntryState, int> Counts;
-    QJsonArray Json;
-    for (const REntryComparison &Entry : std::as_const(Entries)) {
-        ++Counts[Entry.State];
-        Out.Line(EntryName(Entry) + QStringLiteral(": ") + StateText(Entry));
-        Json.append(EntryJson(Entry));
-    }
+    Out.EndList();
     // Anything the device does not hold as the file has it counts, as diff(1) counts any
     // difference; the passwords are never compared.
     const bool Changed = Counts.value(TEntryState::Differs) + Counts.value(TEntryState::NotSupported)
@@ -70,6 +70,5 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
                                                      {QStringLiteral("notSupported"), Counts.value(TEntryState::NotSupported)},
                                                      {QStringLiteral("outOfRange"), Counts.value(TEntryState::OutOfRange)},
                                                      {QStringLiteral("password"), Counts.value(TEntryState::Password)}});
-    Doc.insert(QStringLiteral("entries"), Json);
     return Changed ? ExitStatus::Differs : ExitStatus::Success;
 }

@@ -4,21 +4,80 @@
 #include "exchange/ExchangeFormat.h"
 #include "exchange/FileMessages.h"
 #include "exchange/IniFile.h"
+#include "exchange/RepeatedEntries.h"
 #include "exchange/SettingsCatalogue.h"
 #include "exchange/SettingsImport.h"
 #include "platform/Exception.h"
 
 #include <QLocale>
 
-namespace {
-
-
-class TEntryReader
+// One walk through the file's entries by the import's rules: what Read checks is what every
+// later walk hands over.
+class TExchangeFileContent::TWalk
 {
 public:
-    explicit TEntryReader(const TIniFile &File) : FFile(File), FUtf8(File.IsUtf8()) {}
+    TWalk(const TIniFile &File, const QString &FileName, bool Utf8)
+        : FFile(File), FFileName(FileName), FUtf8(Utf8), FRepeated(FileName, Utf8)
+    {
+    }
 
-    QString Decoded(const QByteArray &Bytes) const { return FUtf8 ? QString::fromUtf8(Bytes) : FromCp1251(Bytes); }
+    const TRepeatedEntries &Repeated() const { return FRepeated; }
+
+    void Values(const std::function<void(const RValue &)> &Take)
+    {
+        const QByteArray Section = ExchangeFormat::ValuesSection();
+        FFile.VisitEntries(Section, [&](const TIniFile::TEntry &Entry) {
+            const QByteArray Key = Bytes(Entry.Key);
+            const int P = Purpose(Section, Key);
+            if (FRepeated.Repeated(TSettingKind::Value, Key, P))
+                return;
+            Take({Key, P, Value(Key, Text(Entry.Value))});
+        });
+    }
+
+    void Captions(const std::function<void(const RCaption &)> &Take)
+    {
+        const QByteArray Section = ExchangeFormat::CaptionsSection();
+        FFile.VisitEntries(Section, [&](const TIniFile::TEntry &Entry) {
+            RCaption Caption{Bytes(Entry.Key), 0, QString(), false};
+            Caption.Purpose = Purpose(Section, Caption.Key);
+            Caption.Password = FR106Catalogue::IsPassword(Caption.Purpose);
+            // Never read, never written, never compared: any number of them.
+            if (!Caption.Password) {
+                if (FRepeated.Repeated(TSettingKind::Caption, Caption.Key, Caption.Purpose))
+                    return;
+                Caption.Text = ExchangeFormat::CaptionFromEntry(Text(Entry.Value), FUtf8);
+            }
+            Take(Caption);
+        });
+    }
+
+    // Each record of each picture, End after the last record of one.
+    void Pictures(const std::function<void(QByteArrayView Record, bool End)> &Take) const
+    {
+        bool Open = false;
+        FFile.VisitEntries(ExchangeFormat::PicturesSection(), [&](const TIniFile::TEntry &Entry) {
+            if (!Entry.Value.isEmpty()) {
+                Take(Entry.Value, false);
+                Open = true;
+            } else if (Open) {
+                Take(QByteArrayView(), true);
+                Open = false;
+            }
+        });
+        if (Open)
+            Take(QByteArrayView(), true);
+    }
+
+    QString Decoded(QByteArrayView Bytes) const
+    {
+        return FUtf8 ? QString::fromUtf8(Bytes) : FromCp1251(Bytes.toByteArray());
+    }
+
+private:
+    // The file is held for as long as the content and never written: its bytes need no copy.
+    static QByteArray Bytes(QByteArrayView View) { return QByteArray::fromRawData(View.data(), View.size()); }
+    static QByteArray Text(QByteArrayView View) { return View.isNull() ? QByteArray("") : Bytes(View); }
 
     int Purpose(const QByteArray &Section, const QByteArray &Key) const
     {
@@ -33,68 +92,93 @@ public:
         double Result = 0;
         if (!ExchangeFormat::ParseValue(Text, QLocale(), &Result))
             Fail(ExchangeFormat::ValuesSection(), Key,
-                 QStringLiteral("Значение не является числом: \"%1\".").arg(Shown(Text)));
+                 QStringLiteral("Значение не является числом: \"%1\".").arg(ShownEntryText(Text, FUtf8)));
         return Result;
     }
 
-private:
     // As the import tells a damaged entry: where, then why.
     [[noreturn]] void Fail(const QByteArray &Section, const QByteArray &Key, const QString &Reason) const
     {
         throw ConversionError(QStringLiteral("Файл %1, раздел [%2], ключ \"%3\":\n%4")
-                                  .arg(ShownFileName(FFile.FileName()), Decoded(Section), Shown(Key), Reason));
+                                  .arg(ShownFileName(FFileName), QString::fromLatin1(Section),
+                                       ShownEntryText(Key, FUtf8), Reason));
     }
 
-    QString Shown(const QByteArray &Text) const { return ShownEntryText(Text, FUtf8); }
-
     const TIniFile &FFile;
+    QString FFileName;
     bool FUtf8;
+    TRepeatedEntries FRepeated;
 };
-
-} // namespace
 
 TExchangeFileContent TExchangeFileContent::Read(const QString &Name)
 {
     CheckImportFile(Name);
-    const TIniFile File(Name);
-    CheckExchangeFile(File);
-    const TEntryReader Reader(File);
-
     TExchangeFileContent Content;
-    Content.FileName = Name;
-    Content.Utf8 = File.IsUtf8();
-    const QByteArray Header = ExchangeFormat::HeaderSection();
-    for (const QByteArray &Key : File.ReadSection(Header))
-        Content.Header.append({Key, Reader.Decoded(File.ReadString(Header, Key, QByteArray()))});
+    Content.FFileName = Name;
+    Content.FSource = std::make_shared<const TIniFile>(Name);
+    const TIniFile &File = *Content.FSource;
+    CheckExchangeFile(File);
+    Content.FUtf8 = File.IsUtf8();
 
-    const QByteArray Values = ExchangeFormat::ValuesSection();
-    for (const QByteArray &Key : File.ReadSection(Values)) {
-        const int Purpose = Reader.Purpose(Values, Key);
-        Content.Values.append({Key, Purpose, Reader.Value(Key, File.ReadString(Values, Key, QByteArray()))});
-    }
-
-    const QByteArray Captions = ExchangeFormat::CaptionsSection();
-    for (const QByteArray &Key : File.ReadSection(Captions)) {
-        RCaption Caption{Key, Reader.Purpose(Captions, Key), QString(), false};
-        Caption.Password = FR106Catalogue::IsPassword(Caption.Purpose);
-        if (!Caption.Password)
-            Caption.Text = ExchangeFormat::CaptionFromEntry(File.ReadString(Captions, Key, QByteArray()), Content.Utf8);
-        Content.Captions.append(Caption);
-    }
-
-    const QByteArray Pictures = ExchangeFormat::PicturesSection();
-    QStringList Open;
-    for (const QByteArray &Key : File.ReadSection(Pictures)) {
-        ++Content.PictureEntries;
-        const QByteArray Record = File.ReadString(Pictures, Key, QByteArray());
-        if (!Record.isEmpty()) {
-            Open.append(Reader.Decoded(Record));
-        } else if (!Open.isEmpty()) {
-            Content.Pictures.append(Open);
-            Open.clear();
+    TWalk Walk(File, Name, Content.FUtf8);
+    File.VisitEntries(ExchangeFormat::HeaderSection(), [&](const TIniFile::TEntry &Entry) {
+        Content.FHeader.append({Entry.Key.toByteArray(), Walk.Decoded(Entry.Value)});
+    });
+    Walk.Values([&Content](const RValue &) { ++Content.FValueCount; });
+    Walk.Captions([&Content](const RCaption &) { ++Content.FCaptionCount; });
+    RPicture Open;
+    Walk.Pictures([&](QByteArrayView Record, bool End) {
+        if (End) {
+            Content.FPictures.append(Open);
+            Open = RPicture();
+            return;
         }
-    }
-    if (!Open.isEmpty())
-        Content.Pictures.append(Open);
+        ++Open.Records;
+        Open.Characters += int(Walk.Decoded(Record).size());
+    });
+    Content.FPictureEntries = int(File.EntryCount(ExchangeFormat::PicturesSection()));
+    Content.FWarnings = Walk.Repeated().Warnings();
+    Content.FRepeatedCount = Walk.Repeated().Count();
     return Content;
+}
+
+int TExchangeFileContent::PictureRecords() const
+{
+    int Records = 0;
+    for (const RPicture &Picture : FPictures)
+        Records += Picture.Records;
+    return Records;
+}
+
+void TExchangeFileContent::ForEachValue(const std::function<void(const RValue &)> &Take) const
+{
+    TWalk(*FSource, FFileName, FUtf8).Values(Take);
+}
+
+void TExchangeFileContent::ForEachCaption(const std::function<void(const RCaption &)> &Take) const
+{
+    TWalk(*FSource, FFileName, FUtf8).Captions(Take);
+}
+
+bool TExchangeFileContent::HoldsPictures(const QList<QStringList> &Pictures) const
+{
+    if (Pictures.size() != FPictures.size())
+        return false;
+    const TWalk Walk(*FSource, FFileName, FUtf8);
+    qsizetype Picture = 0;
+    qsizetype Record = 0;
+    bool Same = true;
+    Walk.Pictures([&](QByteArrayView Text, bool End) {
+        if (!Same)
+            return;
+        if (End) {
+            Same = Record == Pictures.at(Picture).size();
+            ++Picture;
+            Record = 0;
+            return;
+        }
+        Same = Record < Pictures.at(Picture).size() && Pictures.at(Picture).at(Record) == Walk.Decoded(Text);
+        ++Record;
+    });
+    return Same;
 }

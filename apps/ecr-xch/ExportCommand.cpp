@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "DeviceConnection.h"
+#include "FileNames.h"
 #include "Output.h"
 #include "TerminalProgress.h"
 #include "XchOptions.h"
@@ -55,15 +56,17 @@ int RunExport(const TXchOptions &Options, TOutput &Out)
     }
 
     const TDeviceConnection Device(Options.Device);
+    TWriteTarget Target(Options.File);
     {
         TTerminalProgress Progress(QStringLiteral("export"), ExportLimits::Steps);
-        ExportSelectionTo(Device.Driver(), Selection, Options.File, &Progress);
+        ExportSelectionTo(Device.Driver(), Selection, Target.Path(), &Progress);
     }
 
-    const TIniFile Written(Options.File);
+    const TIniFile Written(Target.Path());
     const int Values = int(Written.ReadSection(ExchangeFormat::ValuesSection()).size());
     const int Captions = int(Written.ReadSection(ExchangeFormat::CaptionsSection()).size());
     const int Pictures = int(Written.ReadSection(ExchangeFormat::PicturesSection()).size());
+    Target.Commit();
     Out.Line(QStringLiteral("Exported %1 values, %2 captions and %3 picture entries of %4 (%5) to %6")
                  .arg(Values)
                  .arg(Captions)

@@ -66,6 +66,7 @@ QString Save(const QVariant &Driver, const TExchangeFileContent &File, TProgress
     // (a device without picture memory passes it over).
     if (Selection.Extras.test(sxPictures) && !PicturesRead)
         Backup.WriteString(ExchangeFormat::PicturesSection(), QByteArrayLiteral("1"), QByteArray());
+    SealExchangeFile(Backup);
     Staged.Write(Backup.Content());
     Staged.Commit();
     return Path;

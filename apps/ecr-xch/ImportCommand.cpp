@@ -22,26 +22,26 @@ namespace {
 // What the import would change, without writing anything.
 int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const TDeviceConnection &Device, TOutput &Out)
 {
-    QList<REntryComparison> Entries;
-    {
-        TTerminalProgress Progress(QStringLiteral("dry run"), ExportLimits::Steps);
-        Entries = CompareWithDevice(Device.Driver(), File, &Progress);
-    }
     int Changes = 0;
     int Same = 0;
-    int PassedOver = 0;
-    QJsonArray Json;
-    for (const REntryComparison &Entry : std::as_const(Entries)) {
-        if (Entry.State == TEntryState::Same) {
-            ++Same;
-        } else if (Entry.State != TEntryState::Differs) {
-            ++PassedOver;
-        } else {
-            ++Changes;
-            Out.Line(QStringLiteral("%1: %2 → %3").arg(EntryName(Entry), ShownValue(Entry.Device), ShownValue(Entry.File)));
-            Json.append(EntryJson(Entry));
-        }
+    int PassedOver = int(File.RepeatedCount()); // entries of a setting set above
+    Out.BeginList(QStringLiteral("changes"));
+    {
+        TTerminalProgress Progress(QStringLiteral("dry run"), ExportLimits::Steps);
+        CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
+            if (Entry.State == TEntryState::Same) {
+                ++Same;
+            } else if (Entry.State != TEntryState::Differs) {
+                ++PassedOver;
+            } else {
+                ++Changes;
+                Out.Line(QStringLiteral("%1: %2 → %3").arg(EntryName(Entry), ShownValue(Entry.Device), ShownValue(Entry.File)));
+                if (Out.Json())
+                    Out.Item(EntryJson(Entry));
+            }
+        });
     }
+    Out.EndList();
     Out.Line(QStringLiteral("Dry run of %1 on %2: %3 entries would change, %4 are the same, %5 would be passed over; "
                             "nothing was written.")
                  .arg(Options.File, Device.Spec())
@@ -49,7 +49,6 @@ int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const T
                  .arg(Same)
                  .arg(PassedOver));
     QJsonObject &Doc = Out.Document();
-    Doc.insert(QStringLiteral("changes"), Json);
     Doc.insert(QStringLiteral("same"), Same);
     Doc.insert(QStringLiteral("passedOver"), PassedOver);
     return ExitStatus::Success;
@@ -59,9 +58,10 @@ int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const T
 
 int RunImport(const TXchOptions &Options, TOutput &Out)
 {
-    // The whole file is read and checked first: a damaged entry stops the import before the
+    // The whole file is read and checked first, once: a damaged entry stops the import before the
     // device is touched.
     const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
+    Out.Warn(File.Warnings());
     const TDeviceConnection Device(Options.Device);
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("file"), Options.File);
@@ -70,6 +70,7 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     if (Options.DryRun)
         return DryRun(Options, File, Device, Out);
 
+    Device.CheckWritable();
     // From the backup to the last entry, no other program's writes come between: the backup undoes
     // exactly this import.
     TDeviceClaim Claim(Device.Driver(), QStringLiteral("ecr-xch import %1").arg(Options.File));
@@ -81,8 +82,8 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     }
     Doc.insert(QStringLiteral("backup"), Backup.isEmpty() ? QJsonValue() : QJsonValue(Backup));
 
-    const TIniFile Ini(Options.File);
-    TSettingsImporter Importer(Device.Driver(), Ini);
+    // What was checked is what is written: the file as it was read, whatever its name holds now.
+    TSettingsImporter Importer(Device.Driver(), File.Source());
     try {
         TTerminalProgress Progress(QStringLiteral("import"), Importer.StepCount());
         Importer.Run(&Progress);

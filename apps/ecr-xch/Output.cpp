@@ -1,12 +1,39 @@
 #include "Output.h"
 
+#include "FileNames.h"
+
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdio>
 
+namespace {
+
+QJsonValue ShownNames(const QJsonValue &Value)
+{
+    if (Value.isString())
+        return FileNames::Shown(Value.toString());
+    if (Value.isArray()) {
+        QJsonArray Result;
+        for (const QJsonValue &Item : Value.toArray())
+            Result.append(ShownNames(Item));
+        return Result;
+    }
+    if (Value.isObject()) {
+        const QJsonObject Object = Value.toObject();
+        QJsonObject Result;
+        for (auto It = Object.begin(); It != Object.end(); ++It)
+            Result.insert(It.key(), ShownNames(It.value()));
+        return Result;
+    }
+    return Value;
+}
+
+} // namespace
+
 void PrintLine(FILE *Stream, const QString &Text)
 {
-    const QByteArray Bytes = Text.toUtf8() + '\n';
+    const QByteArray Bytes = FileNames::Shown(Text).toUtf8() + '\n';
     std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), Stream);
     std::fflush(Stream);
 }
@@ -46,10 +73,86 @@ void TOutput::Line(const QString &Text)
         PrintLine(stdout, Text);
 }
 
+namespace {
+
+// A value as compact JSON text: inside an array of its own, that array's brackets left out.
+QByteArray JsonText(const QJsonValue &Value)
+{
+    const QByteArray Text = QJsonDocument(QJsonArray{Value}).toJson(QJsonDocument::Compact);
+    return Text.sliced(1, Text.size() - 2);
+}
+
+// An object's members as compact JSON text, without its braces.
+QByteArray MembersText(const QJsonObject &Object)
+{
+    const QByteArray Text = QJsonDocument(Object).toJson(QJsonDocument::Compact);
+    return Text.sliced(1, Text.size() - 2);
+}
+
+} // namespace
+
+void TOutput::Print(QByteArrayView Text)
+{
+    std::fwrite(Text.data(), 1, size_t(Text.size()), stdout);
+}
+
+void TOutput::BeginList(const QString &Key, const QJsonObject &Around, const QString &Inner)
+{
+    if (!FJson)
+        return;
+    if (FListOpen)
+        EndList();
+    Print(FStarted ? "," : "{");
+    FStarted = true;
+    FListed << Key;
+    Print(JsonText(Key) + ':');
+    if (Around.isEmpty() || Inner.isEmpty()) {
+        Print("[");
+        FListEnd = "]";
+    } else {
+        QByteArray Members = MembersText(Around);
+        Print('{' + Members + (Members.isEmpty() ? "" : ",") + JsonText(Inner) + ":[");
+        FListEnd = "]}";
+    }
+    FListOpen = true;
+    FFirstItem = true;
+}
+
+void TOutput::Item(const QJsonValue &Value)
+{
+    if (!FJson || !FListOpen)
+        return;
+    if (!FFirstItem)
+        Print(",");
+    FFirstItem = false;
+    Print(JsonText(ShownNames(Value)));
+}
+
+void TOutput::EndList()
+{
+    if (!FJson || !FListOpen)
+        return;
+    Print(FListEnd);
+    FListOpen = false;
+}
+
 void TOutput::Flush()
 {
-    if (FJson)
-        PrintLine(stdout, QString::fromUtf8(QJsonDocument(FDocument).toJson(QJsonDocument::Compact)));
+    if (!FJson)
+        return;
+    EndList();
+    QJsonObject Rest = ShownNames(FDocument).toObject();
+    for (const QString &Key : std::as_const(FListed))
+        Rest.remove(Key);
+    if (!FStarted) {
+        PrintLine(stdout, QString::fromUtf8(QJsonDocument(Rest).toJson(QJsonDocument::Compact)));
+        return;
+    }
+    const QByteArray Members = MembersText(Rest);
+    if (!Members.isEmpty())
+        Print(',' + Members);
+    Print("}\n");
+    std::fflush(stdout);
 }
 
 void TOutput::Error(const QString &Message)
@@ -58,4 +161,19 @@ void TOutput::Error(const QString &Message)
     PrintLine(stderr, QStringLiteral("ecr-xch: ") + Text);
     if (FJson)
         FDocument.insert(QStringLiteral("error"), Text);
+}
+
+void TOutput::Warn(const QStringList &Warnings)
+{
+    if (Warnings.isEmpty())
+        return;
+    QJsonArray Json = FDocument.value(QStringLiteral("warnings")).toArray();
+    for (const QString &Warning : Warnings) {
+        const QString Text = OneLine(Warning);
+        PrintLine(stderr, QStringLiteral("ecr-xch: warning: ") + Text);
+        if (FJson)
+            Json.append(Text);
+    }
+    if (FJson)
+        FDocument.insert(QStringLiteral("warnings"), Json);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 
-// What a command prints: text lines on stdout, or with --json one JSON document instead.
+// What a command prints: text lines on stdout, or with --json one JSON document instead. A file
+// name is shown as FileNames::Shown() shows it, in text and JSON alike.
 class TOutput
 {
 public:
@@ -17,18 +21,35 @@ public:
     void Line(const QString &Text);
     // The JSON document's members; printed by Flush in the JSON form.
     QJsonObject &Document() { return FDocument; }
+    // A list member of the document printed item by item as the items come, so that a long list
+    // never waits in memory: the list is Key's value, or with Around, the member Inner of an
+    // object that also holds Around's members. One list at a time; members of Document() named
+    // as a list are left out. Nothing in the text form.
+    void BeginList(const QString &Key, const QJsonObject &Around = QJsonObject(), const QString &Inner = QString());
+    void Item(const QJsonValue &Item);
+    void EndList();
     void Flush();
 
     // An error as one line on stderr, "ecr-xch: " first; in the JSON form also the document's
     // "error".
     void Error(const QString &Message);
+    // Each warning as one line on stderr, "ecr-xch: warning: " first; in the JSON form also an
+    // item of the document's "warnings".
+    void Warn(const QStringList &Warnings);
 
 private:
     bool FJson;
+    void Print(QByteArrayView Text);
+
     QJsonObject FDocument;
+    bool FStarted = false;  // the document's opening brace printed, and a list after it
+    bool FListOpen = false;
+    bool FFirstItem = true;
+    QByteArray FListEnd;    // what closes the open list
+    QStringList FListed;    // the members printed as lists
 };
 
-// Writes Text and a line end to the stream, in UTF-8.
+// Writes Text, its file names shown, and a line end to the stream, in UTF-8.
 void PrintLine(FILE *Stream, const QString &Text);
 
 // A message of several lines (where, then why) as one line.

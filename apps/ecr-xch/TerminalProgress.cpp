@@ -1,5 +1,7 @@
 #include "TerminalProgress.h"
 
+#include "StopSignals.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -27,6 +29,8 @@ TTerminalProgress::~TTerminalProgress()
 
 void TTerminalProgress::Advance(int Steps)
 {
+    // Every walk steps here, so a stop asked for ends it at its next step.
+    StopIfAsked();
     FDone = std::clamp(FDone + Steps, 0, FSteps);
     Draw();
 }

@@ -72,14 +72,19 @@ TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
         Options.Error = Error;
         return Options;
     };
-    if (!Parser.parse(Arguments))
+    // What the answer's form is and what it answers are known even of a wrong command line.
+    const bool Parsed = Parser.parse(Arguments);
+    Options.Json = Parser.isSet(Json);
+    const QStringList Positional = Parser.positionalArguments();
+    if (!Positional.isEmpty())
+        Options.CommandWord = Positional.first();
+    if (!Parsed)
         return Fail(Parser.errorText());
     Options.Help = Parser.isSet(Help);
     Options.Version = Parser.isSet(Version);
     if (Options.Help || Options.Version)
         return Options;
 
-    const QStringList Positional = Parser.positionalArguments();
     if (Positional.isEmpty())
         return Fail(QStringLiteral("no command given"));
     Options.Command = CommandNamed(Positional.first());
@@ -91,7 +96,6 @@ TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
     if (Options.File.isEmpty())
         return Fail(QStringLiteral("the FILE is empty"));
 
-    Options.Json = Parser.isSet(Json);
     Options.DryRun = Parser.isSet(DryRun);
     Options.NoBackup = Parser.isSet(NoBackup);
     Options.GroupsGiven = Parser.isSet(Groups);

@@ -9,8 +9,9 @@ struct TXchOptions
     enum class TCommand { None, Export, Import, Diff, Show };
 
     TCommand Command = TCommand::None;
-    QString File;
-    QString Device;        // the --device spec; empty for the default device
+    QString CommandWord;   // the command as given, known or not; empty when none was
+    QString File;          // as FileNames keeps a name from the command line
+    QString Device;        // the --device spec, likewise; empty for the default device
     QStringList Groups;    // --groups, split at the commas; empty for everything
     bool GroupsGiven = false;
     bool DryRun = false;
@@ -18,7 +19,8 @@ struct TXchOptions
     bool Json = false;
     bool Help = false;
     bool Version = false;
-    QString Error;         // set when the command line is wrong
+    QString Error;         // set when the command line is wrong; Json and CommandWord are set still
 
+    // Arguments as FileNames::FromArgument makes them of the program's.
     static TXchOptions Parse(const QStringList &Arguments, QString *HelpText);
 };

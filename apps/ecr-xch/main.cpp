@@ -1,58 +1,92 @@
 // ecr-xch: the exchange file on the command line, on the exchange core and without widgets.
 #include "Commands.h"
+#include "FileNames.h"
 #include "Output.h"
+#include "StopSignals.h"
 #include "XchOptions.h"
 
 #include "platform/Exception.h"
 
 #include <QCoreApplication>
+#include <QJsonValue>
 
+#include <csignal>
 #include <exception>
+
+namespace {
+
+// The program's arguments by their bytes, which QCoreApplication::arguments() would decode
+// with loss where they are not UTF-8.
+QStringList ArgumentsOf(int argc, char *argv[])
+{
+    QStringList Arguments;
+    for (int I = 0; I < argc; ++I)
+        Arguments << FileNames::FromArgument(QByteArray(argv[I]));
+    return Arguments;
+}
+
+int Run(const TXchOptions &Options, TOutput &Out)
+{
+    TXchOptions Opened = Options;
+    // The file a command reads is opened by its bytes; the one an export writes is written so.
+    if (Options.Command != TXchOptions::TCommand::Export)
+        Opened.File = FileNames::ReadPath(Options.File);
+    switch (Options.Command) {
+    case TXchOptions::TCommand::Export:
+        return RunExport(Opened, Out);
+    case TXchOptions::TCommand::Import:
+        return RunImport(Opened, Out);
+    case TXchOptions::TCommand::Diff:
+        return RunDiff(Opened, Out);
+    case TXchOptions::TCommand::Show:
+        return RunShow(Opened, Out);
+    case TXchOptions::TCommand::None:
+        break;
+    }
+    return ExitStatus::Failure;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    const TStopSignals Stops;
+#ifdef SIGXFSZ
+    // A write past the file size limit then fails with its reason, told, instead of ending the
+    // program unsaid.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication App(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ecr-xch"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ECRWIZARD_VERSION_STRING));
 
     QString HelpText;
-    const TXchOptions Options = TXchOptions::Parse(QCoreApplication::arguments(), &HelpText);
+    const TXchOptions Options = TXchOptions::Parse(ArgumentsOf(argc, argv), &HelpText);
+    TOutput Out(Options.Json);
+    Out.Document().insert(QStringLiteral("command"),
+                          Options.CommandWord.isEmpty() ? QJsonValue() : QJsonValue(Options.CommandWord));
     if (!Options.Error.isEmpty()) {
-        PrintLine(stderr, QStringLiteral("ecr-xch: %1 (see --help)").arg(Options.Error));
+        Out.Error(QStringLiteral("%1 (see --help)").arg(Options.Error));
+        Out.Flush();
         return ExitStatus::Failure;
     }
     if (Options.Help) {
-        std::fputs(HelpText.toUtf8().constData(), stdout);
+        if (!Out.Json())
+            std::fputs(HelpText.toUtf8().constData(), stdout);
+        Out.Document().insert(QStringLiteral("help"), HelpText);
+        Out.Flush();
         return ExitStatus::Success;
     }
     if (Options.Version) {
-        PrintLine(stdout, QStringLiteral("ecr-xch %1").arg(QCoreApplication::applicationVersion()));
+        Out.Line(QStringLiteral("ecr-xch %1").arg(QCoreApplication::applicationVersion()));
+        Out.Document().insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
+        Out.Flush();
         return ExitStatus::Success;
     }
 
-    TOutput Out(Options.Json);
     int Status = ExitStatus::Failure;
     try {
-        switch (Options.Command) {
-        case TXchOptions::TCommand::Export:
-            Out.Document().insert(QStringLiteral("command"), QStringLiteral("export"));
-            Status = RunExport(Options, Out);
-            break;
-        case TXchOptions::TCommand::Import:
-            Out.Document().insert(QStringLiteral("command"), QStringLiteral("import"));
-            Status = RunImport(Options, Out);
-            break;
-        case TXchOptions::TCommand::Diff:
-            Out.Document().insert(QStringLiteral("command"), QStringLiteral("diff"));
-            Status = RunDiff(Options, Out);
-            break;
-        case TXchOptions::TCommand::Show:
-            Out.Document().insert(QStringLiteral("command"), QStringLiteral("show"));
-            Status = RunShow(Options, Out);
-            break;
-        case TXchOptions::TCommand::None:
-            break;
-        }
+        Status = Run(Options, Out);
     } catch (...) {
         Out.Error(MessageOf(std::current_exception()));
         Status = ExitStatus::Failure;

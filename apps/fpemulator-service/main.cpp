@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -35,6 +36,11 @@ bool SaveDevice(const FpEmulator &Device, const QString &StateFile, QString *Err
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // A save past the file size limit then fails with its reason, answered and told, instead of
+    // ending the service with the writes it acknowledged unsaid.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fpemulator-service"));
     QString helpText;
@@ -56,7 +62,13 @@ int main(int argc, char *argv[])
     }
     QObject::connect(&stops, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
 
-    // A state file that cannot be loaded is told before the bus is touched.
+    // A state file in use by another program, or one that cannot be loaded, is told before the
+    // bus is touched; the file is held until the service's last save.
+    const FpStateFile::Lock stateLock(options.stateFile);
+    if (stateLock.refused()) {
+        PrintLine(stderr, stateLock.message());
+        return 2;
+    }
     FpEmulator device;
     device.setTracing(false);
     device.setLinkBaud(options.linkBaud);

@@ -22,9 +22,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -104,6 +106,11 @@ std::unique_ptr<QDBusInterface> OpenBusDevice(const QString &BusName)
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // A save past the file size limit then fails with its reason, told, instead of ending the
+    // program unsaid.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -138,8 +145,16 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&qtTranslator);
 
     FpEmulator localDevice;
+    localDevice.setTracing(false); // a dialog open for long would only grow a trace
     std::unique_ptr<QDBusInterface> busDevice;
+    // Held until the device is saved: no other program uses the state file meanwhile.
+    std::optional<FpStateFile::Lock> stateLock;
     if (options.busName.isEmpty()) {
+        stateLock.emplace(options.stateFile);
+        if (stateLock->refused()) {
+            PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(stateLock->message()));
+            return 2;
+        }
         if (!LoadLocalDevice(localDevice, options))
             return 2;
     } else {

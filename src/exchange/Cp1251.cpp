@@ -74,16 +74,20 @@ QString FromCp1251(const QByteArray &Bytes)
     return Result;
 }
 
-bool IsUtf8Text(const QByteArray &Bytes)
+qsizetype FirstNonUtf8Byte(QByteArrayView Bytes, bool *BeyondAscii)
 {
-    bool BeyondAscii = false;
-    const auto *P = reinterpret_cast<const unsigned char *>(Bytes.constData());
-    const auto *End = P + Bytes.size();
+    if (BeyondAscii)
+        *BeyondAscii = false;
+    const auto *Begin = reinterpret_cast<const unsigned char *>(Bytes.data());
+    const auto *End = Begin + Bytes.size();
+    const auto *P = Begin;
     while (P < End) {
+        const auto *Start = P;
         const unsigned char Lead = *P++;
         if (Lead < 0x80)
             continue;
-        BeyondAscii = true;
+        if (BeyondAscii)
+            *BeyondAscii = true;
         int Continuations = 0;
         char32_t Code = 0;
         char32_t Least = 0;
@@ -100,18 +104,24 @@ bool IsUtf8Text(const QByteArray &Bytes)
             Code = Lead & 0x07;
             Least = 0x10000;
         } else {
-            return false;
+            return Start - Begin;
         }
         if (End - P < Continuations)
-            return false;
+            return Start - Begin;
         for (int I = 0; I < Continuations; ++I) {
             const unsigned char Next = *P++;
             if ((Next & 0xC0) != 0x80)
-                return false;
+                return Start - Begin;
             Code = (Code << 6) | (Next & 0x3F);
         }
         if (Code < Least || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
-            return false;
+            return Start - Begin;
     }
-    return BeyondAscii;
+    return -1;
+}
+
+bool IsUtf8Text(const QByteArray &Bytes)
+{
+    bool BeyondAscii = false;
+    return FirstNonUtf8Byte(Bytes, &BeyondAscii) < 0 && BeyondAscii;
 }

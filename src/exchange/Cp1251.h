@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Exchange files hold Windows-1251 bytes on every system, as files from other machines do.
@@ -15,3 +16,6 @@ QString FromCp1251(const QByteArray &Bytes);
 // character beyond ASCII: the mark of a file saved by an editor that writes UTF-8. Every
 // Windows-1251 text of letters fails the test.
 bool IsUtf8Text(const QByteArray &Bytes);
+// The offset of the first byte that begins no UTF-8 sequence, or -1 when Bytes are UTF-8
+// throughout; BeyondAscii tells whether any character is beyond ASCII.
+qsizetype FirstNonUtf8Byte(QByteArrayView Bytes, bool *BeyondAscii = nullptr);

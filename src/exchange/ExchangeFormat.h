@@ -11,6 +11,9 @@ inline QByteArray HeaderSection() { return QByteArrayLiteral("ECR"); }
 inline QByteArray ValuesSection() { return QByteArrayLiteral("Values"); }
 inline QByteArray CaptionsSection() { return QByteArrayLiteral("Captions"); }
 inline QByteArray PicturesSection() { return QByteArrayLiteral("Pictures"); }
+// The header's count of the file's entries ("Values", "Captions" and "Pictures" together), by
+// which a reader tells a whole file from one cut short. Readers that do not know it pass it over.
+inline QByteArray EntriesKey() { return QByteArrayLiteral("Entries"); }
 
 // Control bytes (below 32) become 127 followed by the byte plus 32; 127 itself becomes 127, 159.
 // Every other byte is kept, so an escaped text never holds a line break.

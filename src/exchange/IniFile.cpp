@@ -3,6 +3,7 @@
 #include "exchange/Cp1251.h"
 #include "exchange/FileMessages.h"
 #include "platform/Exception.h"
+#include "platform/FileRead.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -230,16 +231,19 @@ struct TIniFile::Private
     // One line of the file, without its line end, as a place in Text(): lines that were read
     // lie in the file's bytes as read, lines written since in the bytes added after them.
     // Lines that are not entries (comments, blank lines, anything else) are kept and written
-    // back as they were. No line is longer than MaxFileSize, so lengths fit in 32 bits.
+    // back as they were. What is read and written stays within a few times MaxFileSize (written
+    // texts are compacted), so places and lengths fit in 32 bits: a line takes 16 bytes.
     struct Line
     {
-        qsizetype Offset = 0;
+        qint32 Offset = 0;
         qint32 Length = 0;
         qint32 Equals = -1;      // position of the first "=" of an entry, else -1
         bool FirstOfKey = false; // no entry before it has its key; known while Entries is built
 
         bool IsEntry() const { return Equals >= 0; }
     };
+    static_assert(sizeof(Line) <= 16, "a line of a large file takes little memory");
+    static_assert(4 * MaxFileSize < INT32_MAX, "places in the text fit in 32 bits");
 
     struct Section
     {
@@ -296,42 +300,27 @@ void TIniFile::Private::Load()
 {
     if (Loaded)
         return;
-    const QFileInfo Info(FileName);
-    if (!Info.exists()) {
+    RFileRead File = ReadWholeFile(FileName, MaxFileSize);
+    switch (File.Outcome) {
+    case RFileRead::Read:
+        break;
+    case RFileRead::Missing:
         Read.clear();
         Parse();
         SavedSize = 0;
         Loaded = true;
         return;
-    }
-    // A pipe or a device would block the reading or never end.
-    if (Info.isDir())
+    case RFileRead::Folder:
         throw FileReadError(ShownName, QStringLiteral("это папка"));
-    if (!Info.isFile())
+    // A pipe or a device would block the reading or never end.
+    case RFileRead::NotRegular:
         throw FileReadError(ShownName, QStringLiteral("это не обычный файл"));
-    if (Info.size() > MaxFileSize)
+    case RFileRead::TooLarge:
         throw FileReadError(ShownName, TooLargeReason());
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileReadError(ShownName, File.errorString());
-    // Read to the end rather than trusting the reported size: special files report none, and a
-    // file may grow while it is read. One byte more than the size tells the end at once.
-    QByteArray Content(qsizetype(Info.size()) + 1, Qt::Uninitialized);
-    qsizetype Used = 0;
-    for (;;) {
-        if (Used == Content.size())
-            Content.resize(qMin(Content.size() * 2, qsizetype(MaxFileSize) + 1));
-        const qint64 Got = File.read(Content.data() + Used, Content.size() - Used);
-        if (Got < 0)
-            throw FileReadError(ShownName, File.errorString());
-        if (Got == 0)
-            break;
-        Used += qsizetype(Got);
-        if (Used > MaxFileSize)
-            throw FileReadError(ShownName, TooLargeReason());
+    case RFileRead::Failed:
+        throw FileReadError(ShownName, File.Error);
     }
-    Content.truncate(Used);
-    Read = std::move(Content);
+    Read = std::move(File.Bytes);
     Parse();
     Loaded = true;
 }
@@ -367,7 +356,7 @@ void TIniFile::Private::Parse()
             if (Byte == '=' && Equals < 0)
                 Equals = End - Pos;
         }
-        Line L{Pos, qint32(End - Pos), qint32(Equals)};
+        Line L{qint32(Pos), qint32(End - Pos), qint32(Equals)};
         qsizetype First = Pos;
         while (First < End && IsBlank(Data[First]))
             ++First;
@@ -439,7 +428,7 @@ void TIniFile::Private::Append(const QByteArray &Tail)
 
 TIniFile::Private::Line TIniFile::Private::AddLine(std::initializer_list<QByteArrayView> Parts, qsizetype Equals)
 {
-    Line L{Read.size() + Written.size(), 0, qint32(Equals)};
+    Line L{qint32(Read.size() + Written.size()), 0, qint32(Equals)};
     for (const QByteArrayView Part : Parts) {
         Written.append(Part);
         L.Length += qint32(Part.size());
@@ -455,7 +444,7 @@ void TIniFile::Private::CompactWritten()
         if (L.Offset < ReadSize)
             return;
         const QByteArrayView Old = Text(L);
-        L.Offset = ReadSize + Kept.size();
+        L.Offset = qint32(ReadSize + Kept.size());
         Kept.append(Old);
     };
     for (Section &S : Sections) {
@@ -654,6 +643,35 @@ QByteArray TIniFile::ReadString(const QByteArray &Section, const QByteArray &Key
     if (LineAt < 0)
         return Default;
     return Found(WithoutQuotes(Trimmed(d->Value(S.Lines[std::size_t(LineAt)]))));
+}
+
+qsizetype TIniFile::EntryCount(const QByteArray &Section) const
+{
+    d->Load();
+    const qint32 SectionAt = d->FindSection(Section);
+    if (SectionAt < 0)
+        return 0;
+    const Private::Section &S = d->Sections[std::size_t(SectionAt)];
+    return qsizetype(std::count_if(S.Lines.cbegin(), S.Lines.cend(), [](const Private::Line &L) { return L.IsEntry(); }));
+}
+
+void TIniFile::VisitEntries(const QByteArray &Section, const std::function<void(const TEntry &)> &Visit) const
+{
+    d->Load();
+    const qint32 SectionAt = d->FindSection(Section);
+    if (SectionAt < 0)
+        return;
+    const Private::Section &S = d->Sections[std::size_t(SectionAt)];
+    for (const Private::Line &L : S.Lines) {
+        if (L.IsEntry())
+            Visit(TEntry{d->Key(L), WithoutQuotes(Trimmed(d->Value(L)))});
+    }
+}
+
+QByteArray TIniFile::Bytes() const
+{
+    d->Load();
+    return d->Read;
 }
 
 QList<QByteArray> TIniFile::ReadSection(const QByteArray &Section) const

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // An INI file read and written by the rules of the classic profile routines, so that a file
@@ -18,8 +19,9 @@
 class TIniFile
 {
 public:
-    // Far above a full export (a few thousand entries) and any single record text.
-    static constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
+    // Far above a full export (some 20 KB) and any single record text, and small enough that
+    // what is read of a file stays in memory.
+    static constexpr qint64 MaxFileSize = qint64(16) * 1024 * 1024;
 
     enum class TWriteMode {
         WriteThrough, // every write is in the file when it returns
@@ -50,6 +52,22 @@ public:
     QByteArray ReadString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Default) const;
     // The section's keys in file order; empty when the section is missing.
     QList<QByteArray> ReadSection(const QByteArray &Section) const;
+
+    // One entry of a section as the file holds it: its key, and its own value as ReadString
+    // gives the value of a key's first entry. Views into what the layer holds, valid until the
+    // next write.
+    struct TEntry
+    {
+        QByteArrayView Key;
+        QByteArrayView Value;
+    };
+    // The entries of the section, as many as ReadSection lists.
+    qsizetype EntryCount(const QByteArray &Section) const;
+    // Visit calls Visit for each entry of the section in file order, a later entry of a key
+    // with its own value; nothing is copied.
+    void VisitEntries(const QByteArray &Section, const std::function<void(const TEntry &)> &Visit) const;
+    // The file's bytes as they were read (nothing when there was no file), its writes not included.
+    QByteArray Bytes() const;
     // Whether the file has the section, with or without entries.
     bool HasSection(const QByteArray &Section) const;
     // Whether the file's texts are UTF-8 (a byte-order mark, or bytes that are UTF-8 throughout

@@ -238,6 +238,14 @@ void TStagedExchangeFile::RaiseWriteError() const
     throw FileWriteError(FFile.Target(), FFile.ErrorString());
 }
 
+void SealExchangeFile(TIniFile &File)
+{
+    const qsizetype Entries = File.EntryCount(ExchangeFormat::ValuesSection())
+                              + File.EntryCount(ExchangeFormat::CaptionsSection())
+                              + File.EntryCount(ExchangeFormat::PicturesSection());
+    File.WriteString(ExchangeFormat::HeaderSection(), ExchangeFormat::EntriesKey(), QByteArray::number(Entries));
+}
+
 void ExportSelection(const QVariant &Driver, const TSelectedSettings &Selection, TStagedExchangeFile &Staged,
                      TProgress *Progress)
 {
@@ -255,6 +263,7 @@ void ExportSelection(const QVariant &Driver, const TSelectedSettings &Selection,
         Exporter.ExportAllSettings();
     else
         Exporter.ExportSelectedSettings(Selection);
+    SealExchangeFile(File);
     Staged.Write(File.Content());
 }
 

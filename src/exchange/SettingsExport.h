@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class TIniFile;
 class TProgress;
 
 namespace ExportLimits {
@@ -88,6 +89,10 @@ private:
 
     TSafeFile FFile; // removes the staged file when the export ends without Commit()
 };
+
+// Writes the count of File's entries into its header, by which an import tells the whole file
+// from one cut short. Last, once every entry is in.
+void SealExchangeFile(TIniFile &File);
 
 // The header and the chosen settings (everything, the picture memory included, when the whole
 // selection was chosen) read from the device into the staged file, which is written once, when

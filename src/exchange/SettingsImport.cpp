@@ -33,24 +33,25 @@ QString Sentence(const QString &Text)
 TSettingsImporter::TSettingsImporter(const QVariant &Driver, const TIniFile &File, const QLocale &Locale)
     : FDriver(Driver), FFile(File), FLocale(Locale)
 {
-    FCaptionKeys = FFile.ReadSection(ExchangeFormat::CaptionsSection());
-    FValueKeys = FFile.ReadSection(ExchangeFormat::ValuesSection());
-    FPictureKeys = FFile.ReadSection(ExchangeFormat::PicturesSection());
-    FUtf8 = FFile.IsUtf8();
     CheckExchangeFile(FFile);
+    FCaptionCount = FFile.EntryCount(ExchangeFormat::CaptionsSection());
+    FValueCount = FFile.EntryCount(ExchangeFormat::ValuesSection());
+    FPictureCount = FFile.EntryCount(ExchangeFormat::PicturesSection());
+    FUtf8 = FFile.IsUtf8();
 }
 
 int TSettingsImporter::StepCount() const
 {
-    return int(FCaptionKeys.size() + FValueKeys.size() + FPictureKeys.size());
+    return int(FCaptionCount + FValueCount + FPictureCount);
 }
 
 void TSettingsImporter::Run(TProgress *Progress)
 {
     FProgress = Progress;
-    FLastKeys.clear();
+    FLast.clear();
     FWritten = 0;
     FPassedOver = 0;
+    FRepeated.emplace(FFile.FileName(), FUtf8);
     ImportValues();
     ImportCaptions();
     ImportPictures();
@@ -131,16 +132,30 @@ int TSettingsImporter::Purpose(const QByteArray &Key) const
     return Result;
 }
 
+bool TSettingsImporter::Repeated(TSettingKind Kind, const QByteArray &Key, int P)
+{
+    if (!FRepeated->Repeated(Kind, Key, P))
+        return false;
+    ++FPassedOver;
+    Step();
+    return true;
+}
+
 void TSettingsImporter::ImportValues()
 {
-    for (const QByteArray &Key : std::as_const(FValueKeys)) {
+    const QByteArray Section = ExchangeFormat::ValuesSection();
+    FFile.VisitEntries(Section, [&](const TIniFile::TEntry &Entry) {
+        const QByteArray Key = Entry.Key.toByteArray();
         int P = 0;
-        AtEntry(ExchangeFormat::ValuesSection(), Key, [&] { P = Purpose(Key); });
+        AtEntry(Section, Key, [&] { P = Purpose(Key); });
+        if (Repeated(TSettingKind::Value, Key, P))
+            return;
+        const QByteArray Text = Entry.Value.isNull() ? QByteArray("") : Entry.Value.toByteArray();
         if (FR106Catalogue::IsWrittenLast(TSettingKind::Value, P))
-            FLastKeys.append(Key);
+            FLast.append({Key, Text});
         else
-            ImportValue(Key);
-    }
+            ImportValue(Key, Text);
+    });
 }
 
 void TSettingsImporter::ImportLast()
@@ -148,16 +163,15 @@ void TSettingsImporter::ImportLast()
     // Last of all: once the device switches its link, the calls that follow may not be
     // understood until it has.
     bool Changed = false;
-    for (const QByteArray &Key : std::as_const(FLastKeys))
-        Changed = ImportValue(Key) || Changed;
+    for (const auto &[Key, Text] : std::as_const(FLast))
+        Changed = ImportValue(Key, Text) || Changed;
     if (Changed)
         PauseAfterSpeedChange();
 }
 
-bool TSettingsImporter::ImportValue(const QByteArray &Key)
+bool TSettingsImporter::ImportValue(const QByteArray &Key, const QByteArray &Text)
 {
     const QByteArray Section = ExchangeFormat::ValuesSection();
-    const QByteArray Text = FFile.ReadString(Section, Key, QByteArray());
     int Code = ResultCodes::Success;
     AtEntry(Section, Key, [&] {
         const int P = Purpose(Key);
@@ -168,7 +182,7 @@ bool TSettingsImporter::ImportValue(const QByteArray &Key)
             Written([&] { return SettingAccess::WriteValue(FDriver, P, Value, TResultUse::ImportWrite); });
         Code = Answer.Code;
         SettingAccess::RaiseOnError(Answer, FDriver);
-    }, QString(), Text.isNull() ? QByteArray("") : Text);
+    }, QString(), Text);
     ++(Code == ResultCodes::Success ? FWritten : FPassedOver);
     Step();
     return Code == ResultCodes::Success;
@@ -177,7 +191,8 @@ bool TSettingsImporter::ImportValue(const QByteArray &Key)
 void TSettingsImporter::ImportCaptions()
 {
     const QByteArray Section = ExchangeFormat::CaptionsSection();
-    for (const QByteArray &Key : std::as_const(FCaptionKeys)) {
+    FFile.VisitEntries(Section, [&](const TIniFile::TEntry &Line) {
+        const QByteArray Key = Line.Key.toByteArray();
         int P = 0;
         AtEntry(Section, Key, [&] { P = Purpose(Key); });
         // Passed over unread: a file never changes the device's passwords, and their texts are
@@ -185,9 +200,11 @@ void TSettingsImporter::ImportCaptions()
         if (FR106Catalogue::IsPassword(P)) {
             ++FPassedOver;
             Step();
-            continue;
+            return;
         }
-        const QByteArray Entry = FFile.ReadString(Section, Key, QByteArray());
+        if (Repeated(TSettingKind::Caption, Key, P))
+            return;
+        const QByteArray Entry = Line.Value.isNull() ? QByteArray("") : Line.Value.toByteArray();
         int Code = ResultCodes::Success;
         AtEntry(Section, Key, [&] {
             const QString Text = ExchangeFormat::CaptionFromEntry(Entry, FUtf8);
@@ -195,22 +212,22 @@ void TSettingsImporter::ImportCaptions()
                 Written([&] { return SettingAccess::WriteCaption(FDriver, P, Text, TResultUse::ImportWrite); });
             Code = Answer.Code;
             SettingAccess::RaiseOnError(Answer, FDriver);
-        }, QString(), Entry.isNull() ? QByteArray("") : Entry);
+        }, QString(), Entry);
         ++(Code == ResultCodes::Success ? FWritten : FPassedOver);
         Step();
-    }
+    });
 }
 
 void TSettingsImporter::ImportPictures()
 {
-    if (FPictureKeys.isEmpty())
+    if (FPictureCount == 0)
         return;
     const QByteArray Section = ExchangeFormat::PicturesSection();
     bool Cleared = false;
     AtEntry(Section, QByteArray(), [&] { Cleared = PictureMemoryReady(FDriver, Write("ClearPictureArray")); },
             QStringLiteral("Картинки не загружены."));
     if (!Cleared) {
-        FPassedOver += int(FPictureKeys.size());
+        FPassedOver += int(FPictureCount);
         return;
     }
 
@@ -229,8 +246,9 @@ void TSettingsImporter::ImportPictures()
             DriverAccess::Put(FDriver, "RecordType", PictureRecordType);
             DriverAccess::Put(FDriver, "ShowProgress", false);
         }, Outcome());
-        for (const QByteArray &Key : std::as_const(FPictureKeys)) {
-            const QByteArray Record = FFile.ReadString(Section, Key, QByteArray());
+        FFile.VisitEntries(Section, [&](const TIniFile::TEntry &Entry) {
+            const QByteArray Key = Entry.Key.toByteArray();
+            const QByteArray Record = Entry.Value.isNull() ? QByteArray("") : Entry.Value.toByteArray();
             try {
                 AtEntry(Section, Key, [&] {
                     if (Record.isEmpty()) {
@@ -258,7 +276,7 @@ void TSettingsImporter::ImportPictures()
                 throw Exception(E.message() + QLatin1Char('\n') + Outcome());
             }
             Step();
-        }
+        });
     };
     // The entries' own failures come out of the walk told already; only the closing call's is
     // told here.
@@ -282,10 +300,44 @@ void CheckExchangeFile(const TIniFile &File)
                           || File.HasSection(ExchangeFormat::ValuesSection())
                           || File.HasSection(ExchangeFormat::CaptionsSection())
                           || File.HasSection(ExchangeFormat::PicturesSection());
+    const QString Name = ShownFileName(File.FileName());
     if (!Exchange)
         throw Exception(QStringLiteral("Файл %1 не является файлом обмена настройками: в нём нет ни одного из "
                                        "разделов [ECR], [Values], [Captions] и [Pictures].")
-                            .arg(ShownFileName(File.FileName())));
+                            .arg(Name));
+    const QByteArray Bytes = File.Bytes();
+    // A file that says it is UTF-8 must be so: a byte of another code would reach the device as
+    // a replacement character.
+    constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+    if (Bytes.startsWith(Utf8Bom)) {
+        const qsizetype Bad = FirstNonUtf8Byte(QByteArrayView(Bytes).sliced(3));
+        if (Bad >= 0)
+            throw Exception(QStringLiteral("Файл %1 записан в UTF-8, но байт 0x%2 по смещению %3 — не UTF-8: файл "
+                                           "повреждён.")
+                                .arg(Name)
+                                .arg(uchar(Bytes.at(Bad + 3)), 2, 16, QLatin1Char('0'))
+                                .arg(Bad + 3));
+    }
+    // Every line of a whole file ends; a file cut short ends in the middle of one.
+    if (!Bytes.endsWith('\n') && !Bytes.endsWith('\r'))
+        throw Exception(QStringLiteral("Файл %1 оборван: его последняя строка не закончена.").arg(Name));
+    const QByteArray Declared = File.ReadString(ExchangeFormat::HeaderSection(), ExchangeFormat::EntriesKey(), QByteArray());
+    if (Declared.isNull())
+        return; // a file of an older export, or made by hand
+    bool Number = false;
+    const qsizetype Expected = Declared.toLongLong(&Number);
+    if (!Number || Expected < 0)
+        throw Exception(QStringLiteral("Файл %1, раздел [ECR], ключ \"%2\": число записей — не целое число: \"%3\".")
+                            .arg(Name, QLatin1String(ExchangeFormat::EntriesKey()), ShownEntryText(Declared, File.IsUtf8())));
+    const qsizetype Held = File.EntryCount(ExchangeFormat::ValuesSection()) + File.EntryCount(ExchangeFormat::CaptionsSection())
+                           + File.EntryCount(ExchangeFormat::PicturesSection());
+    if (Held != Expected)
+        throw Exception(QStringLiteral("Файл %1 оборван или дополнен: в нём записей %2, а его заголовок ([ECR] %3) "
+                                       "говорит о %4.")
+                            .arg(Name)
+                            .arg(Held)
+                            .arg(QLatin1String(ExchangeFormat::EntriesKey()))
+                            .arg(Expected));
 }
 
 void CheckImportFile(const QString &Name)

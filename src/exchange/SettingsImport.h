@@ -3,7 +3,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QLocale>
+#include "exchange/RepeatedEntries.h"
+
+#include <QPair>
+#include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 class TIniFile;
 class TProgress;
@@ -16,8 +22,8 @@ class TProgress;
 class TSettingsImporter
 {
 public:
-    // Lists the keys of the file's sections. Raises when the file cannot be read or is no
-    // exchange file at all (none of its sections is there), before any driver call.
+    // Counts the entries of the file's sections. Raises before any driver call when the file
+    // cannot be read, is no exchange file at all, or is damaged (see CheckExchangeFile).
     TSettingsImporter(const QVariant &Driver, const TIniFile &File, const QLocale &Locale = QLocale());
 
     // One step per key of the three sections.
@@ -32,16 +38,20 @@ public:
     // refused as the import allows, a password, pictures on a device without picture memory).
     int Written() const { return FWritten; }
     int PassedOver() const { return FPassedOver; }
+    // The warnings of the entries passed over because an entry above set the same setting.
+    QStringList Duplicates() const { return FRepeated ? FRepeated->Warnings() : QStringList(); }
 
 private:
     void ImportValues();
     // True when the device took the value.
-    bool ImportValue(const QByteArray &Key);
+    bool ImportValue(const QByteArray &Key, const QByteArray &Text);
     void ImportCaptions();
     void ImportPictures();
     void ImportLast();
     void Step();
     int Purpose(const QByteArray &Key) const;
+    // Whether an entry above set the setting already; then the entry is passed over.
+    bool Repeated(TSettingKind Kind, const QByteArray &Key, int P);
     // A write to the device, whose answer says whether the device may have changed.
     template <typename TWrite>
     auto Written(TWrite &&Write);
@@ -59,16 +69,19 @@ private:
     QLocale FLocale;
     bool FUtf8 = false;
     TProgress *FProgress = nullptr;
-    QList<QByteArray> FCaptionKeys;
-    QList<QByteArray> FValueKeys;
-    QList<QByteArray> FPictureKeys;
-    QList<QByteArray> FLastKeys; // entries written after all others (the exchange speed)
+    qsizetype FCaptionCount = 0;
+    qsizetype FValueCount = 0;
+    qsizetype FPictureCount = 0;
+    QList<QPair<QByteArray, QByteArray>> FLast; // entries written after all others (the exchange speed)
+    std::optional<TRepeatedEntries> FRepeated;
     bool FDeviceChanged = false;
     int FWritten = 0;
     int FPassedOver = 0;
 };
 
-// Raises when File has none of the sections of an exchange file, naming the file.
+// Raises, naming the file, when File has none of the sections of an exchange file, or is
+// damaged: cut short (its last line unfinished, or fewer entries than its header counts), grown,
+// or said to be UTF-8 and holding a byte that is not.
 void CheckExchangeFile(const TIniFile &File);
 
 // Raises when Name is no file that an import can read: missing, a folder, a pipe or a device

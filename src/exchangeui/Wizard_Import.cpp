@@ -11,10 +11,12 @@
 
 #include <memory>
 
-bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged)
+bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged, QStringList *Warnings)
 {
     if (DeviceChanged)
         *DeviceChanged = false;
+    if (Warnings)
+        Warnings->clear();
     const QString Name = ChooseExchangeFile(Parent, TFileDialogKind::Open);
     if (Name.isEmpty())
         return false;
@@ -30,5 +32,18 @@ bool ImportSettings(const QVariant &Driver, QWidget *Parent, bool *DeviceChanged
     const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(QStringLiteral("Импорт настроек"), 0, Importer.StepCount());
     Importer.Run(Progress.get());
     Claim.Release();
+    if (Warnings)
+        *Warnings = Importer.Duplicates();
     return true;
+}
+
+QString ImportWarningsText(const QStringList &Warnings)
+{
+    constexpr qsizetype Shown = 5; // a box the screen still holds
+    QString Text = QStringLiteral("Настройки импортированы. Пропущены повторные записи файла:");
+    for (const QString &Warning : Warnings.first(qMin(Shown, Warnings.size())))
+        Text += QStringLiteral("\n") + Warning;
+    if (Warnings.size() > Shown)
+        Text += QStringLiteral("\nИ ещё таких записей: %1.").arg(Warnings.size() - Shown);
+    return Text;
 }

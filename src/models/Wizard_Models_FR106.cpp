@@ -2,6 +2,7 @@
 
 #include "components/ExceptionDisplay.h"
 #include "components/QalControlUtils.h"
+#include "components/QalMessageBox.h"
 #include "components/ViewOnly.h"
 #include "driver/DriverAccess.h"
 #include "exchangeui/Wizard_Export.h"
@@ -265,8 +266,9 @@ void TfrmWizardPilotfr::btnImportClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     bool DeviceChanged = false;
+    QStringList Warnings;
     try {
-        if (!ImportSettings(Driver, this, &DeviceChanged))
+        if (!ImportSettings(Driver, this, &DeviceChanged, &Warnings))
             return;
     } catch (...) {
         if (!DeviceChanged)
@@ -275,5 +277,7 @@ void TfrmWizardPilotfr::btnImportClick(QObject *Sender)
         // the old values back unnoticed. The message first, then the reading.
         ShowException(std::current_exception(), this);
     }
+    if (!Warnings.isEmpty())
+        ShowMessageBox(ImportWarningsText(Warnings), QalMessageBoxFlags::IconExclamation);
     InvalidatePages(true);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+// SIGTERM, SIGINT and SIGHUP (its terminal closed) ask ecr-xch to stop. The handler only notes
+// the signal; the work stops at its next step, where StopIfAsked() raises the library's
+// Exception, so that it ends as after any other failure: what an import wrote saved, the state
+// file released, one line on stderr and exit status 2. A signal ignored when the program starts
+// (nohup) stays ignored.
+class TStopSignals
+{
+public:
+    TStopSignals();
+    ~TStopSignals();
+    TStopSignals(const TStopSignals &) = delete;
+    TStopSignals &operator=(const TStopSignals &) = delete;
+};
+
+// Raises "interrupted by SIGTERM." (SIGINT, SIGHUP) once one of the signals arrived.
+void StopIfAsked();
