@@ -1,7 +1,8 @@
 // Times an export of everything over the session bus, with fpemulator-service as the device,
 // against the bus's own round trip on this machine, and prints the cost of each call of the
-// export in round trips. The same export from a service with a 115200-baud link is printed
-// beside the link's own time, for reading.
+// export in round trips. The same export from a service with a 115200-baud link is set against
+// the link's own time (its driver calls, each one exchange of the emulated link), and the export
+// without delay against it.
 //
 // The library calls through the connection itself, which has no hook, so the calls are counted
 // by a relay in this process: an object on a connection of its own that passes every call on to
@@ -36,8 +37,10 @@
 namespace {
 
 constexpr double RoundTripGoal = 1.5; // round trips per call of the export
+constexpr double LinkGoal = 1.1;      // the export over a slow link, over the link's own time
+constexpr double NoDelayShareGoal = 0.1; // the export without link delay, over the same at 115200 baud
 constexpr int ExportRuns = 21;
-constexpr int LinkRuns = 3;           // about a second each
+constexpr int LinkRuns = 5;           // about a second each
 constexpr int RoundTripsPerRun = 51;
 constexpr int LinkBaud = 115200;
 // The emulator's delay of one driver call: a request and its answer of 20 bytes of 10 bits.
@@ -310,6 +313,7 @@ private:
     int m_next = 0;
     std::unique_ptr<TBusService> m_service;
     std::unique_ptr<TBusService> m_linked;
+    double m_noDelayExport = 0; // ms, the median of the export without link delay
 };
 
 void BenchBus::initTestCase()
@@ -376,25 +380,37 @@ void BenchBus::figureExportOverBus()
     const QString Target = NewPath();
     ExportAll(*Device, Target); // warms the walk and the file up
 
+    const int Calls = Tally.Calls();
     TRuns Export, RoundTrip, Pings, Bare, Walk;
+    std::vector<double> Ratios; // each run's walk per call over the same run's round trip
     for (int Run = 0; Run < ExportRuns; ++Run) {
-        QVERIFY(RoundTrips(*Device, Read, RoundTripsPerRun, &RoundTrip));
+        TRuns Trips;
+        QVERIFY(RoundTrips(*Device, Read, RoundTripsPerRun, &Trips));
+        RoundTrip.Nanoseconds.insert(RoundTrip.Nanoseconds.end(), Trips.Nanoseconds.begin(), Trips.Nanoseconds.end());
         QVERIFY(RoundTrips(*Device, Ping, RoundTripsPerRun, &Pings));
         Export.Nanoseconds.push_back(NanosecondsOf([&] { ExportAll(*Device, Target); }));
         bool Answered = false;
         Bare.Nanoseconds.push_back(NanosecondsOf([&] { Answered = SendAll(*Device, Tally.Sent); }));
         QVERIFY2(Answered, "a call of the export sent again was not answered");
         Walk.Nanoseconds.push_back(NanosecondsOf([&] { WalkAll(*Device); }));
+        Ratios.push_back(double(Walk.Nanoseconds.back()) / 1e6 / Calls / Trips.Median());
     }
+    std::sort(Ratios.begin(), Ratios.end());
 
-    const int Calls = Tally.Calls();
-    const double PerCall = Export.Median() * 1000 / Calls; // µs
-    const double Floor = RoundTrip.Median() * 1000;         // µs
-    const double Ratio = PerCall / Floor;
-    PrintLine(QStringLiteral("P5 export-all over the bus: %1 ms, %2 bus calls, %3 µs per call, %4× the bus's round trip "
-                             "(%5 µs) (goal ≤ %6×) — %7")
-                  .arg(Export.Median(), 0, 'f', 2).arg(Calls).arg(PerCall, 0, 'f', 1).arg(Ratio, 0, 'f', 2)
-                  .arg(Floor, 0, 'f', 1).arg(RoundTripGoal).arg(QLatin1String(Verdict(Ratio <= RoundTripGoal))));
+    m_noDelayExport = Export.Median();
+    const double PerCall = Walk.Median() * 1000 / Calls; // µs
+    const double Floor = RoundTrip.Median() * 1000;       // µs
+    const double Ratio = Ratios[Ratios.size() / 2];
+    // The bus's part: the export's walk without its file, whose writing and sync to the disk is
+    // the disk's time and is told apart below.
+    PrintLine(QStringLiteral("P5 export-all over the bus, its file apart: %1 bus calls, %2 µs per call, %3× the bus's "
+                             "round trip (%4 µs) (goal ≤ %5×) — %6")
+                  .arg(Calls).arg(PerCall, 0, 'f', 1).arg(Ratio, 0, 'f', 2).arg(Floor, 0, 'f', 1).arg(RoundTripGoal)
+                  .arg(QLatin1String(Verdict(Ratio <= RoundTripGoal))));
+    PrintLine(QStringLiteral("   each run's walk per call over the same run's round trip: %1–%2×, median of %3; the walk "
+                             "%4 ms (%5–%6)")
+                  .arg(Ratios.front(), 0, 'f', 2).arg(Ratios.back(), 0, 'f', 2).arg(ExportRuns)
+                  .arg(Walk.Median(), 0, 'f', 2).arg(Walk.Min(), 0, 'f', 2).arg(Walk.Max(), 0, 'f', 2));
     PrintLine(QStringLiteral("   export %1 ms (%2–%3), median of %4; round trip: a blocking Properties.Get of ResultCode "
                              "(%5–%6 µs), Peer.Ping %7 µs, %8 of each before every export")
                   .arg(Export.Median(), 0, 'f', 2).arg(Export.Min(), 0, 'f', 2).arg(Export.Max(), 0, 'f', 2)
@@ -422,11 +438,20 @@ void BenchBus::figureExportOverLink()
         Export.Nanoseconds.push_back(NanosecondsOf([&] { ExportAll(*Device, Target); }));
 
     const double Link = double(Tally.DeviceCalls) * double(LinkMicrosecondsPerCall) / 1000; // ms
-    PrintLine(QStringLiteral("P5 export-all over the bus at %1 baud (for reading, no goal): %2 ms (%3–%4), %5 driver calls "
-                             "× %6 µs = %7 ms of link, %8× the link's own time")
-                  .arg(LinkBaud).arg(Export.Median(), 0, 'f', 0).arg(Export.Min(), 0, 'f', 0)
-                  .arg(Export.Max(), 0, 'f', 0).arg(Tally.DeviceCalls).arg(LinkMicrosecondsPerCall)
-                  .arg(Link, 0, 'f', 0).arg(Export.Median() / Link, 0, 'f', 3));
+    const double Ratio = Export.Median() / Link;
+    PrintLine(QStringLiteral("P5 export-all over the bus from a %1-baud device: %2 ms, %3× the link's own time "
+                             "(goal ≤ %4×) — %5")
+                  .arg(LinkBaud).arg(Export.Median(), 0, 'f', 0).arg(Ratio, 0, 'f', 3).arg(LinkGoal)
+                  .arg(QLatin1String(Verdict(Ratio <= LinkGoal))));
+    PrintLine(QStringLiteral("   export %1 ms (%2–%3), median of %4; the link: %5 driver calls × %6 µs = %7 ms")
+                  .arg(Export.Median(), 0, 'f', 0).arg(Export.Min(), 0, 'f', 0).arg(Export.Max(), 0, 'f', 0)
+                  .arg(LinkRuns).arg(Tally.DeviceCalls).arg(LinkMicrosecondsPerCall).arg(Link, 0, 'f', 0));
+    QVERIFY2(m_noDelayExport > 0, "the export without link delay runs first");
+    const double Share = m_noDelayExport / Export.Median();
+    PrintLine(QStringLiteral("P5 export-all over the bus without link delay, over the same at %1 baud: %2 (%3 ms of %4) "
+                             "(goal ≤ %5) — %6")
+                  .arg(LinkBaud).arg(Share, 0, 'f', 3).arg(m_noDelayExport, 0, 'f', 1).arg(Export.Median(), 0, 'f', 0)
+                  .arg(NoDelayShareGoal).arg(QLatin1String(Verdict(Share <= NoDelayShareGoal))));
 }
 
 int main(int argc, char *argv[])

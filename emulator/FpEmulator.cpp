@@ -92,8 +92,18 @@ bool FpEmulator::takeFault(const QString &member, const std::optional<SettingUse
 
 void FpEmulator::linkDelay() const
 {
-    if (m_linkBaud > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(BitsPerExchange * 1000000 / m_linkBaud));
+    if (m_linkBaud <= 0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto exchange = std::chrono::microseconds(BitsPerExchange * 1000000 / m_linkBaud);
+    const Clock::time_point now = Clock::now();
+    // The link is busy for one exchange from when it is asked: after the moment the last answer
+    // was due, plus whatever time the caller took since it came. A sleep that wakes late is the
+    // host's lateness, not the link's, so it is made up by the next exchange, not added up.
+    const Clock::time_point start = m_linkAnswered == Clock::time_point() ? now : m_linkFree + (now - m_linkAnswered);
+    m_linkFree = start + exchange;
+    std::this_thread::sleep_until(m_linkFree);
+    m_linkAnswered = Clock::now();
 }
 
 int FpEmulator::GetValue()

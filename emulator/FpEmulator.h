@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -242,5 +243,7 @@ private:
     QHash<int, PurposeFault> m_captionFaults;
     QList<NthFault> m_nthFaults;
     int m_linkBaud = 0;
+    mutable std::chrono::steady_clock::time_point m_linkFree;     // when the last exchange was due to end
+    mutable std::chrono::steady_clock::time_point m_linkAnswered; // when it ended here
     QDateTime m_deviceTime;
 };
