@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -58,7 +59,29 @@ bool IsPlainLine(const QLabel *Label)
     const bool plainText = Label->textFormat() == Qt::PlainText
         || (Label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(Label->text()));
     return plainText && !Label->wordWrap() && Label->margin() == 0 && Label->indent() == -1
-        && Label->frameWidth() == 0 && Label->contentsMargins().isNull() && Label->minimumWidth() == 0;
+        && Label->frameWidth() == 0 && Label->contentsMargins().isNull() && Label->minimumSize().isNull();
+}
+
+// Whether a plain line's size hint can be had in one layout of its text: not for selectable
+// text, which the label lays out as a document, nor for a text with "&", which the label takes
+// for a mark or not by buddies it may have had.
+bool MeasuresInOneLayout(const QLabel *Label)
+{
+    const bool selectable = Label->textInteractionFlags()
+        & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable);
+    return !selectable && !Label->text().contains(u'&');
+}
+
+// A plain line's size hint as the label reckons it (without margins, frame or a least size), in
+// one layout of its text rather than the label's three: its minimum size hint takes two more.
+QSize PlainLineSize(const QLabel *Label)
+{
+    Label->ensurePolished();
+    const Qt::LayoutDirection direction = Label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    // A label expands tabs; centring is left out, as it would only round the size.
+    const int flags = (int(QStyle::visualAlignment(direction, Label->alignment())) | Qt::TextExpandTabs)
+        & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    return Label->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, Label->text()).size();
 }
 
 } // namespace
@@ -93,8 +116,9 @@ QSize LabelSize(const QLabel *Label)
         return Label->sizeHint();
     // The alignment decides the layout flags; a buddy makes "&" a mark rather than a character.
     const QString extra = QString::number(int(Label->alignment())) + (Label->buddy() ? u'b' : u'-');
-    return Remembered(KeyOf(TMeasure::Label, Label, Label->text(), extra),
-                      [&] { return Label->sizeHint(); });
+    return Remembered(KeyOf(TMeasure::Label, Label, Label->text(), extra), [&] {
+        return MeasuresInOneLayout(Label) ? PlainLineSize(Label) : Label->sizeHint();
+    });
 }
 
 } // namespace TextWidths
