@@ -1,7 +1,8 @@
 // Times opening the dialog on the emulated device up to the first paint of its read tab, against
-// a plain Qt copy of its widgets and against the same pages unread; closing it, with the saving
-// of the active tab; one late-bound driver member use through DriverAccess; and what the uses of
-// a tab's reading spend beyond uses of members found beforehand.
+// a plain Qt copy of its widgets and against the same pages unread; the first opening in a fresh
+// process against the plain copy's, in a process each; closing it, with the saving of the active
+// tab; one late-bound driver member use through DriverAccess; and what the uses of a tab's
+// reading spend beyond uses of members found beforehand.
 #include "FpEmulator.h"
 #include "driver/DriverAccess.h"
 #include "models/Wizard_Models_FR106.h"
@@ -15,12 +16,14 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -29,9 +32,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -39,7 +46,11 @@ constexpr int WarmUps = 3;
 constexpr int Repetitions = 41;
 constexpr int CallsPerRun = 20000;
 constexpr int CallRuns = 9;
+constexpr int ColdRuns = 15;
 constexpr double Goal = 1.3;
+
+// The argument that makes the program one fresh process that opens one dialog once.
+constexpr char ColdChildArgument[] = "--cold-child";
 
 const char *const SheetNames[] = {"TSCommon", "TSRasresh", "TSCaptions"};
 const char *const TabCaptions[] = {"Основные", "Оплата", "Клише/реклама"};
@@ -329,6 +340,52 @@ struct TWidgetCopy
     }
 };
 
+// A description passes to a fresh process as a file.
+QDataStream &operator<<(QDataStream &Out, const TWidgetCopy &Copy)
+{
+    Out << int(Copy.Kind) << Copy.Name << Copy.Geometry << bool(Copy.Font) << Copy.Font.value_or(QFont())
+        << Copy.Hidden << Copy.Disabled << Copy.Text << Copy.Checked << Copy.ReadOnly << int(Copy.Echo)
+        << int(Copy.Direction) << int(Copy.Alignment) << int(Copy.Shape) << Copy.Items << Copy.Current
+        << Copy.Rows << Copy.Cols << Copy.ColWidths << Copy.RowHeight << Copy.HeaderHeight << Copy.HeaderShown
+        << Copy.ShowGrid << int(Copy.HorizontalBar) << Copy.Headers << Copy.Cells << Copy.Inert
+        << qint64(Copy.Children.size());
+    for (const TWidgetCopy &child : Copy.Children)
+        Out << child;
+    return Out;
+}
+
+QDataStream &operator>>(QDataStream &In, TWidgetCopy &Copy)
+{
+    int kind = 0;
+    bool hasFont = false;
+    QFont font;
+    int echo = 0;
+    int direction = 0;
+    int alignment = 0;
+    int shape = 0;
+    int horizontalBar = 0;
+    qint64 children = 0;
+    In >> kind >> Copy.Name >> Copy.Geometry >> hasFont >> font >> Copy.Hidden >> Copy.Disabled >> Copy.Text
+        >> Copy.Checked >> Copy.ReadOnly >> echo >> direction >> alignment >> shape >> Copy.Items >> Copy.Current
+        >> Copy.Rows >> Copy.Cols >> Copy.ColWidths >> Copy.RowHeight >> Copy.HeaderHeight >> Copy.HeaderShown
+        >> Copy.ShowGrid >> horizontalBar >> Copy.Headers >> Copy.Cells >> Copy.Inert >> children;
+    Copy.Kind = TWidgetCopy::TKind(kind);
+    if (hasFont)
+        Copy.Font = font;
+    Copy.Echo = QLineEdit::EchoMode(echo);
+    Copy.Direction = Qt::LayoutDirection(direction);
+    Copy.Alignment = Qt::Alignment(alignment);
+    Copy.Shape = QFrame::Shape(shape);
+    Copy.HorizontalBar = Qt::ScrollBarPolicy(horizontalBar);
+    Copy.Children.clear();
+    for (qint64 i = 0; i < children && In.status() == QDataStream::Ok; ++i) {
+        TWidgetCopy child;
+        In >> child;
+        Copy.Children.push_back(std::move(child));
+    }
+    return In;
+}
+
 // A plain QDialog made from the description of a dialog.
 class TPlainCopy : public QDialog
 {
@@ -353,7 +410,12 @@ class TFirstSheetPaint : public QObject
 {
 public:
     TFirstSheetPaint(const QElapsedTimer &Clock, QString SheetName)
-        : FClock(Clock)
+        : TFirstSheetPaint([&Clock] { return Clock.nsecsElapsed(); }, std::move(SheetName))
+    {
+    }
+    // Clock: nanoseconds, on any scale.
+    TFirstSheetPaint(std::function<qint64()> Clock, QString SheetName)
+        : FClock(std::move(Clock))
         , FSheetName(std::move(SheetName))
     {
         qApp->installEventFilter(this);
@@ -373,8 +435,8 @@ protected:
         QMetaObject::invokeMethod(
             this,
             [this, dialog] {
-                Painted = FClock.nsecsElapsed();
-                CloseStart = FClock.nsecsElapsed();
+                Painted = FClock();
+                CloseStart = FClock();
                 qobject_cast<QDialog *>(dialog)->reject();
             },
             Qt::QueuedConnection);
@@ -382,7 +444,7 @@ protected:
     }
 
 private:
-    const QElapsedTimer &FClock;
+    const std::function<qint64()> FClock;
     const QString FSheetName;
     bool FSeen = false;
 };
@@ -497,6 +559,100 @@ double NanosecondsPerUse(FpEmulator &Device, const std::function<void()> &Use)
     return Median(runs);
 }
 
+// The processor time of the whole process so far, in nanoseconds. A first opening is work the
+// process does, not waiting: on a machine shared with others its wall time is mostly theirs.
+qint64 ProcessCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+enum class TColdSide { Wizard, Plain };
+
+struct TColdTimes
+{
+    double Open = 0;       // milliseconds of processor time, the opening to the first paint of the read tab
+    double SinceStart = 0; // milliseconds of processor time, the process's start to the same paint
+};
+
+// One fresh process that opens once, as a host's operator first opens the dialog: "wizard <tab>"
+// (WizardShow on a new emulated device, the tab saved beforehand) or "plain <tab> <file>" (the
+// plain copy of a description). What the opening is given (the host's application, driver and
+// font, or the description) is made before the clock starts. Prints "cold <opening> <since the
+// start>" in nanoseconds of processor time.
+int ColdChild(const QStringList &Arguments)
+{
+    const QString side = Arguments.value(0);
+    bool ok = false;
+    const int tab = Arguments.value(1).toInt(&ok);
+    if (!ok || tab < 0 || tab > 2 || (side != QLatin1String("wizard") && side != QLatin1String("plain")))
+        return 2;
+    const bool wizard = side == QLatin1String("wizard");
+    std::unique_ptr<FpEmulator> device;
+    TWidgetCopy description;
+    if (wizard) {
+        device = std::make_unique<FpEmulator>();
+    } else {
+        QFile file(Arguments.value(2));
+        if (!file.open(QIODevice::ReadOnly))
+            return 2;
+        QDataStream in(&file);
+        in >> description;
+        if (in.status() != QDataStream::Ok)
+            return 2;
+    }
+    const QFont font = QApplication::font();
+    const QVariant driver = QVariant::fromValue<QObject *>(device.get());
+    TFirstSheetPaint paint(&ProcessCpuNanoseconds, QString::fromLatin1(SheetNames[tab]));
+    const qint64 start = ProcessCpuNanoseconds();
+    if (wizard) {
+        WizardShow(false, &font, &driver);
+    } else {
+        TPlainCopy dialog(description);
+        dialog.exec();
+    }
+    if (paint.Painted < 0)
+        return 3;
+    std::printf("cold %lld %lld\n", static_cast<long long>(paint.Painted - start),
+                static_cast<long long>(paint.Painted));
+    return 0;
+}
+
+// Runs one fresh process of ColdChild; nothing when it fails.
+std::optional<TColdTimes> OpenCold(TColdSide Side, int Tab, const QString &DescriptionFile)
+{
+    QStringList arguments{QString::fromLatin1(ColdChildArgument),
+                          Side == TColdSide::Wizard ? QStringLiteral("wizard") : QStringLiteral("plain"),
+                          QString::number(Tab)};
+    if (Side == TColdSide::Plain)
+        arguments << DescriptionFile;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return std::nullopt;
+    }
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || words.size() != 3
+        || words[0] != "cold")
+        return std::nullopt;
+    return TColdTimes{double(words[1].toLongLong()) / 1e6, double(words[2].toLongLong()) / 1e6};
+}
+
+// The median with the least and the most: "12.3 ms (11.0–15.2)".
+QString Spread(const std::vector<double> &Values, int Decimals, const QString &Unit)
+{
+    const auto [low, high] = std::minmax_element(Values.begin(), Values.end());
+    return QStringLiteral("%1%2 (%3–%4)")
+        .arg(Median(Values), 0, 'f', Decimals)
+        .arg(Unit)
+        .arg(*low, 0, 'f', Decimals)
+        .arg(*high, 0, 'f', Decimals);
+}
+
 } // namespace
 
 class BenchOpen : public QObject
@@ -505,6 +661,7 @@ class BenchOpen : public QObject
 
 private Q_SLOTS:
     void openToTheFirstPaintedReadTab();
+    void firstOpeningInAFreshProcess();
     void lateBoundCalls();
     void readingATab();
 
@@ -572,6 +729,63 @@ void BenchOpen::openToTheFirstPaintedReadTab()
               .arg(Median(closes), 0, 'f', 2)
               .arg(Median(bareCloses), 0, 'f', 2)
               .arg(Median(afterwards), 0, 'f', 2));
+}
+
+void BenchOpen::firstOpeningInAFreshProcess()
+{
+    const QTemporaryDir files;
+    QVERIFY(files.isValid());
+    for (int tab = 0; tab < 3; ++tab) {
+        const QString descriptionFile = files.filePath(QStringLiteral("plain-%1").arg(tab));
+        {
+            QFile file(descriptionFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QDataStream out(&file);
+            out << DescribeReadDialog(m_device, tab);
+            QVERIFY(out.status() == QDataStream::Ok && file.flush());
+        }
+        StoreActiveTab(tab);
+        std::vector<double> wizard;
+        std::vector<double> plain;
+        std::vector<double> wizardSinceStart;
+        std::vector<double> plainSinceStart;
+        std::vector<double> ratios;
+        for (int run = 0; run < ColdRuns; ++run) {
+            // Interleaved, and each side first in every other pair.
+            std::optional<TColdTimes> w;
+            std::optional<TColdTimes> p;
+            if (run % 2 == 0) {
+                w = OpenCold(TColdSide::Wizard, tab, descriptionFile);
+                p = OpenCold(TColdSide::Plain, tab, descriptionFile);
+            } else {
+                p = OpenCold(TColdSide::Plain, tab, descriptionFile);
+                w = OpenCold(TColdSide::Wizard, tab, descriptionFile);
+            }
+            QVERIFY2(w && p && w->Open > 0 && p->Open > 0, "a fresh process did not open its dialog");
+            wizard.push_back(w->Open);
+            plain.push_back(p->Open);
+            wizardSinceStart.push_back(w->SinceStart);
+            plainSinceStart.push_back(p->SinceStart);
+            ratios.push_back(w->Open / p->Open);
+        }
+        QCOMPARE(TQalRegistry().ReadIntegerDef(QStringLiteral("pagesInfo_ActivePage"), -1), tab);
+        const double ratio = Median(wizard) / Median(plain);
+        Print(QStringLiteral("P2 first opening in a fresh process, read tab \"%1\": %2× a bare QDialog app with the "
+                             "same widgets, in processor time (goal ≤ %3×) — %4")
+                  .arg(QString::fromUtf8(TabCaptions[tab]))
+                  .arg(ratio, 0, 'f', 2)
+                  .arg(Goal, 0, 'f', 1)
+                  .arg(ratio <= Goal ? QStringLiteral("holds") : QStringLiteral("fails")));
+        Print(QStringLiteral("   the dialog %1, the plain copy %2: processor time from the opening to the first "
+                             "paint, medians (least–most) of %3 fresh processes each; each pair's ratio %4; from the "
+                             "process's start %5 ms and %6 ms")
+                  .arg(Spread(wizard, 1, QStringLiteral(" ms")))
+                  .arg(Spread(plain, 1, QStringLiteral(" ms")))
+                  .arg(ColdRuns)
+                  .arg(Spread(ratios, 2, QStringLiteral("×")))
+                  .arg(Median(wizardSinceStart), 0, 'f', 1)
+                  .arg(Median(plainSinceStart), 0, 'f', 1));
+    }
 }
 
 const BenchOpen::TUseCosts &BenchOpen::UseCosts()
@@ -670,6 +884,11 @@ int main(int argc, char *argv[])
     // Offscreen, and with settings of its own, so that the user's saved tab stays as it is.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A fresh process of firstOpeningInAFreshProcess, with its parent's settings.
+    if (argc > 1 && std::strcmp(argv[1], ColdChildArgument) == 0) {
+        QApplication app(argc, argv);
+        return ColdChild(QCoreApplication::arguments().mid(2));
+    }
     const QTemporaryDir home;
     if (!home.isValid())
         return 1;

@@ -308,6 +308,8 @@ private Q_SLOTS:
     void captionsFit_data();
     void captionsFit();
     void rememberedMeasuresFollowTheWidget();
+    void labelSizeIsTheLabelsOwn_data();
+    void labelSizeIsTheLabelsOwn();
 
 private:
     // Opens the dialog with the host font (point size 0: no font given), runs Action on it once it
@@ -482,6 +484,62 @@ void TestCaptions::rememberedMeasuresFollowTheWidget()
     same();
     label->setWordWrap(true);
     same();
+}
+
+void TestCaptions::labelSizeIsTheLabelsOwn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("minimumHeight");
+    QTest::addColumn<bool>("buddy");
+    QTest::addColumn<bool>("selectable");
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    const QString caption = QStringLiteral("Признак сп. расчета по умолч.:");
+    QTest::newRow("left") << caption << left << 0 << false << false;
+    QTest::newRow("right") << caption << int(Qt::AlignRight | Qt::AlignVCenter) << 0 << false << false;
+    QTest::newRow("centred") << caption << int(Qt::AlignCenter) << 0 << false << false;
+    QTest::newRow("bottom, absolute") << caption << int(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignBottom) << 0
+                                      << false << false;
+    QTest::newRow("right to left") << QStringLiteral("שיטת תשלום:") << left << 0 << false << false;
+    QTest::newRow("tab") << QStringLiteral("Номер\tкассы:") << left << 0 << false << false;
+    QTest::newRow("spaces at the end") << QStringLiteral("Отрезка:   ") << left << 0 << false << false;
+    QTest::newRow("least height") << caption << left << 40 << false << false;
+    QTest::newRow("buddy") << caption << left << 0 << true << false;
+    QTest::newRow("mark with a buddy") << QStringLiteral("&Отрезка:") << left << 0 << true << false;
+    QTest::newRow("mark without one") << QStringLiteral("&Отрезка:") << left << 0 << false << false;
+    QTest::newRow("selectable") << caption << left << 0 << false << true;
+}
+
+// However a one-line label is set up, its remembered size is the one it gives itself.
+void TestCaptions::labelSizeIsTheLabelsOwn()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(int, minimumHeight);
+    QFETCH(bool, buddy);
+    QFETCH(bool, selectable);
+    for (const int points : {8, 11}) {
+        QWidget host;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(points);
+        host.setFont(font);
+        auto *label = new QLabel(text, &host);
+        label->setAlignment(Qt::Alignment(alignment));
+        label->setMinimumHeight(minimumHeight);
+        if (buddy)
+            label->setBuddy(new QComboBox(&host));
+        if (selectable)
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QCOMPARE(TextWidths::LabelSize(label), label->sizeHint());
+        // Once more from what was remembered.
+        QCOMPARE(TextWidths::LabelSize(label), label->sizeHint());
+    }
+    // A buddy taken away again leaves the label's reading of "&" as it was.
+    QWidget host;
+    auto *label = new QLabel(text, &host);
+    label->setBuddy(new QComboBox(&host));
+    label->setBuddy(nullptr);
+    QCOMPARE(TextWidths::LabelSize(label), label->sizeHint());
 }
 
 QTEST_MAIN(TestCaptions)

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -12,27 +13,37 @@ namespace {
 
 enum class TMeasure : char { WidestAdvance = 'w', Mnemonic = 'm', Label = 'l' };
 
-// The measures taken under the running application: its fonts resolve for its screens.
-QHash<QString, QSize> &Measures()
+// What a measure is taken in: the widget's font as resolved, at the widget's resolution. Fonts
+// compare by all they ask for, the look-alikes they name included, and hash without the text
+// that spelling them out would take.
+struct TFontAt
 {
-    static TApplicationLocal<QHash<QString, QSize>> measures;
-    return measures.Get([] { return QHash<QString, QSize>(); });
+    QFont Font;
+    int Dpi = 0;
+
+    bool operator==(const TFontAt &Other) const { return Dpi == Other.Dpi && Font == Other.Font; }
+};
+
+size_t qHash(const TFontAt &Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.Font, Key.Dpi);
 }
 
-// Everything the width depends on: what is measured, the widget's font as resolved (with the
-// look-alikes it names) at the widget's resolution, and the text.
-QString KeyOf(TMeasure Measure, const QWidget *Widget, const QString &Text, QStringView Extra = {})
+// The measures taken in one font, by what is measured, what else it depends on, and the text.
+using TFontMeasures = QHash<QString, QSize>;
+
+// The measures taken under the running application: its fonts resolve for its screens.
+QHash<TFontAt, TFontMeasures> &Measures()
 {
-    const QFont font = Widget->font();
+    static TApplicationLocal<QHash<TFontAt, TFontMeasures>> measures;
+    return measures.Get([] { return QHash<TFontAt, TFontMeasures>(); });
+}
+
+QString KeyOf(TMeasure Measure, const QString &Text, QStringView Extra = {})
+{
     QString key;
-    key.reserve(96 + Text.size());
+    key.reserve(2 + Extra.size() + Text.size());
     key += QChar(char16_t(Measure));
-    key += QString::number(Widget->logicalDpiX());
-    key += u'|';
-    key += font.key();
-    key += u'|';
-    key += font.families().join(u',');
-    key += u'|';
     key += Extra;
     key += u'\n';
     key += Text;
@@ -40,9 +51,9 @@ QString KeyOf(TMeasure Measure, const QWidget *Widget, const QString &Text, QStr
 }
 
 template <typename Measure>
-QSize Remembered(const QString &Key, Measure &&Measured)
+QSize Remembered(const QWidget *Widget, const QString &Key, Measure &&Measured)
 {
-    QHash<QString, QSize> &measures = Measures();
+    TFontMeasures &measures = Measures()[TFontAt{Widget->font(), Widget->logicalDpiX()}];
     if (const auto found = measures.constFind(Key); found != measures.cend())
         return *found;
     const QSize size = Measured();
@@ -58,7 +69,29 @@ bool IsPlainLine(const QLabel *Label)
     const bool plainText = Label->textFormat() == Qt::PlainText
         || (Label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(Label->text()));
     return plainText && !Label->wordWrap() && Label->margin() == 0 && Label->indent() == -1
-        && Label->frameWidth() == 0 && Label->contentsMargins().isNull() && Label->minimumWidth() == 0;
+        && Label->frameWidth() == 0 && Label->contentsMargins().isNull() && Label->minimumSize().isNull();
+}
+
+// Whether a plain line's size hint can be had in one layout of its text: not for selectable
+// text, which the label lays out as a document, nor for a text with "&", which the label takes
+// for a mark or not by buddies it may have had.
+bool MeasuresInOneLayout(const QLabel *Label)
+{
+    const bool selectable = Label->textInteractionFlags()
+        & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable);
+    return !selectable && !Label->text().contains(u'&');
+}
+
+// A plain line's size hint as the label reckons it (without margins, frame or a least size), in
+// one layout of its text rather than the label's three: its minimum size hint takes two more.
+QSize PlainLineSize(const QLabel *Label)
+{
+    Label->ensurePolished();
+    const Qt::LayoutDirection direction = Label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    // A label expands tabs; centring is left out, as it would only round the size.
+    const int flags = (int(QStyle::visualAlignment(direction, Label->alignment())) | Qt::TextExpandTabs)
+        & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    return Label->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, Label->text()).size();
 }
 
 } // namespace
@@ -69,7 +102,7 @@ int WidestAdvance(const QWidget *Widget, const QStringList &Texts)
 {
     if (Texts.isEmpty())
         return 0;
-    return Remembered(KeyOf(TMeasure::WidestAdvance, Widget, Texts.join(u'\n')),
+    return Remembered(Widget, KeyOf(TMeasure::WidestAdvance, Texts.join(u'\n')),
                       [&] {
                           const QFontMetrics metrics = Widget->fontMetrics();
                           int widest = 0;
@@ -82,7 +115,7 @@ int WidestAdvance(const QWidget *Widget, const QStringList &Texts)
 
 int MnemonicWidth(const QWidget *Widget, const QString &Text)
 {
-    return Remembered(KeyOf(TMeasure::Mnemonic, Widget, Text),
+    return Remembered(Widget, KeyOf(TMeasure::Mnemonic, Text),
                       [&] { return Widget->fontMetrics().size(Qt::TextShowMnemonic, Text); })
         .width();
 }
@@ -93,8 +126,9 @@ QSize LabelSize(const QLabel *Label)
         return Label->sizeHint();
     // The alignment decides the layout flags; a buddy makes "&" a mark rather than a character.
     const QString extra = QString::number(int(Label->alignment())) + (Label->buddy() ? u'b' : u'-');
-    return Remembered(KeyOf(TMeasure::Label, Label, Label->text(), extra),
-                      [&] { return Label->sizeHint(); });
+    return Remembered(Label, KeyOf(TMeasure::Label, Label->text(), extra), [&] {
+        return MeasuresInOneLayout(Label) ? PlainLineSize(Label) : Label->sizeHint();
+    });
 }
 
 } // namespace TextWidths

@@ -17,8 +17,8 @@ namespace TextWidths {
 int WidestAdvance(const QWidget *Widget, const QStringList &Texts);
 // Widget->fontMetrics().size(Qt::TextShowMnemonic, Text).width(): a caption with its "&" marks.
 int MnemonicWidth(const QWidget *Widget, const QString &Text);
-// Label->sizeHint(); only that of a plain one-line label without frame or margins is
-// remembered, any other is measured every time.
+// Label->sizeHint(); only that of a plain one-line label without frame, margins or a least size
+// is remembered, any other is measured every time.
 QSize LabelSize(const QLabel *Label);
 
 } // namespace TextWidths
