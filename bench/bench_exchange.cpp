@@ -395,6 +395,15 @@ std::vector<TPairedRun> BenchExchange::PairedRuns(const std::function<void()> &F
     return Result;
 }
 
+// Each run's flow less its syncs' CPU and its bare calls, per entry, in µs.
+TSpread OwnPerEntry(const std::vector<TPairedRun> &Runs, int Entries)
+{
+    TSpread Own;
+    for (const TPairedRun &Run : Runs)
+        Own.Add(double(Run.Flow.CpuNs - Run.Sync.CpuNs - Run.Bare.CpuNs) / 1000 / Entries);
+    return Own;
+}
+
 // The progress dialog alone, shown and stepped as a flow of Steps steps shows and steps it: what
 // of a flow's own time is the dialog's painting, in CPU time.
 TSpread ProgressAlone(int Max, int Steps, const QString &Status, int Runs)
@@ -422,9 +431,9 @@ void BenchExchange::ExportFigure(const QString &Folder, bool Figure)
     const int Entries = SettingEntriesIn(Target);
     QCOMPARE(Entries, m_entries);
 
-    TSpread Own, FlowCpu, BareCpu, FlowWall, SyncWall, SyncCpu, SyncCalls;
+    const TSpread Own = OwnPerEntry(Runs, Entries);
+    TSpread FlowCpu, BareCpu, FlowWall, SyncWall, SyncCpu, SyncCalls;
     for (const TPairedRun &Run : Runs) {
-        Own.Add(double(Run.Flow.CpuNs - Run.Sync.CpuNs - Run.Bare.CpuNs) / 1000 / Entries);
         FlowCpu.Add(double(Run.Flow.CpuNs) / 1e6);
         BareCpu.Add(double(Run.Bare.CpuNs) / 1e6);
         FlowWall.Add(double(Run.Flow.WallNs) / 1e6);
@@ -448,8 +457,12 @@ void BenchExchange::ExportFigure(const QString &Folder, bool Figure)
                   .arg(FlowCpu.Text(2), BareCpu.Text(2), FlowWall.Text(2)));
     PrintLine(QStringLiteral("   sync apart: %1 calls per flow (fsync/fdatasync), wall %2 ms, CPU inside them %3 µs")
                   .arg(SyncCalls.Text(0), SyncWall.Text(2), SyncCpu.Text(0)));
+    // Where the own time goes: the exchange core's part, and the dialog's.
+    const TSpread Core = OwnPerEntry(PairedRuns([&] { ExportSelectionTo(Driver, All, Target, nullptr); }, ExportRuns), Entries);
+    PrintLine(QStringLiteral("   the same export with no progress dialog (the file written, synced and replaced): %1 µs per entry, sync apart")
+                  .arg(Core.Text(2)));
     const TSpread Progress = ProgressAlone(ExportLimits::Steps, ExportLimits::Steps - 1, QStringLiteral("Экспорт настроек"), ExportRuns);
-    PrintLine(QStringLiteral("   of the own CPU, the progress dialog alone, shown and stepped as the export steps it: %1 µs per entry")
+    PrintLine(QStringLiteral("   the progress dialog alone, shown and stepped as the export steps it: %1 µs per entry")
                   .arg(Progress.Median() / 1000 / Entries, 0, 'f', 2));
 }
 
@@ -480,10 +493,10 @@ void BenchExchange::figureImportAll()
     const std::vector<TPairedRun> Runs = PairedRuns(Flow, ImportRuns);
     SetFileChooser({});
 
-    TSpread Own, FlowCpu, BareCpu, Wall, PauseWall, Rest, Share, SyncCalls;
+    const TSpread Own = OwnPerEntry(Runs, Entries);
+    TSpread FlowCpu, BareCpu, Wall, PauseWall, Rest, Share, SyncCalls;
     for (const TPairedRun &Run : Runs) {
         QCOMPARE(Run.Pause.Pauses, 1);
-        Own.Add(double(Run.Flow.CpuNs - Run.Sync.CpuNs - Run.Bare.CpuNs) / 1000 / Entries);
         FlowCpu.Add(double(Run.Flow.CpuNs) / 1e6);
         BareCpu.Add(double(Run.Bare.CpuNs) / 1e6);
         Wall.Add(double(Run.Flow.WallNs) / 1e6);
@@ -496,8 +509,15 @@ void BenchExchange::figureImportAll()
                   .arg(Own.Median(), 0, 'f', 2).arg(CpuGoal).arg(QLatin1String(Verdict(Own.Median() <= CpuGoal))));
     PrintLine(QStringLiteral("   paired differences per entry: %1 µs; %2 entries, %3 runs; flow CPU %4 ms, bare calls CPU %5 ms; syncs %6")
                   .arg(Own.Text(2)).arg(Entries).arg(ImportRuns).arg(FlowCpu.Text(2), BareCpu.Text(2), SyncCalls.Text(0)));
+    const TSpread Core = OwnPerEntry(PairedRuns([&] {
+        CheckImportFile(m_exported);
+        const TIniFile Read(m_exported);
+        TSettingsImporter(Driver, Read).Run(nullptr);
+    }, ImportRuns), Entries);
+    PrintLine(QStringLiteral("   the same import with no progress dialog (the file checked, read and applied, the pause taken): %1 µs per entry")
+                  .arg(Core.Text(2)));
     const TSpread Progress = ProgressAlone(Entries, Entries, QStringLiteral("Импорт настроек"), ImportRuns);
-    PrintLine(QStringLiteral("   of the own CPU, the progress dialog alone, shown and stepped as the import steps it: %1 µs per entry")
+    PrintLine(QStringLiteral("   the progress dialog alone, shown and stepped as the import steps it: %1 µs per entry")
                   .arg(Progress.Median() / 1000 / Entries, 0, 'f', 2));
 
     PrintLine(QStringLiteral("P6 import wall time with the real pause: %1 ms, the pause %2 % of it (goal ≥ %3 %) — %4")
