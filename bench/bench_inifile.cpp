@@ -146,7 +146,9 @@ namespace {
 
 constexpr double OverBaselineGoal = 3.0; // time of the layer over the baseline
 constexpr double MemoryGoal = 2.0;       // the layer's peak heap over the file's size
-constexpr double GrowthGoal = 11.0;      // 70 000 entries over 7 000
+// 70 000 entries over 7 000, over the same growth of the baseline: whatever the machine's caches
+// make of a file ten times larger falls on any reader of its bytes alike.
+constexpr double GrowthGoal = 1.1;
 constexpr int Runs = 21;
 const QList<qsizetype> Sizes = {700, 7000, 70000};
 
@@ -308,72 +310,97 @@ void BenchIniFile::figureIniRead()
 {
     QTemporaryDir Dir;
     QVERIFY(Dir.isValid());
-    QList<TSpread> Visit, Ratio, LookUpRatio;
-    QList<TMemory> VisitMemory, LookUpMemory, BaselineMemory;
+    QStringList Paths;
     QList<qsizetype> FileSizes;
+    QList<TMemory> VisitMemory, LookUpMemory, BaselineMemory;
     for (const qsizetype Count : Sizes) {
         const QByteArray Content = IniContent(Count);
-        const QString Path = Dir.filePath(QStringLiteral("entries-%1.ini").arg(Count));
-        {
-            QFile Copy(Path);
-            QVERIFY(Copy.open(QIODevice::WriteOnly));
-            QCOMPARE(Copy.write(Content), Content.size());
-        }
+        Paths << Dir.filePath(QStringLiteral("entries-%1.ini").arg(Count));
+        QFile Copy(Paths.last());
+        QVERIFY(Copy.open(QIODevice::WriteOnly));
+        QCOMPARE(Copy.write(Content), Content.size());
+        Copy.close();
         FileSizes << Content.size();
         // The first reading of each warms the page cache and the code up.
-        QCOMPARE(SplitLines(Path), Count);
-        QCOMPARE(VisitWithIniFile(Path), Count);
-        QCOMPARE(LookUpWithIniFile(Path), Count);
-
+        QCOMPARE(SplitLines(Paths.last()), Count);
+        QCOMPARE(VisitWithIniFile(Paths.last()), Count);
+        QCOMPARE(LookUpWithIniFile(Paths.last()), Count);
         qsizetype Read = 0;
-        BaselineMemory << MemoryOf([&] { Read = SplitLines(Path); });
-        VisitMemory << MemoryOf([&] { Read = VisitWithIniFile(Path); });
-        LookUpMemory << MemoryOf([&] { Read = LookUpWithIniFile(Path); });
-
-        TSpread Times, Ratios, LookUpRatios;
-        for (int Run = 0; Run < Runs; ++Run) {
-            qint64 Layer = 0;
-            qint64 Baseline = 0;
-            qint64 LookUp = 0;
-            const auto TimeLayer = [&] {
-                Layer = CpuOf([&] { Read = VisitWithIniFile(Path); });
-                QCOMPARE(Read, Count);
-                LookUp = CpuOf([&] { Read = LookUpWithIniFile(Path); });
-                QCOMPARE(Read, Count);
-            };
-            const auto TimeBaseline = [&] {
-                Baseline = CpuOf([&] { Read = SplitLines(Path); });
-                QCOMPARE(Read, Count);
-            };
-            if (Run % 2 == 0) {
-                TimeLayer();
-                TimeBaseline();
-            } else {
-                TimeBaseline();
-                TimeLayer();
-            }
-            Times.Add(double(Layer) / 1e6);
-            Ratios.Add(double(Layer) / double(Baseline));
-            LookUpRatios.Add(double(LookUp) / double(Baseline));
-        }
-        Visit << Times;
-        Ratio << Ratios;
-        LookUpRatio << LookUpRatios;
+        BaselineMemory << MemoryOf([&] { Read = SplitLines(Paths.last()); });
+        VisitMemory << MemoryOf([&] { Read = VisitWithIniFile(Paths.last()); });
+        LookUpMemory << MemoryOf([&] { Read = LookUpWithIniFile(Paths.last()); });
     }
 
-    const double Growth = Visit.at(2).Median() / Visit.at(1).Median();
-    PrintLine(QStringLiteral("P4 INI read 700 / 7 000 / 70 000 entries: %1, %2, %3 ms CPU; 70 000 over 7 000 = %4× (goal ≤ %5×) — %6")
+    // Every run reads each size in turn, the layer and the baseline in pairs, so that a slower
+    // spell of the machine falls on all of them alike and each ratio is taken within one run.
+    // A smaller file is read as many times over as makes the work of the largest, so that every
+    // time taken is long beside the clock's and the scheduler's grain; the figures are per
+    // reading. The reading by key, which allocates a copy of every key, has runs of its own, so
+    // as not to leave its heap to the others.
+    const auto PairedRuns = [&](const std::function<qsizetype(const QString &)> &Layer, QList<TSpread> &Times,
+                                QList<TSpread> &Ratios, TSpread &Growth, TSpread &BaselineGrowth,
+                                TSpread &GrowthOverBaseline) {
+        Times = Ratios = QList<TSpread>(Sizes.size());
+        QList<TSpread> BaselineTimes(Sizes.size());
+        for (int Run = 0; Run < Runs; ++Run) {
+            for (qsizetype I = 0; I < Sizes.size(); ++I) {
+                const qsizetype Repeats = Sizes.last() / Sizes.at(I);
+                const auto Repeated = [&](const std::function<qsizetype(const QString &)> &Reading) {
+                    qsizetype Entries = 0;
+                    for (qsizetype R = 0; R < Repeats; ++R)
+                        Entries += Reading(Paths.at(I));
+                    return Entries / Repeats;
+                };
+                qsizetype Read = 0;
+                qint64 LayerCpu = 0;
+                qint64 BaselineCpu = 0;
+                const auto TimeLayer = [&] { LayerCpu = CpuOf([&] { Read = Repeated(Layer); }) / Repeats; };
+                const auto TimeBaseline = [&] { BaselineCpu = CpuOf([&] { Read = Repeated(SplitLines); }) / Repeats; };
+                if (Run % 2 == 0) {
+                    TimeLayer();
+                    QCOMPARE(Read, Sizes.at(I));
+                    TimeBaseline();
+                } else {
+                    TimeBaseline();
+                    QCOMPARE(Read, Sizes.at(I));
+                    TimeLayer();
+                }
+                QCOMPARE(Read, Sizes.at(I));
+                Times[I].Add(double(LayerCpu) / 1e6);
+                BaselineTimes[I].Add(double(BaselineCpu) / 1e6);
+                Ratios[I].Add(double(LayerCpu) / double(BaselineCpu));
+            }
+            const std::size_t Last = std::size_t(Run);
+            Growth.Add(Times[2].Values[Last] / Times[1].Values[Last]);
+            BaselineGrowth.Add(BaselineTimes[2].Values[Last] / BaselineTimes[1].Values[Last]);
+            GrowthOverBaseline.Add(Growth.Values.back() / BaselineGrowth.Values.back());
+        }
+    };
+    QList<TSpread> Visit, Ratio, LookUp, LookUpRatio;
+    TSpread Growth, BaselineGrowth, GrowthOverBaseline, LookUpGrowth, Unused, LookUpOverBaseline;
+    PairedRuns(VisitWithIniFile, Visit, Ratio, Growth, BaselineGrowth, GrowthOverBaseline);
+    PairedRuns(LookUpWithIniFile, LookUp, LookUpRatio, LookUpGrowth, Unused, LookUpOverBaseline);
+
+    const double Relative = GrowthOverBaseline.Median();
+    PrintLine(QStringLiteral("P4 INI read 700 / 7 000 / 70 000 entries: %1, %2, %3 ms CPU; 70 000 over 7 000 = %4×, "
+                             "splitting the same bytes %5×: %6 of its growth (goal ≤ %7) — %8")
                   .arg(Visit.at(0).Median(), 0, 'f', 3).arg(Visit.at(1).Median(), 0, 'f', 2).arg(Visit.at(2).Median(), 0, 'f', 1)
-                  .arg(Growth, 0, 'f', 2).arg(GrowthGoal).arg(QLatin1String(Verdict(Growth <= GrowthGoal))));
+                  .arg(Growth.Median(), 0, 'f', 2).arg(BaselineGrowth.Median(), 0, 'f', 2).arg(Relative, 0, 'f', 2)
+                  .arg(GrowthGoal).arg(QLatin1String(Verdict(Relative <= GrowthGoal))));
+    PrintLine(QStringLiteral("   per run: growth %1×, the baseline's %2×, the one over the other %3; by key (sections listed, "
+                             "each key read) %4×, over the baseline's %5; %6 runs")
+                  .arg(Growth.Text(2), BaselineGrowth.Text(2), GrowthOverBaseline.Text(2), LookUpGrowth.Text(2),
+                       LookUpOverBaseline.Text(2))
+                  .arg(Runs));
     double WorstRatio = 0;
     for (const TSpread &R : std::as_const(Ratio))
         WorstRatio = std::max(WorstRatio, R.Median());
     PrintLine(QStringLiteral("P4 INI read over splitting the same bytes into lines: %1× (goal ≤ %2×) — %3")
                   .arg(WorstRatio, 0, 'f', 2).arg(OverBaselineGoal).arg(QLatin1String(Verdict(WorstRatio <= OverBaselineGoal))));
     for (qsizetype I = 0; I < Sizes.size(); ++I) {
-        PrintLine(QStringLiteral("   at %1 entries (%2 bytes): %3×; by key (sections listed, each key read): %4×; layer %5 ms; %6 runs")
-                      .arg(Sizes.at(I)).arg(FileSizes.at(I)).arg(Ratio.at(I).Text(2), LookUpRatio.at(I).Text(2), Visit.at(I).Text(3))
-                      .arg(Runs));
+        PrintLine(QStringLiteral("   at %1 entries (%2 bytes): %3×, the layer %4 ms; by key %5×, %6 ms")
+                      .arg(Sizes.at(I)).arg(FileSizes.at(I))
+                      .arg(Ratio.at(I).Text(2), Visit.at(I).Text(3), LookUpRatio.at(I).Text(2), LookUp.at(I).Text(3)));
     }
 
 #ifdef BENCH_OWN_ALLOCATOR

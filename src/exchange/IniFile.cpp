@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -232,18 +233,21 @@ struct TIniFile::Private
     // lie in the file's bytes as read, lines written since in the bytes added after them.
     // Lines that are not entries (comments, blank lines, anything else) are kept and written
     // back as they were. What is read and written stays within a few times MaxFileSize (written
-    // texts are compacted), so places and lengths fit in 32 bits: a line takes 16 bytes.
+    // texts are compacted), so places and lengths fit in 32 bits. A line takes 8 bytes, so that
+    // the table of a file's lines stays well below the file itself: an entry's "=" is found
+    // again when its key or value is asked for (keys are short).
     struct Line
     {
         qint32 Offset = 0;
-        qint32 Length = 0;
-        qint32 Equals = -1;      // position of the first "=" of an entry, else -1
-        bool FirstOfKey = false; // no entry before it has its key; known while Entries is built
+        quint32 Length : 30 = 0;
+        quint32 Entry : 1 = 0;      // a line with a "=" that is no comment
+        quint32 FirstOfKey : 1 = 0; // no entry before it has its key; known while Entries is built
 
-        bool IsEntry() const { return Equals >= 0; }
+        bool IsEntry() const { return Entry; }
     };
-    static_assert(sizeof(Line) <= 16, "a line of a large file takes little memory");
+    static_assert(sizeof(Line) <= 8, "a line of a large file takes little memory");
     static_assert(4 * MaxFileSize < INT32_MAX, "places in the text fit in 32 bits");
+    static_assert(MaxFileSize < (qint64(1) << 30), "a line's length fits in its field");
 
     struct Section
     {
@@ -282,11 +286,34 @@ struct TIniFile::Private
         return L.Offset < ReadSize ? QByteArrayView(Read.constData() + L.Offset, L.Length)
                                    : QByteArrayView(Written.constData() + (L.Offset - ReadSize), L.Length);
     }
-    QByteArrayView Key(const Line &L) const { return Trimmed(Text(L).first(L.Equals)); }
-    QByteArrayView Value(const Line &L) const { return Text(L).sliced(L.Equals + 1); }
+    // The place of an entry's first "=", which it has.
+    static qsizetype EqualsOf(QByteArrayView Entry)
+    {
+        qsizetype At = 0;
+        while (At < Entry.size() && Entry[At] != '=')
+            ++At;
+        return At;
+    }
+    QByteArrayView Key(const Line &L) const
+    {
+        const QByteArrayView T = Text(L);
+        return Trimmed(T.first(EqualsOf(T)));
+    }
+    QByteArrayView Value(const Line &L) const
+    {
+        const QByteArrayView T = Text(L);
+        return T.sliced(EqualsOf(T) + 1);
+    }
+    // An entry's key and its value as ReadString gives it.
+    TEntry EntryOf(const Line &L) const
+    {
+        const QByteArrayView T = Text(L);
+        const qsizetype Equals = EqualsOf(T);
+        return {Trimmed(T.first(Equals)), WithoutQuotes(Trimmed(T.sliced(Equals + 1)))};
+    }
     QByteArrayView Name(const Section &S) const { return *SectionName(Text(*S.Header)); }
     // A new line made of the parts, placed after the lines written so far.
-    Line AddLine(std::initializer_list<QByteArrayView> Parts, qsizetype Equals);
+    Line AddLine(std::initializer_list<QByteArrayView> Parts, bool Entry);
     // Drops the texts of written lines that were replaced since.
     void CompactWritten();
     void BuildEntries(Section &S) const;
@@ -344,19 +371,24 @@ void TIniFile::Private::Parse()
     bool AsWritten = Start == 0;
     const qsizetype Size = Content.size();
     const char *Data = Content.data();
+    // The place of the next Byte from From on, or Size.
+    const auto Next = [Data, Size](char Byte, qsizetype From) {
+        const void *Found = std::memchr(Data + From, Byte, std::size_t(Size - From));
+        return Found ? qsizetype(static_cast<const char *>(Found) - Data) : Size;
+    };
+    // The next CR and the next LF, each searched for once and kept until passed: a file of one
+    // kind of line end is searched for the other only once.
+    qsizetype NextCr = -1;
+    qsizetype NextLf = -1;
     qsizetype Pos = Start;
     while (Pos < Size) {
-        // One pass finds the line's end and its first "=".
-        qsizetype End = Pos;
-        qsizetype Equals = -1;
-        for (; End < Size; ++End) {
-            const char Byte = Data[End];
-            if (Byte == '\r' || Byte == '\n')
-                break;
-            if (Byte == '=' && Equals < 0)
-                Equals = End - Pos;
-        }
-        Line L{qint32(Pos), qint32(End - Pos), qint32(Equals)};
+        if (NextCr < Pos)
+            NextCr = Next('\r', Pos);
+        if (NextLf < Pos)
+            NextLf = Next('\n', Pos);
+        const qsizetype End = std::min(NextCr, NextLf);
+        const bool Equals = std::memchr(Data + Pos, '=', std::size_t(End - Pos)) != nullptr;
+        Line L{qint32(Pos), quint32(End - Pos), Equals};
         qsizetype First = Pos;
         while (First < End && IsBlank(Data[First]))
             ++First;
@@ -375,7 +407,7 @@ void TIniFile::Private::Parse()
             continue;
         }
         if (First < End && Data[First] == ';')
-            L.Equals = -1;
+            L.Entry = false;
         Sections.back().Lines.push_back(L);
     }
     SavedSize = AsWritten ? Size : -1;
@@ -426,14 +458,14 @@ void TIniFile::Private::Append(const QByteArray &Tail)
     SavedSize += Tail.size();
 }
 
-TIniFile::Private::Line TIniFile::Private::AddLine(std::initializer_list<QByteArrayView> Parts, qsizetype Equals)
+TIniFile::Private::Line TIniFile::Private::AddLine(std::initializer_list<QByteArrayView> Parts, bool Entry)
 {
-    Line L{qint32(Read.size() + Written.size()), 0, qint32(Equals)};
+    qsizetype Length = 0;
     for (const QByteArrayView Part : Parts) {
         Written.append(Part);
-        L.Length += qint32(Part.size());
+        Length += Part.size();
     }
-    return L;
+    return Line{qint32(Read.size() + Written.size() - Length), quint32(Length), Entry};
 }
 
 void TIniFile::Private::CompactWritten()
@@ -550,8 +582,8 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     const qint32 SectionAt = d->FindSection(Name);
     if (SectionAt < 0) {
         Private::Section S;
-        S.Header = d->AddLine({"[", Name, "]"}, -1);
-        S.Lines.push_back(d->AddLine({KeyName, "=", Value}, KeyName.size()));
+        S.Header = d->AddLine({"[", Name, "]"}, false);
+        S.Lines.push_back(d->AddLine({KeyName, "=", Value}, true));
         if (!Deferred)
             Tail = d->Text(*S.Header).toByteArray() + LineEnd + d->Text(S.Lines.back()).toByteArray() + LineEnd;
         d->ContentSize += S.Header->Length + S.Lines.back().Length + 2 * LineEndSize;
@@ -570,7 +602,7 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
             Private::Line &L = S.Lines[std::size_t(LineAt)];
             const Private::Line Old = L;
             const QByteArray Spelling = d->Key(L).toByteArray();
-            L = d->AddLine({Spelling, "=", Value}, Spelling.size());
+            L = d->AddLine({Spelling, "=", Value}, true);
             L.FirstOfKey = Old.FirstOfKey;
             d->ContentSize += L.Length - Old.Length;
             Undo = [&L, Old] { L = Old; };
@@ -580,7 +612,7 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
             std::size_t At = S.Lines.size();
             while (At > 0 && Trimmed(d->Text(S.Lines[At - 1])).isEmpty())
                 --At;
-            Private::Line L = d->AddLine({KeyName, "=", Value}, KeyName.size());
+            Private::Line L = d->AddLine({KeyName, "=", Value}, true);
             L.FirstOfKey = true; // the key was not found
             if (!Deferred && std::size_t(SectionAt) == d->Sections.size() - 1 && At == S.Lines.size())
                 Tail = d->Text(L).toByteArray() + LineEnd;
@@ -664,7 +696,7 @@ void TIniFile::VisitEntries(const QByteArray &Section, const std::function<void(
     const Private::Section &S = d->Sections[std::size_t(SectionAt)];
     for (const Private::Line &L : S.Lines) {
         if (L.IsEntry())
-            Visit(TEntry{d->Key(L), WithoutQuotes(Trimmed(d->Value(L)))});
+            Visit(d->EntryOf(L));
     }
 }
 
