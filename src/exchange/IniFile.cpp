@@ -126,9 +126,9 @@ QString TooLargeReason()
     return QStringLiteral("файл больше %1 МБ").arg(TIniFile::MaxFileSize / (1024 * 1024));
 }
 
-bool HasLineBreak(const QByteArray &Text)
+bool HasLineBreak(QByteArrayView Text)
 {
-    return Text.contains('\r') || Text.contains('\n');
+    return std::any_of(Text.begin(), Text.end(), [](char Byte) { return Byte == '\r' || Byte == '\n'; });
 }
 
 // Names to the first of their items, matched without regard to case: an open-addressed table
@@ -252,6 +252,9 @@ struct TIniFile::Private
     struct Section
     {
         std::optional<Line> Header; // the "[...]" line; none for the lines before the first section
+        // Where the header's line holds the section's name, found once.
+        qint32 NameAt = 0;
+        qint32 NameSize = 0;
         std::vector<Line> Lines;
         TNameIndex Entries; // key -> line of its first entry, made when first asked
         // The line after the last one found: entries read in file order are found there.
@@ -311,7 +314,18 @@ struct TIniFile::Private
         const qsizetype Equals = EqualsOf(T);
         return {Trimmed(T.first(Equals)), WithoutQuotes(Trimmed(T.sliced(Equals + 1)))};
     }
-    QByteArrayView Name(const Section &S) const { return *SectionName(Text(*S.Header)); }
+    QByteArrayView Name(const Section &S) const { return Text(*S.Header).sliced(S.NameAt, S.NameSize); }
+    // A section of the header line L, whose name it finds once.
+    Section SectionOf(const Line &L) const
+    {
+        const QByteArrayView Header = Text(L);
+        const QByteArrayView Found = *SectionName(Header);
+        Section S;
+        S.Header = L;
+        S.NameAt = qint32(Found.data() - Header.data());
+        S.NameSize = qint32(Found.size());
+        return S;
+    }
     // A new line made of the parts, placed after the lines written so far.
     Line AddLine(std::initializer_list<QByteArrayView> Parts, bool Entry);
     // Drops the texts of written lines that were replaced since.
@@ -401,9 +415,7 @@ void TIniFile::Private::Parse()
         ContentSize += L.Length + LineEndSize;
 
         if (First < End && Data[First] == '[' && SectionName(Content.sliced(L.Offset, L.Length))) {
-            Section S;
-            S.Header = L;
-            Sections.push_back(std::move(S));
+            Sections.push_back(SectionOf(L));
             continue;
         }
         if (First < End && Data[First] == ';')
@@ -415,13 +427,28 @@ void TIniFile::Private::Parse()
 
 QByteArray TIniFile::Private::Serialized() const
 {
-    QByteArray Result;
-    Result.reserve(qsizetype(ContentSize));
+    qsizetype Size = 0;
     for (const Section &S : Sections) {
         if (S.Header)
-            Result.append(Text(*S.Header)).append(LineEnd);
+            Size += S.Header->Length + LineEndSize;
         for (const Line &L : S.Lines)
-            Result.append(Text(L)).append(LineEnd);
+            Size += L.Length + LineEndSize;
+    }
+    QByteArray Result(Size, Qt::Uninitialized);
+    char *To = Result.data();
+    const auto Put = [&To, this](const Line &L) {
+        const QByteArrayView T = Text(L);
+        if (!T.isEmpty())
+            std::memcpy(To, T.data(), std::size_t(T.size()));
+        To += T.size();
+        std::memcpy(To, LineEnd, LineEndSize);
+        To += LineEndSize;
+    };
+    for (const Section &S : Sections) {
+        if (S.Header)
+            Put(*S.Header);
+        for (const Line &L : S.Lines)
+            Put(L);
     }
     return Result;
 }
@@ -461,11 +488,17 @@ void TIniFile::Private::Append(const QByteArray &Tail)
 TIniFile::Private::Line TIniFile::Private::AddLine(std::initializer_list<QByteArrayView> Parts, bool Entry)
 {
     qsizetype Length = 0;
-    for (const QByteArrayView Part : Parts) {
-        Written.append(Part);
+    for (const QByteArrayView Part : Parts)
         Length += Part.size();
+    const qsizetype At = Written.size();
+    Written.resize(At + Length);
+    char *To = Written.data() + At;
+    for (const QByteArrayView Part : Parts) {
+        if (!Part.isEmpty())
+            std::memcpy(To, Part.data(), std::size_t(Part.size()));
+        To += Part.size();
     }
-    return Line{qint32(Read.size() + Written.size() - Length), quint32(Length), Entry};
+    return Line{qint32(Read.size() + At), quint32(Length), Entry};
 }
 
 void TIniFile::Private::CompactWritten()
@@ -549,16 +582,16 @@ QString TIniFile::FileName() const
 
 void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Value)
 {
-    const QByteArray Name = Section.trimmed();
-    const QByteArray KeyName = Key.trimmed();
+    const QByteArrayView Name = Trimmed(Section);
+    const QByteArrayView KeyName = Trimmed(Key);
     // Anything that would read back as another line, a comment or a section is refused rather
     // than written into a file that no longer says what was written.
     if (HasLineBreak(Name))
         throw FileWriteError(d->ShownName, QStringLiteral("в имени раздела перевод строки"));
     if (HasLineBreak(KeyName) || KeyName.contains('=') || KeyName.startsWith(';') || KeyName.startsWith('['))
-        throw FileWriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
+        throw FileWriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName.toByteArray())));
     if (HasLineBreak(Value))
-        throw FileWriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
+        throw FileWriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName.toByteArray())));
 
     const bool Deferred = d->Mode == TWriteMode::Deferred;
     // A deferred layer does not touch the file again once it has read it.
@@ -581,8 +614,7 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     const qsizetype OldWritten = d->Written.size();
     const qint32 SectionAt = d->FindSection(Name);
     if (SectionAt < 0) {
-        Private::Section S;
-        S.Header = d->AddLine({"[", Name, "]"}, false);
+        Private::Section S = d->SectionOf(d->AddLine({"[", Name, "]"}, false));
         S.Lines.push_back(d->AddLine({KeyName, "=", Value}, true));
         if (!Deferred)
             Tail = d->Text(*S.Header).toByteArray() + LineEnd + d->Text(S.Lines.back()).toByteArray() + LineEnd;
