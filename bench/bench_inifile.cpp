@@ -34,6 +34,8 @@
 #define BENCH_OWN_ALLOCATOR 1
 #endif
 
+#ifndef BENCH_OWN_ALLOCATOR
+
 namespace {
 
 // What the measuring thread's allocations hold while it counts.
@@ -48,8 +50,6 @@ struct THeap
 thread_local THeap Heap;
 
 } // namespace
-
-#ifndef BENCH_OWN_ALLOCATOR
 
 extern "C" {
 void *__libc_malloc(size_t Size);
