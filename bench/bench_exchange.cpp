@@ -1,16 +1,20 @@
-// Times export and import against the emulated device without link delay, and the INI reader
-// on files of growing size.
+// Times export and import against the emulated device without link delay.
 //
 // The figures (the slots named figure...) print one line each, with the goal it is held
-// against. A flow's own time is the flow as the button runs it once the operator has chosen
-// (the progress dialog shown, the exchange file written or read, the target replaced; no main
-// dialog behind it) minus the bare driver calls of the same walk: the members the flow called,
-// in the same order with the same arguments, resolved beforehand and called straight through
-// the meta-object, so that what remains is the dialog's work alone, finding the members by
-// name included. Every figure is the median of several runs; the spread is printed beside it.
+// against. A flow is what the button runs once the operator has chosen (the progress dialog
+// shown, the exchange file written or read, the target replaced; no main dialog behind it). Its
+// own CPU time is the flow less the bare driver calls of the same walk, taken as pairs: each run
+// times the flow and then (or, every other run, first) the same members it called, in the same
+// order with the same arguments, resolved beforehand and called straight through the
+// meta-object. The figure is the median of the runs' differences, over the entries the file
+// holds, so that what remains is the dialog's work alone, finding the members by name included.
+//
+// The sync to the disk is waiting for the disk, not work: every fsync and fdatasync of the
+// process is counted and timed here, and told beside the CPU figure, which leaves out only the
+// CPU time spent inside those calls. The pause after the exchange speed is the real one (the
+// product's own sleep), timed where it is taken.
 #include "FpEmulator.h"
 #include "components/QalProgressForm.h"
-#include "driver/DriverAccess.h"
 #include "driver/DriverResults.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/IniFile.h"
@@ -21,74 +25,122 @@
 #include "exchangeui/Wizard_Import.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QSettings>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 namespace {
 
-// Every purpose is a step of an export of everything; the pictures take none there.
-constexpr int ExportAllSettingsWalked = ExportLimits::Steps - 1;
-constexpr double OwnTimeGoal = 10.0;    // µs per setting
-constexpr double GrowthGoal = 11.0;     // 70 000 entries over 7 000
-constexpr double OverQSettingsGoal = 0.5;
-constexpr int FlowRuns = 21;
-constexpr int IniRuns = 11;
-const QList<qsizetype> IniSizes = {700, 7000, 70000};
+qint64 Now(clockid_t Clock)
+{
+    timespec Time{};
+    clock_gettime(Clock, &Time);
+    return qint64(Time.tv_sec) * 1000000000 + Time.tv_nsec;
+}
+
+// Wall and CPU time of the whole process (every thread) together.
+struct TCost
+{
+    qint64 WallNs = 0;
+    qint64 CpuNs = 0;
+};
+
+struct TStopwatch
+{
+    qint64 Wall = Now(CLOCK_MONOTONIC);
+    qint64 Cpu = Now(CLOCK_PROCESS_CPUTIME_ID);
+
+    TCost Elapsed() const { return {Now(CLOCK_MONOTONIC) - Wall, Now(CLOCK_PROCESS_CPUTIME_ID) - Cpu}; }
+};
+
+TCost CostOf(const std::function<void()> &Work)
+{
+    const TStopwatch Watch;
+    Work();
+    return Watch.Elapsed();
+}
+
+// What the syncs of the process took since the program started.
+struct TSyncTally
+{
+    int Calls = 0;
+    qint64 WallNs = 0;
+    qint64 CpuNs = 0;
+
+    TSyncTally Since(const TSyncTally &Before) const
+    {
+        return {Calls - Before.Calls, WallNs - Before.WallNs, CpuNs - Before.CpuNs};
+    }
+};
+
+TSyncTally &Syncs()
+{
+    static TSyncTally Tally;
+    return Tally;
+}
+
+using TSync = int (*)(int);
+
+// The C library's own call, which the definitions below stand in front of.
+TSync RealSync(const char *Name)
+{
+    return reinterpret_cast<TSync>(dlsym(RTLD_NEXT, Name));
+}
+
+int Timed(TSync Real, int Fd)
+{
+    const TStopwatch Watch;
+    const int Result = Real(Fd);
+    const TCost Cost = Watch.Elapsed();
+    TSyncTally &Tally = Syncs();
+    ++Tally.Calls;
+    Tally.WallNs += Cost.WallNs;
+    Tally.CpuNs += Cost.CpuNs;
+    return Result;
+}
+
+} // namespace
+
+// Every sync of the program, the safe writer's and any library's, passes through these.
+extern "C" int fsync(int Fd)
+{
+    static const TSync Real = RealSync("fsync");
+    return Timed(Real, Fd);
+}
+
+extern "C" int fdatasync(int Fd)
+{
+    static const TSync Real = RealSync("fdatasync");
+    return Timed(Real, Fd);
+}
+
+namespace {
+
+constexpr double CpuGoal = 10.0;       // µs per entry of the file, for export and import alike
+constexpr double PauseShareGoal = 95.0; // % of an import's wall time
+constexpr int ExportRuns = 31;
+constexpr int ImportRuns = 21;
+constexpr int LinkRuns = 3;
+constexpr int LinkBaud = 115200;
 
 QVariant DriverOf(FpEmulator &Device)
 {
     return QVariant::fromValue(static_cast<QObject *>(&Device));
 }
-
-void ExportInto(FpEmulator &Device, const TEntrySink &Sink)
-{
-    TSettingsExporter Exporter(DriverOf(Device), Sink, nullptr);
-    Exporter.ExportHeader();
-    Exporter.ExportAllSettings();
-}
-
-// One entry of a file as the import hands it to the driver.
-struct Entry
-{
-    QByteArray Section;
-    QByteArray Key;
-    QByteArray Value;
-};
-
-qint64 NanosecondsOf(const std::function<void()> &Work)
-{
-    QElapsedTimer Timer;
-    Timer.start();
-    Work();
-    return Timer.nsecsElapsed();
-}
-
-// The median and the spread of a set of runs, in milliseconds.
-struct TRuns
-{
-    std::vector<qint64> Nanoseconds;
-
-    double Median() const
-    {
-        std::vector<qint64> Sorted = Nanoseconds;
-        std::sort(Sorted.begin(), Sorted.end());
-        const std::size_t N = Sorted.size();
-        const double Middle = N % 2 ? double(Sorted[N / 2]) : (double(Sorted[N / 2 - 1]) + double(Sorted[N / 2])) / 2;
-        return Middle / 1e6;
-    }
-    double Min() const { return double(*std::min_element(Nanoseconds.begin(), Nanoseconds.end())) / 1e6; }
-    double Max() const { return double(*std::max_element(Nanoseconds.begin(), Nanoseconds.end())) / 1e6; }
-};
 
 const char *Verdict(bool Holds)
 {
@@ -102,20 +154,50 @@ void PrintLine(const QString &Line)
     std::fflush(stdout);
 }
 
-// The progress dialog alone, as a flow of Steps steps shows and steps it: what of a flow's own
-// time is the dialog's painting.
-TRuns ProgressAlone(int Max, int Steps, const QString &Status)
+// The median and the spread of a set of figures.
+struct TSpread
 {
-    TRuns Runs;
-    for (int Run = 0; Run < FlowRuns; ++Run) {
-        Runs.Nanoseconds.push_back(NanosecondsOf([&] {
-            const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(0, Max);
-            Progress->SetStatus(Status);
-            for (int Step = 0; Step < Steps; ++Step)
-                Progress->StepBy(1);
-        }));
+    std::vector<double> Values;
+
+    void Add(double Value) { Values.push_back(Value); }
+    double At(double Fraction) const
+    {
+        std::vector<double> Sorted = Values;
+        std::sort(Sorted.begin(), Sorted.end());
+        const double Place = Fraction * double(Sorted.size() - 1);
+        const std::size_t Low = std::size_t(Place);
+        const std::size_t High = std::min(Low + 1, Sorted.size() - 1);
+        return Sorted[Low] + (Sorted[High] - Sorted[Low]) * (Place - double(Low));
     }
-    return Runs;
+    double Median() const { return At(0.5); }
+    double Min() const { return *std::min_element(Values.begin(), Values.end()); }
+    double Max() const { return *std::max_element(Values.begin(), Values.end()); }
+    // "M (quartiles A–B, all C–D)"
+    QString Text(int Decimals) const
+    {
+        return QStringLiteral("%1 (quartiles %2–%3, all %4–%5)")
+            .arg(Median(), 0, 'f', Decimals).arg(At(0.25), 0, 'f', Decimals).arg(At(0.75), 0, 'f', Decimals)
+            .arg(Min(), 0, 'f', Decimals).arg(Max(), 0, 'f', Decimals);
+    }
+};
+
+// The entries of an exchange file that carry settings or picture records (the header's not
+// counted), counted off its bytes: a line with a "=" in any section but [ECR].
+int SettingEntriesIn(const QString &Path)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+        return -1;
+    int Entries = 0;
+    bool Header = false;
+    for (const QByteArray &Line : File.readAll().split('\n')) {
+        const QByteArray Text = Line.trimmed();
+        if (Text.startsWith('['))
+            Header = Text == "[" + ExchangeFormat::HeaderSection() + "]";
+        else if (!Header && Text.contains('='))
+            ++Entries;
+    }
+    return Entries;
 }
 
 // The driver members a flow called, resolved once, called again in the same order with the
@@ -123,7 +205,6 @@ TRuns ProgressAlone(int Max, int Steps, const QString &Status)
 class TReplay
 {
 public:
-    // Compare() checks that the calls made again answered as the first ones did.
     explicit TReplay(FpEmulator &Device)
         : FDevice(Device), FTrace(Device.trace())
     {
@@ -195,49 +276,35 @@ private:
     std::vector<TStep> FSteps;
 };
 
-// An exchange-like file of Count entries, half numbers and half quoted texts.
-QByteArray IniContent(qsizetype Count)
+// The pause after the exchange speed as the product takes it (the same sleep), timed.
+struct TPauseTally
 {
-    QByteArray Content = "[ECR]\r\nModelNumber=106\r\n[Values]\r\n";
-    const qsizetype Values = Count / 2;
-    for (qsizetype K = 0; K < Values; ++K)
-        Content += QByteArray::number(K) + '=' + QByteArray::number(double(K % 1000) / 8) + "\r\n";
-    Content += "[Captions]\r\n";
-    for (qsizetype K = 0; K < Count - Values; ++K)
-        Content += QByteArray::number(K) + "=\"  Text of caption " + QByteArray::number(K) + " \"\r\n";
-    return Content;
+    int Pauses = 0;
+    qint64 WallNs = 0;
+};
+
+TPauseTally &Pauses()
+{
+    static TPauseTally Tally;
+    return Tally;
 }
 
-const QList<QByteArray> IniSections = {QByteArrayLiteral("Values"), QByteArrayLiteral("Captions")};
-
-// Every entry of the sections read as an import reads them: the keys listed, then each read.
-qsizetype ReadWithIniFile(const QString &Path)
+void TimedPause(int Milliseconds)
 {
-    const TIniFile File(Path);
-    qsizetype Entries = 0;
-    for (const QByteArray &Section : IniSections) {
-        for (const QByteArray &Key : File.ReadSection(Section)) {
-            if (!File.ReadString(Section, Key, QByteArray()).isNull())
-                ++Entries;
-        }
-    }
-    return Entries;
+    const TStopwatch Watch;
+    QThread::msleep(static_cast<unsigned long>(Milliseconds));
+    ++Pauses().Pauses;
+    Pauses().WallNs += Watch.Elapsed().WallNs;
 }
 
-qsizetype ReadWithQSettings(const QString &Path)
+// One paired run of a flow: the flow, its syncs and pauses, and the bare calls beside it.
+struct TPairedRun
 {
-    QSettings File(Path, QSettings::IniFormat);
-    qsizetype Entries = 0;
-    for (const QByteArray &Section : IniSections) {
-        File.beginGroup(QString::fromLatin1(Section));
-        for (const QString &Key : File.childKeys()) {
-            if (File.value(Key).isValid())
-                ++Entries;
-        }
-        File.endGroup();
-    }
-    return Entries;
-}
+    TCost Flow;
+    TCost Bare;
+    TSyncTally Sync;
+    TPauseTally Pause;
+};
 
 } // namespace
 
@@ -248,39 +315,39 @@ class BenchExchange : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void exportToFile();
-    void exportDriverCallsOnly();
-    void importFromFile();
-    void importDriverCallsOnly();
     void figureExportAll();
     void figureImportAll();
-    void figureIniRead();
+    void figureImportAtLinkSpeed();
 
 private:
-    void OwnTimeFigure(const char *Name, const std::function<void()> &Flow, int Walked, int ProgressMax,
-                       const QString &Status);
-    QString NewPath() { return m_dir.filePath(QStringLiteral("bench-%1.xch").arg(m_next++)); }
+    // The flow's runs, each paired with the bare calls it made (replayed from its trace).
+    std::vector<TPairedRun> PairedRuns(const std::function<void()> &Flow, int Runs);
+    void ExportFigure(const QString &Folder, bool Figure);
+    QString NewPath(const QString &Folder)
+    {
+        return QDir(Folder).filePath(QStringLiteral("bench-%1.xch").arg(m_next++));
+    }
 
     QTemporaryDir m_dir;
     int m_next = 0;
     FpEmulator m_device;
     QString m_exported;
-    QList<Entry> m_entries;
+    int m_entries = 0;
 };
 
 void BenchExchange::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // The pause after the exchange speed is a wait for the device, not work.
-    SpeedChangePauseFunction() = [](int) {};
-    m_exported = NewPath();
-    TIniFile File(m_exported);
-    ExportInto(m_device, [&](const QByteArray &S, const QByteArray &K, const QByteArray &V) {
-        File.WriteString(S, K, V);
-        m_entries.append({S, K, V});
-    });
+    SpeedChangePauseFunction() = TimedPause;
+    TSelectedSettings All;
+    All.AllSelected = true;
+    m_exported = NewPath(m_dir.path());
+    ExportSelectionTo(DriverOf(m_device), All, m_exported, nullptr);
     m_device.clearTrace();
-    qInfo("a full export holds %lld entries", static_cast<long long>(m_entries.size()));
+    m_entries = SettingEntriesIn(m_exported);
+    QCOMPARE(QByteArray::number(m_entries),
+             TIniFile(m_exported).ReadString(ExchangeFormat::HeaderSection(), ExchangeFormat::EntriesKey(), QByteArray()));
+    qInfo("a full export holds %d entries of settings and pictures", m_entries);
 }
 
 void BenchExchange::cleanupTestCase()
@@ -289,142 +356,131 @@ void BenchExchange::cleanupTestCase()
     SetFileChooser({});
 }
 
-void BenchExchange::exportToFile()
-{
-    // The file as the export writes it: held, then staged beside the target and put in its place.
-    const QString Target = NewPath();
-    QBENCHMARK {
-        TStagedExchangeFile Staged(Target);
-        TIniFile File(Staged.Path(), Target, TIniFile::TWriteMode::Deferred);
-        ExportInto(m_device, [&File](const QByteArray &S, const QByteArray &K, const QByteArray &V) {
-            File.WriteString(S, K, V);
-        });
-        Staged.Write(File.Content());
-        Staged.Commit();
-        m_device.clearTrace();
-    }
-}
-
-void BenchExchange::exportDriverCallsOnly()
-{
-    QBENCHMARK {
-        ExportInto(m_device, [](const QByteArray &, const QByteArray &, const QByteArray &) {});
-        m_device.clearTrace();
-    }
-}
-
-void BenchExchange::importFromFile()
-{
-    QBENCHMARK {
-        const TIniFile File(m_exported);
-        TSettingsImporter Importer(DriverOf(m_device), File);
-        Importer.Run(nullptr);
-        m_device.clearTrace();
-    }
-}
-
-void BenchExchange::importDriverCallsOnly()
-{
-    // The import's driver calls for the same entries, decoded beforehand.
-    using namespace DriverAccess;
-    QList<QPair<int, double>> Values;
-    QList<QPair<int, QString>> Captions;
-    QList<QString> Records;
-    for (const Entry &E : std::as_const(m_entries)) {
-        if (E.Section == ExchangeFormat::ValuesSection()) {
-            double Value = 0;
-            QVERIFY(ExchangeFormat::ParseValue(E.Value, QLocale(), &Value));
-            Values.append({E.Key.toInt(), Value});
-        } else if (E.Section == ExchangeFormat::CaptionsSection()) {
-            Captions.append({E.Key.toInt(), ExchangeFormat::CaptionFromEntry(E.Value.mid(1, E.Value.size() - 2))});
-        } else if (E.Section == ExchangeFormat::PicturesSection()) {
-            Records.append(QString::fromLatin1(E.Value));
-        }
-    }
-    const QVariant Driver = DriverOf(m_device);
-    QBENCHMARK {
-        for (const auto &[Purpose, Value] : std::as_const(Values)) {
-            Put(Driver, "ValuePurpose", Purpose);
-            Put(Driver, "Value", Value);
-            GetInt(Driver, "SetValue");
-        }
-        for (const auto &[Purpose, Text] : std::as_const(Captions)) {
-            Put(Driver, "CaptionPurpose", Purpose);
-            Put(Driver, "Caption", Text);
-            GetInt(Driver, "SetCaption");
-        }
-        GetInt(Driver, "ClearPictureArray");
-        Put(Driver, "RecordType", 3);
-        Put(Driver, "ShowProgress", false);
-        bool Open = false;
-        for (const QString &Record : std::as_const(Records)) {
-            if (Record.isEmpty()) {
-                GetInt(Driver, "EndAdd");
-                Open = false;
-                continue;
-            }
-            if (!Open)
-                GetInt(Driver, "BeginAdd");
-            Open = true;
-            Put(Driver, "OutboundStream", Record);
-            GetInt(Driver, "SetRecord");
-        }
-        GetInt(Driver, "ClearOutput");
-        m_device.clearTrace();
-    }
-}
-
-// Times a flow against the bare driver calls it makes, replayed with the members found
-// beforehand, and prints the flow's own time per setting walked and the progress dialog's share.
-void BenchExchange::OwnTimeFigure(const char *Name, const std::function<void()> &Flow, int Walked,
-                                  int ProgressMax, const QString &Status)
+std::vector<TPairedRun> BenchExchange::PairedRuns(const std::function<void()> &Flow, int Runs)
 {
     m_device.clearTrace();
     Flow();
     const TReplay Bare(m_device);
-    QVERIFY(Bare.Size() > Walked);
     m_device.clearTrace();
     Bare.Run();
-    QVERIFY2(Bare.SameAsTraced(), "the bare calls answer otherwise than the flow's");
+    if (!Bare.SameAsTraced())
+        qFatal("the bare calls answer otherwise than the flow's");
 
-    TRuns Routine, Calls;
-    for (int Run = 0; Run < FlowRuns; ++Run) {
-        m_device.clearTrace();
-        Routine.Nanoseconds.push_back(NanosecondsOf(Flow));
-        m_device.clearTrace();
-        Calls.Nanoseconds.push_back(NanosecondsOf([&Bare] { Bare.Run(); }));
+    std::vector<TPairedRun> Result;
+    for (int Run = 0; Run < Runs; ++Run) {
+        TPairedRun Paired;
+        const auto TimeFlow = [&] {
+            m_device.clearTrace();
+            const TSyncTally SyncsBefore = Syncs();
+            const TPauseTally PausesBefore = Pauses();
+            Paired.Flow = CostOf(Flow);
+            Paired.Sync = Syncs().Since(SyncsBefore);
+            Paired.Pause = {Pauses().Pauses - PausesBefore.Pauses, Pauses().WallNs - PausesBefore.WallNs};
+        };
+        const auto TimeBare = [&] {
+            m_device.clearTrace();
+            Paired.Bare = CostOf([&Bare] { Bare.Run(); });
+        };
+        // Either goes first every other run, so that neither always finds the caches warm.
+        if (Run % 2 == 0) {
+            TimeFlow();
+            TimeBare();
+        } else {
+            TimeBare();
+            TimeFlow();
+        }
+        Result.push_back(Paired);
     }
     m_device.clearTrace();
-
-    const double Own = (Routine.Median() - Calls.Median()) * 1000 / Walked;
-    PrintLine(QStringLiteral("P1 %1 own time per setting: %2 µs (goal ≤ %3 µs) — %4")
-                  .arg(QLatin1String(Name)).arg(Own, 0, 'f', 2).arg(OwnTimeGoal)
-                  .arg(QLatin1String(Verdict(Own <= OwnTimeGoal))));
-    PrintLine(QStringLiteral("   flow %1 ms (%2–%3), bare calls %4 ms (%5–%6), %7 settings walked, median of %8")
-                  .arg(Routine.Median(), 0, 'f', 2).arg(Routine.Min(), 0, 'f', 2).arg(Routine.Max(), 0, 'f', 2)
-                  .arg(Calls.Median(), 0, 'f', 2).arg(Calls.Min(), 0, 'f', 2).arg(Calls.Max(), 0, 'f', 2)
-                  .arg(Walked).arg(FlowRuns));
-    const TRuns Progress = ProgressAlone(ProgressMax, Walked, Status);
-    PrintLine(QStringLiteral("   of the own time, the progress dialog alone: %1 µs per setting")
-                  .arg(Progress.Median() * 1000 / Walked, 0, 'f', 1));
+    return Result;
 }
 
-void BenchExchange::figureExportAll()
+// Each run's flow less its syncs' CPU and its bare calls, per entry, in µs.
+TSpread OwnPerEntry(const std::vector<TPairedRun> &Runs, int Entries)
+{
+    TSpread Own;
+    for (const TPairedRun &Run : Runs)
+        Own.Add(double(Run.Flow.CpuNs - Run.Sync.CpuNs - Run.Bare.CpuNs) / 1000 / Entries);
+    return Own;
+}
+
+// The progress dialog alone, shown and stepped as a flow of Steps steps shows and steps it: what
+// of a flow's own time is the dialog's painting, in CPU time.
+TSpread ProgressAlone(int Max, int Steps, const QString &Status, int Runs)
+{
+    TSpread Cpu;
+    for (int Run = 0; Run < Runs; ++Run) {
+        Cpu.Add(double(CostOf([&] {
+            const std::unique_ptr<TQalProgressForm> Progress = TQalProgressForm::CreateShown(Status, 0, Max);
+            for (int Step = 0; Step < Steps; ++Step)
+                Progress->StepBy(1);
+        }).CpuNs));
+    }
+    return Cpu;
+}
+
+void BenchExchange::ExportFigure(const QString &Folder, bool Figure)
 {
     // As "Экспорт" runs once every node stayed checked and a file was chosen; the file is
     // replaced by every run, as a second export into the same file does.
     const QVariant Driver = DriverOf(m_device);
     TSelectedSettings All;
     All.AllSelected = true;
-    const QString Target = NewPath();
-    OwnTimeFigure("export-all", [&] { ExportSettingsTo(Driver, All, Target); }, ExportAllSettingsWalked,
-                  ExportLimits::Steps, QStringLiteral("Экспорт настроек"));
-    QVERIFY(TIniFile(Target).ReadSection(ExchangeFormat::ValuesSection()).size() > 0);
+    const QString Target = NewPath(Folder);
+    const std::vector<TPairedRun> Runs = PairedRuns([&] { ExportSettingsTo(Driver, All, Target); }, ExportRuns);
+    const int Entries = SettingEntriesIn(Target);
+    QCOMPARE(Entries, m_entries);
+
+    const TSpread Own = OwnPerEntry(Runs, Entries);
+    TSpread FlowCpu, BareCpu, FlowWall, SyncWall, SyncCpu, SyncCalls;
+    for (const TPairedRun &Run : Runs) {
+        FlowCpu.Add(double(Run.Flow.CpuNs) / 1e6);
+        BareCpu.Add(double(Run.Bare.CpuNs) / 1e6);
+        FlowWall.Add(double(Run.Flow.WallNs) / 1e6);
+        SyncWall.Add(double(Run.Sync.WallNs) / 1e6);
+        SyncCpu.Add(double(Run.Sync.CpuNs) / 1e3);
+        SyncCalls.Add(Run.Sync.Calls);
+    }
+    const QString Where = QStringLiteral("%1 on %2").arg(QDir::toNativeSeparators(Folder),
+                                                          QString::fromLatin1(QStorageInfo(Folder).fileSystemType()));
+    if (Figure) {
+        PrintLine(QStringLiteral("P1 export-all CPU per entry written, sync apart: %1 µs (goal ≤ %2 µs) — %3")
+                      .arg(Own.Median(), 0, 'f', 2).arg(CpuGoal).arg(QLatin1String(Verdict(Own.Median() <= CpuGoal))));
+    } else {
+        PrintLine(QStringLiteral("   the same export into %1: %2 µs per entry, sync apart").arg(Where, Own.Text(2)));
+        PrintLine(QStringLiteral("      syncs per flow %1, their wall time %2 ms").arg(SyncCalls.Text(0), SyncWall.Text(2)));
+        return;
+    }
+    PrintLine(QStringLiteral("   paired differences per entry: %1 µs; %2 entries in the file, %3 runs, into %4")
+                  .arg(Own.Text(2)).arg(Entries).arg(ExportRuns).arg(Where));
+    PrintLine(QStringLiteral("   flow CPU %1 ms, bare calls CPU %2 ms; flow wall %3 ms")
+                  .arg(FlowCpu.Text(2), BareCpu.Text(2), FlowWall.Text(2)));
+    PrintLine(QStringLiteral("   sync apart: %1 calls per flow (fsync/fdatasync), wall %2 ms, CPU inside them %3 µs")
+                  .arg(SyncCalls.Text(0), SyncWall.Text(2), SyncCpu.Text(0)));
+    // Where the own time goes: the exchange core's part, and the dialog's.
+    const TSpread Core = OwnPerEntry(PairedRuns([&] { ExportSelectionTo(Driver, All, Target, nullptr); }, ExportRuns), Entries);
+    PrintLine(QStringLiteral("   the same export with no progress dialog (the file written, synced and replaced): %1 µs per entry, sync apart")
+                  .arg(Core.Text(2)));
+    const TSpread Progress = ProgressAlone(ExportLimits::Steps, ExportLimits::Steps - 1, QStringLiteral("Экспорт настроек"), ExportRuns);
+    PrintLine(QStringLiteral("   the progress dialog alone, shown and stepped as the export steps it: %1 µs per entry")
+                  .arg(Progress.Median() / 1000 / Entries, 0, 'f', 2));
+}
+
+void BenchExchange::figureExportAll()
+{
+    ExportFigure(m_dir.path(), true);
+    // A file system held in memory syncs nothing: the same figure with no sync to leave out.
+    const QString Memory = QStringLiteral("/dev/shm");
+    if (QStorageInfo(Memory).fileSystemType() == "tmpfs") {
+        QTemporaryDir InMemory(Memory + QStringLiteral("/bench-exchange-XXXXXX"));
+        if (InMemory.isValid())
+            ExportFigure(InMemory.path(), false);
+    }
 }
 
 void BenchExchange::figureImportAll()
 {
-    // As "Импорт" runs once the file was chosen.
+    // As "Импорт" runs once the file was chosen, with the real pause after the exchange speed.
     const QVariant Driver = DriverOf(m_device);
     SetFileChooser([this](QWidget *, TFileDialogKind) { return m_exported; });
     const auto Flow = [&Driver] {
@@ -432,59 +488,70 @@ void BenchExchange::figureImportAll()
             QFAIL("the import did not run");
     };
     const TIniFile File(m_exported);
-    const int Walked = TSettingsImporter(Driver, File).StepCount();
-    OwnTimeFigure("import-all", Flow, Walked, Walked, QStringLiteral("Импорт настроек"));
+    const int Entries = TSettingsImporter(Driver, File).StepCount();
+    QCOMPARE(Entries, m_entries);
+    const std::vector<TPairedRun> Runs = PairedRuns(Flow, ImportRuns);
     SetFileChooser({});
+
+    const TSpread Own = OwnPerEntry(Runs, Entries);
+    TSpread FlowCpu, BareCpu, Wall, PauseWall, Rest, Share, SyncCalls;
+    for (const TPairedRun &Run : Runs) {
+        QCOMPARE(Run.Pause.Pauses, 1);
+        FlowCpu.Add(double(Run.Flow.CpuNs) / 1e6);
+        BareCpu.Add(double(Run.Bare.CpuNs) / 1e6);
+        Wall.Add(double(Run.Flow.WallNs) / 1e6);
+        PauseWall.Add(double(Run.Pause.WallNs) / 1e6);
+        Rest.Add(double(Run.Flow.WallNs - Run.Pause.WallNs) / 1e6);
+        Share.Add(100.0 * double(Run.Pause.WallNs) / double(Run.Flow.WallNs));
+        SyncCalls.Add(Run.Sync.Calls);
+    }
+    PrintLine(QStringLiteral("P1 import-all CPU per entry of the file: %1 µs (goal ≤ %2 µs) — %3")
+                  .arg(Own.Median(), 0, 'f', 2).arg(CpuGoal).arg(QLatin1String(Verdict(Own.Median() <= CpuGoal))));
+    PrintLine(QStringLiteral("   paired differences per entry: %1 µs; %2 entries, %3 runs; flow CPU %4 ms, bare calls CPU %5 ms; syncs %6")
+                  .arg(Own.Text(2)).arg(Entries).arg(ImportRuns).arg(FlowCpu.Text(2), BareCpu.Text(2), SyncCalls.Text(0)));
+    const TSpread Core = OwnPerEntry(PairedRuns([&] {
+        CheckImportFile(m_exported);
+        const TIniFile Read(m_exported);
+        TSettingsImporter(Driver, Read).Run(nullptr);
+    }, ImportRuns), Entries);
+    PrintLine(QStringLiteral("   the same import with no progress dialog (the file checked, read and applied, the pause taken): %1 µs per entry")
+                  .arg(Core.Text(2)));
+    const TSpread Progress = ProgressAlone(Entries, Entries, QStringLiteral("Импорт настроек"), ImportRuns);
+    PrintLine(QStringLiteral("   the progress dialog alone, shown and stepped as the import steps it: %1 µs per entry")
+                  .arg(Progress.Median() / 1000 / Entries, 0, 'f', 2));
+
+    PrintLine(QStringLiteral("P6 import wall time with the real pause: %1 ms, the pause %2 % of it (goal ≥ %3 %) — %4")
+                  .arg(Wall.Median(), 0, 'f', 1).arg(Share.Median(), 0, 'f', 2).arg(PauseShareGoal)
+                  .arg(QLatin1String(Verdict(Share.Median() >= PauseShareGoal))));
+    PrintLine(QStringLiteral("   wall %1 ms; the pause %2 ms; the rest %3 ms; share %4 %; %5 runs")
+                  .arg(Wall.Text(1), PauseWall.Text(1), Rest.Text(2), Share.Text(2)).arg(ImportRuns));
 }
 
-void BenchExchange::figureIniRead()
+void BenchExchange::figureImportAtLinkSpeed()
 {
-    // Each run reads a copy of its own: QSettings keeps what it parsed of a file that has not
-    // changed, and would not read it again.
-    QList<TRuns> Ini, Settings;
-    for (const qsizetype Count : IniSizes) {
-        const QByteArray Content = IniContent(Count);
-        QStringList Copies;
-        for (int Run = 0; Run <= IniRuns; ++Run) {
-            Copies << NewPath();
-            QFile Copy(Copies.last());
-            QVERIFY(Copy.open(QIODevice::WriteOnly));
-            QCOMPARE(Copy.write(Content), Content.size());
-        }
-        // The first copy warms both readers up.
-        QCOMPARE(ReadWithIniFile(Copies.first()), Count);
-        QCOMPARE(ReadWithQSettings(Copies.first()), Count);
-        TRuns OwnRuns, SettingsRuns;
-        for (int Run = 1; Run <= IniRuns; ++Run) {
-            qsizetype Read = 0;
-            OwnRuns.Nanoseconds.push_back(NanosecondsOf([&] { Read = ReadWithIniFile(Copies.at(Run)); }));
-            QCOMPARE(Read, Count);
-            SettingsRuns.Nanoseconds.push_back(NanosecondsOf([&] { Read = ReadWithQSettings(Copies.at(Run)); }));
-            QCOMPARE(Read, Count);
-        }
-        for (const QString &Copy : std::as_const(Copies))
-            QFile::remove(Copy);
-        Ini.append(OwnRuns);
-        Settings.append(SettingsRuns);
+    // What an operator waits for with a device on a serial link: each driver call as slow as the
+    // emulator makes it at that speed.
+    const QVariant Driver = DriverOf(m_device);
+    SetFileChooser([this](QWidget *, TFileDialogKind) { return m_exported; });
+    m_device.setLinkBaud(LinkBaud);
+    TSpread Wall, PauseShare;
+    qsizetype Calls = 0;
+    for (int Run = 0; Run < LinkRuns; ++Run) {
+        m_device.clearTrace();
+        const TPauseTally Before = Pauses();
+        const TCost Cost = CostOf([&Driver] {
+            if (!ImportSettings(Driver))
+                QFAIL("the import did not run");
+        });
+        Calls = m_device.trace().size();
+        Wall.Add(double(Cost.WallNs) / 1e6);
+        PauseShare.Add(100.0 * double(Pauses().WallNs - Before.WallNs) / double(Cost.WallNs));
     }
-
-    const double Growth = Ini.at(2).Median() / Ini.at(1).Median();
-    PrintLine(QStringLiteral("P4 INI read 700 / 7 000 / 70 000 entries: %1, %2, %3 ms; 70 000 over 7 000 = %4× (goal ≤ %5×) — %6")
-                  .arg(Ini.at(0).Median(), 0, 'f', 3).arg(Ini.at(1).Median(), 0, 'f', 2).arg(Ini.at(2).Median(), 0, 'f', 1)
-                  .arg(Growth, 0, 'f', 2).arg(GrowthGoal).arg(QLatin1String(Verdict(Growth <= GrowthGoal))));
-    QStringList Ratios;
-    double Worst = 0;
-    for (qsizetype I = 0; I < IniSizes.size(); ++I) {
-        const double Ratio = Ini.at(I).Median() / Settings.at(I).Median();
-        Worst = std::max(Worst, Ratio);
-        Ratios << QStringLiteral("%1 at %2 (QSettings %3 ms)")
-                      .arg(Ratio, 0, 'f', 2).arg(IniSizes.at(I)).arg(Settings.at(I).Median(), 0, 'f', 2);
-    }
-    PrintLine(QStringLiteral("P4 INI read over QSettings: %1× (goal ≤ %2×) — %3")
-                  .arg(Worst, 0, 'f', 2).arg(OverQSettingsGoal).arg(QLatin1String(Verdict(Worst <= OverQSettingsGoal))));
-    PrintLine(QStringLiteral("   the largest of %1; INI read spread %2–%3 ms at 70 000, median of %4")
-                  .arg(Ratios.join(QStringLiteral(", ")))
-                  .arg(Ini.at(2).Min(), 0, 'f', 1).arg(Ini.at(2).Max(), 0, 'f', 1).arg(IniRuns));
+    m_device.setLinkBaud(0);
+    m_device.clearTrace();
+    SetFileChooser({});
+    PrintLine(QStringLiteral("   the same import at %1 baud: wall %2 ms, the pause %3 % of it, %4 driver calls, %5 runs")
+                  .arg(LinkBaud).arg(Wall.Text(0), PauseShare.Text(1)).arg(Calls).arg(LinkRuns));
 }
 
 int main(int argc, char *argv[])

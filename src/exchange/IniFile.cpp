@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -125,9 +126,9 @@ QString TooLargeReason()
     return QStringLiteral("файл больше %1 МБ").arg(TIniFile::MaxFileSize / (1024 * 1024));
 }
 
-bool HasLineBreak(const QByteArray &Text)
+bool HasLineBreak(QByteArrayView Text)
 {
-    return Text.contains('\r') || Text.contains('\n');
+    return std::any_of(Text.begin(), Text.end(), [](char Byte) { return Byte == '\r' || Byte == '\n'; });
 }
 
 // Names to the first of their items, matched without regard to case: an open-addressed table
@@ -232,22 +233,28 @@ struct TIniFile::Private
     // lie in the file's bytes as read, lines written since in the bytes added after them.
     // Lines that are not entries (comments, blank lines, anything else) are kept and written
     // back as they were. What is read and written stays within a few times MaxFileSize (written
-    // texts are compacted), so places and lengths fit in 32 bits: a line takes 16 bytes.
+    // texts are compacted), so places and lengths fit in 32 bits. A line takes 8 bytes, so that
+    // the table of a file's lines stays well below the file itself: an entry's "=" is found
+    // again when its key or value is asked for (keys are short).
     struct Line
     {
         qint32 Offset = 0;
-        qint32 Length = 0;
-        qint32 Equals = -1;      // position of the first "=" of an entry, else -1
-        bool FirstOfKey = false; // no entry before it has its key; known while Entries is built
+        quint32 Length : 30 = 0;
+        quint32 Entry : 1 = 0;      // a line with a "=" that is no comment
+        quint32 FirstOfKey : 1 = 0; // no entry before it has its key; known while Entries is built
 
-        bool IsEntry() const { return Equals >= 0; }
+        bool IsEntry() const { return Entry; }
     };
-    static_assert(sizeof(Line) <= 16, "a line of a large file takes little memory");
+    static_assert(sizeof(Line) <= 8, "a line of a large file takes little memory");
     static_assert(4 * MaxFileSize < INT32_MAX, "places in the text fit in 32 bits");
+    static_assert(MaxFileSize < (qint64(1) << 30), "a line's length fits in its field");
 
     struct Section
     {
         std::optional<Line> Header; // the "[...]" line; none for the lines before the first section
+        // Where the header's line holds the section's name, found once.
+        qint32 NameAt = 0;
+        qint32 NameSize = 0;
         std::vector<Line> Lines;
         TNameIndex Entries; // key -> line of its first entry, made when first asked
         // The line after the last one found: entries read in file order are found there.
@@ -282,11 +289,45 @@ struct TIniFile::Private
         return L.Offset < ReadSize ? QByteArrayView(Read.constData() + L.Offset, L.Length)
                                    : QByteArrayView(Written.constData() + (L.Offset - ReadSize), L.Length);
     }
-    QByteArrayView Key(const Line &L) const { return Trimmed(Text(L).first(L.Equals)); }
-    QByteArrayView Value(const Line &L) const { return Text(L).sliced(L.Equals + 1); }
-    QByteArrayView Name(const Section &S) const { return *SectionName(Text(*S.Header)); }
+    // The place of an entry's first "=", which it has.
+    static qsizetype EqualsOf(QByteArrayView Entry)
+    {
+        qsizetype At = 0;
+        while (At < Entry.size() && Entry[At] != '=')
+            ++At;
+        return At;
+    }
+    QByteArrayView Key(const Line &L) const
+    {
+        const QByteArrayView T = Text(L);
+        return Trimmed(T.first(EqualsOf(T)));
+    }
+    QByteArrayView Value(const Line &L) const
+    {
+        const QByteArrayView T = Text(L);
+        return T.sliced(EqualsOf(T) + 1);
+    }
+    // An entry's key and its value as ReadString gives it.
+    TEntry EntryOf(const Line &L) const
+    {
+        const QByteArrayView T = Text(L);
+        const qsizetype Equals = EqualsOf(T);
+        return {Trimmed(T.first(Equals)), WithoutQuotes(Trimmed(T.sliced(Equals + 1)))};
+    }
+    QByteArrayView Name(const Section &S) const { return Text(*S.Header).sliced(S.NameAt, S.NameSize); }
+    // A section of the header line L, whose name it finds once.
+    Section SectionOf(const Line &L) const
+    {
+        const QByteArrayView Header = Text(L);
+        const QByteArrayView Found = *SectionName(Header);
+        Section S;
+        S.Header = L;
+        S.NameAt = qint32(Found.data() - Header.data());
+        S.NameSize = qint32(Found.size());
+        return S;
+    }
     // A new line made of the parts, placed after the lines written so far.
-    Line AddLine(std::initializer_list<QByteArrayView> Parts, qsizetype Equals);
+    Line AddLine(std::initializer_list<QByteArrayView> Parts, bool Entry);
     // Drops the texts of written lines that were replaced since.
     void CompactWritten();
     void BuildEntries(Section &S) const;
@@ -344,19 +385,24 @@ void TIniFile::Private::Parse()
     bool AsWritten = Start == 0;
     const qsizetype Size = Content.size();
     const char *Data = Content.data();
+    // The place of the next Byte from From on, or Size.
+    const auto Next = [Data, Size](char Byte, qsizetype From) {
+        const void *Found = std::memchr(Data + From, Byte, std::size_t(Size - From));
+        return Found ? qsizetype(static_cast<const char *>(Found) - Data) : Size;
+    };
+    // The next CR and the next LF, each searched for once and kept until passed: a file of one
+    // kind of line end is searched for the other only once.
+    qsizetype NextCr = -1;
+    qsizetype NextLf = -1;
     qsizetype Pos = Start;
     while (Pos < Size) {
-        // One pass finds the line's end and its first "=".
-        qsizetype End = Pos;
-        qsizetype Equals = -1;
-        for (; End < Size; ++End) {
-            const char Byte = Data[End];
-            if (Byte == '\r' || Byte == '\n')
-                break;
-            if (Byte == '=' && Equals < 0)
-                Equals = End - Pos;
-        }
-        Line L{qint32(Pos), qint32(End - Pos), qint32(Equals)};
+        if (NextCr < Pos)
+            NextCr = Next('\r', Pos);
+        if (NextLf < Pos)
+            NextLf = Next('\n', Pos);
+        const qsizetype End = std::min(NextCr, NextLf);
+        const bool Equals = std::memchr(Data + Pos, '=', std::size_t(End - Pos)) != nullptr;
+        Line L{qint32(Pos), quint32(End - Pos), Equals};
         qsizetype First = Pos;
         while (First < End && IsBlank(Data[First]))
             ++First;
@@ -369,13 +415,11 @@ void TIniFile::Private::Parse()
         ContentSize += L.Length + LineEndSize;
 
         if (First < End && Data[First] == '[' && SectionName(Content.sliced(L.Offset, L.Length))) {
-            Section S;
-            S.Header = L;
-            Sections.push_back(std::move(S));
+            Sections.push_back(SectionOf(L));
             continue;
         }
         if (First < End && Data[First] == ';')
-            L.Equals = -1;
+            L.Entry = false;
         Sections.back().Lines.push_back(L);
     }
     SavedSize = AsWritten ? Size : -1;
@@ -383,13 +427,28 @@ void TIniFile::Private::Parse()
 
 QByteArray TIniFile::Private::Serialized() const
 {
-    QByteArray Result;
-    Result.reserve(qsizetype(ContentSize));
+    qsizetype Size = 0;
     for (const Section &S : Sections) {
         if (S.Header)
-            Result.append(Text(*S.Header)).append(LineEnd);
+            Size += S.Header->Length + LineEndSize;
         for (const Line &L : S.Lines)
-            Result.append(Text(L)).append(LineEnd);
+            Size += L.Length + LineEndSize;
+    }
+    QByteArray Result(Size, Qt::Uninitialized);
+    char *To = Result.data();
+    const auto Put = [&To, this](const Line &L) {
+        const QByteArrayView T = Text(L);
+        if (!T.isEmpty())
+            std::memcpy(To, T.data(), std::size_t(T.size()));
+        To += T.size();
+        std::memcpy(To, LineEnd, LineEndSize);
+        To += LineEndSize;
+    };
+    for (const Section &S : Sections) {
+        if (S.Header)
+            Put(*S.Header);
+        for (const Line &L : S.Lines)
+            Put(L);
     }
     return Result;
 }
@@ -426,14 +485,20 @@ void TIniFile::Private::Append(const QByteArray &Tail)
     SavedSize += Tail.size();
 }
 
-TIniFile::Private::Line TIniFile::Private::AddLine(std::initializer_list<QByteArrayView> Parts, qsizetype Equals)
+TIniFile::Private::Line TIniFile::Private::AddLine(std::initializer_list<QByteArrayView> Parts, bool Entry)
 {
-    Line L{qint32(Read.size() + Written.size()), 0, qint32(Equals)};
+    qsizetype Length = 0;
+    for (const QByteArrayView Part : Parts)
+        Length += Part.size();
+    const qsizetype At = Written.size();
+    Written.resize(At + Length);
+    char *To = Written.data() + At;
     for (const QByteArrayView Part : Parts) {
-        Written.append(Part);
-        L.Length += qint32(Part.size());
+        if (!Part.isEmpty())
+            std::memcpy(To, Part.data(), std::size_t(Part.size()));
+        To += Part.size();
     }
-    return L;
+    return Line{qint32(Read.size() + At), quint32(Length), Entry};
 }
 
 void TIniFile::Private::CompactWritten()
@@ -517,16 +582,16 @@ QString TIniFile::FileName() const
 
 void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, const QByteArray &Value)
 {
-    const QByteArray Name = Section.trimmed();
-    const QByteArray KeyName = Key.trimmed();
+    const QByteArrayView Name = Trimmed(Section);
+    const QByteArrayView KeyName = Trimmed(Key);
     // Anything that would read back as another line, a comment or a section is refused rather
     // than written into a file that no longer says what was written.
     if (HasLineBreak(Name))
         throw FileWriteError(d->ShownName, QStringLiteral("в имени раздела перевод строки"));
     if (HasLineBreak(KeyName) || KeyName.contains('=') || KeyName.startsWith(';') || KeyName.startsWith('['))
-        throw FileWriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName)));
+        throw FileWriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName.toByteArray())));
     if (HasLineBreak(Value))
-        throw FileWriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName)));
+        throw FileWriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName.toByteArray())));
 
     const bool Deferred = d->Mode == TWriteMode::Deferred;
     // A deferred layer does not touch the file again once it has read it.
@@ -549,9 +614,8 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     const qsizetype OldWritten = d->Written.size();
     const qint32 SectionAt = d->FindSection(Name);
     if (SectionAt < 0) {
-        Private::Section S;
-        S.Header = d->AddLine({"[", Name, "]"}, -1);
-        S.Lines.push_back(d->AddLine({KeyName, "=", Value}, KeyName.size()));
+        Private::Section S = d->SectionOf(d->AddLine({"[", Name, "]"}, false));
+        S.Lines.push_back(d->AddLine({KeyName, "=", Value}, true));
         if (!Deferred)
             Tail = d->Text(*S.Header).toByteArray() + LineEnd + d->Text(S.Lines.back()).toByteArray() + LineEnd;
         d->ContentSize += S.Header->Length + S.Lines.back().Length + 2 * LineEndSize;
@@ -570,7 +634,7 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
             Private::Line &L = S.Lines[std::size_t(LineAt)];
             const Private::Line Old = L;
             const QByteArray Spelling = d->Key(L).toByteArray();
-            L = d->AddLine({Spelling, "=", Value}, Spelling.size());
+            L = d->AddLine({Spelling, "=", Value}, true);
             L.FirstOfKey = Old.FirstOfKey;
             d->ContentSize += L.Length - Old.Length;
             Undo = [&L, Old] { L = Old; };
@@ -580,7 +644,7 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
             std::size_t At = S.Lines.size();
             while (At > 0 && Trimmed(d->Text(S.Lines[At - 1])).isEmpty())
                 --At;
-            Private::Line L = d->AddLine({KeyName, "=", Value}, KeyName.size());
+            Private::Line L = d->AddLine({KeyName, "=", Value}, true);
             L.FirstOfKey = true; // the key was not found
             if (!Deferred && std::size_t(SectionAt) == d->Sections.size() - 1 && At == S.Lines.size())
                 Tail = d->Text(L).toByteArray() + LineEnd;
@@ -664,7 +728,7 @@ void TIniFile::VisitEntries(const QByteArray &Section, const std::function<void(
     const Private::Section &S = d->Sections[std::size_t(SectionAt)];
     for (const Private::Line &L : S.Lines) {
         if (L.IsEntry())
-            Visit(TEntry{d->Key(L), WithoutQuotes(Trimmed(d->Value(L)))});
+            Visit(d->EntryOf(L));
     }
 }
 
