@@ -7,7 +7,12 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
+
+// Where the file's number form turns to an exponent.
+constexpr double WholeDigitsBelow = 1e15;
 
 QString StateName(TEntryState State)
 {
@@ -35,8 +40,14 @@ QString Counted(int N, const char *One, const char *Many)
 
 QString ShownValue(const QJsonValue &Value)
 {
-    if (Value.isDouble())
-        return QString::fromLatin1(ExchangeFormat::FormatValue(Value.toDouble(), QLocale::c()));
+    if (Value.isDouble()) {
+        const double Number = Value.toDouble();
+        // A whole number below 1E15 is written as its digits: most settings are, and the
+        // general form costs many times as much.
+        if (Number == std::trunc(Number) && std::fabs(Number) < WholeDigitsBelow)
+            return QString::number(qint64(Number));
+        return QString::fromLatin1(ExchangeFormat::FormatValue(Number, QLocale::c()));
+    }
     if (Value.isString())
         return QuotedText(Value.toString());
     if (Value.isObject()) {

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -33,9 +34,13 @@ QJsonValue ShownNames(const QJsonValue &Value)
 
 void PrintLine(FILE *Stream, const QString &Text)
 {
-    const QByteArray Bytes = FileNames::Shown(Text).toUtf8() + '\n';
+    if (Stream != stdout)
+        std::fflush(stdout);
+    QByteArray Bytes = FileNames::Shown(Text).toUtf8();
+    Bytes += '\n';
     std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), Stream);
-    std::fflush(Stream);
+    if (Stream != stdout)
+        std::fflush(Stream);
 }
 
 QString OneLine(const QString &Message)
@@ -48,29 +53,49 @@ QString OneLine(const QString &Message)
 
 QString QuotedText(const QString &Text)
 {
-    QString Result = QStringLiteral("\"");
+    QString Result;
+    Result.reserve(Text.size() + 2);
+    Result += QLatin1Char('"');
     for (const QChar C : Text) {
         const char16_t U = C.unicode();
-        if (C == QLatin1Char('"') || C == QLatin1Char('\\'))
-            Result += QLatin1Char('\\') + C;
-        else if (U == u'\t')
-            Result += QStringLiteral("\\t");
-        else if (U == u'\n')
-            Result += QStringLiteral("\\n");
-        else if (U == u'\r')
-            Result += QStringLiteral("\\r");
-        else if (U < 0x20 || U == 0x7F || C.category() == QChar::Other_Control)
-            Result += QStringLiteral("\\x%1").arg(int(U), 2, 16, QLatin1Char('0'));
-        else
+        // The control characters are U+0000 to U+001F and U+007F to U+009F, no others.
+        const bool Control = U < 0x20 || (U >= 0x7F && U <= 0x9F);
+        if (U == u'"' || U == u'\\') {
+            Result += QLatin1Char('\\');
             Result += C;
+        } else if (!Control) {
+            Result += C;
+        } else if (U == u'\t') {
+            Result += QLatin1String("\\t");
+        } else if (U == u'\n') {
+            Result += QLatin1String("\\n");
+        } else if (U == u'\r') {
+            Result += QLatin1String("\\r");
+        } else {
+            Result += QStringLiteral("\\x%1").arg(int(U), 2, 16, QLatin1Char('0'));
+        }
     }
-    return Result + QLatin1Char('"');
+    Result += QLatin1Char('"');
+    return Result;
+}
+
+TOutput::TOutput(bool Json) : FJson(Json)
+{
+    // A terminal keeps the line buffering the C library gives it; anything else gets blocks as
+    // large as a pipe holds.
+    if (!isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
 }
 
 void TOutput::Line(const QString &Text)
 {
     if (!FJson)
         PrintLine(stdout, Text);
+}
+
+void TOutput::FlushLines()
+{
+    std::fflush(stdout);
 }
 
 namespace {
@@ -138,14 +163,17 @@ void TOutput::EndList()
 
 void TOutput::Flush()
 {
-    if (!FJson)
+    if (!FJson) {
+        std::fflush(stdout);
         return;
+    }
     EndList();
     QJsonObject Rest = ShownNames(FDocument).toObject();
     for (const QString &Key : std::as_const(FListed))
         Rest.remove(Key);
     if (!FStarted) {
         PrintLine(stdout, QString::fromUtf8(QJsonDocument(Rest).toJson(QJsonDocument::Compact)));
+        std::fflush(stdout);
         return;
     }
     const QByteArray Members = MembersText(Rest);
