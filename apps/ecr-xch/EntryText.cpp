@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QLocale>
+#include <QStringBuilder>
 
 #include <cmath>
 
@@ -60,10 +61,10 @@ QString ShownValue(const QJsonValue &Value)
 
 QString EntryName(const REntryComparison &Entry)
 {
-    QString Name = QStringLiteral("[%1]").arg(QString::fromLatin1(Entry.Section));
-    if (!Entry.Key.isEmpty())
-        Name += QLatin1Char(' ') + QString::fromUtf8(Entry.Key);
-    return Name;
+    // A key is a number (the file was refused otherwise), and so ASCII.
+    if (Entry.Key.isEmpty())
+        return QLatin1Char('[') % QLatin1StringView(Entry.Section) % QLatin1Char(']');
+    return QLatin1Char('[') % QLatin1StringView(Entry.Section) % QLatin1StringView("] ") % QLatin1StringView(Entry.Key);
 }
 
 QJsonObject EntryJson(const REntryComparison &Entry)

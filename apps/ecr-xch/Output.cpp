@@ -34,13 +34,17 @@ QJsonValue ShownNames(const QJsonValue &Value)
 
 void PrintLine(FILE *Stream, const QString &Text)
 {
-    if (Stream != stdout)
-        std::fflush(stdout);
-    QByteArray Bytes = FileNames::Shown(Text).toUtf8();
-    Bytes += '\n';
-    std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), Stream);
-    if (Stream != stdout)
-        std::fflush(Stream);
+    const QByteArray Bytes = FileNames::Shown(Text).toUtf8();
+    if (Stream == stdout) {
+        std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stdout);
+        std::fputc('\n', stdout);
+        return;
+    }
+    std::fflush(stdout);
+    // One write: stderr is not buffered, and a message is not to be split.
+    const QByteArray Line = Bytes + '\n';
+    std::fwrite(Line.constData(), 1, size_t(Line.size()), Stream);
+    std::fflush(Stream);
 }
 
 QString OneLine(const QString &Message)
@@ -53,29 +57,39 @@ QString OneLine(const QString &Message)
 
 QString QuotedText(const QString &Text)
 {
-    QString Result;
-    Result.reserve(Text.size() + 2);
-    Result += QLatin1Char('"');
+    // Written in place: a character takes at most four ("\\x1f"), and a caption is short.
+    QString Result(Text.size() * 4 + 2, Qt::Uninitialized);
+    char16_t *Out = reinterpret_cast<char16_t *>(Result.data());
+    const auto Put = [&Out](QLatin1StringView Escape) {
+        for (const char C : Escape)
+            *Out++ = char16_t(C);
+    };
+    *Out++ = u'"';
     for (const QChar C : Text) {
         const char16_t U = C.unicode();
         // The control characters are U+0000 to U+001F and U+007F to U+009F, no others.
         const bool Control = U < 0x20 || (U >= 0x7F && U <= 0x9F);
         if (U == u'"' || U == u'\\') {
-            Result += QLatin1Char('\\');
-            Result += C;
+            *Out++ = u'\\';
+            *Out++ = U;
         } else if (!Control) {
-            Result += C;
+            *Out++ = U;
         } else if (U == u'\t') {
-            Result += QLatin1String("\\t");
+            Put(QLatin1StringView("\\t"));
         } else if (U == u'\n') {
-            Result += QLatin1String("\\n");
+            Put(QLatin1StringView("\\n"));
         } else if (U == u'\r') {
-            Result += QLatin1String("\\r");
+            Put(QLatin1StringView("\\r"));
         } else {
-            Result += QStringLiteral("\\x%1").arg(int(U), 2, 16, QLatin1Char('0'));
+            static constexpr char Hex[] = "0123456789abcdef";
+            *Out++ = u'\\';
+            *Out++ = u'x';
+            *Out++ = char16_t(Hex[U >> 4]);
+            *Out++ = char16_t(Hex[U & 0xF]);
         }
     }
-    Result += QLatin1Char('"');
+    *Out++ = u'"';
+    Result.truncate(Out - reinterpret_cast<const char16_t *>(Result.constData()));
     return Result;
 }
 
