@@ -31,8 +31,9 @@ namespace {
 constexpr double CpuGoal = 1.5;    // show or diff over a dry run
 constexpr double MemoryGoal = 2.0;
 const QList<qsizetype> FileLines = {7000, 70000, 700000};
-// Fewer rounds for the larger files, which take seconds a round.
-const QList<int> Rounds = {11, 7, 5};
+const QList<int> Rounds = {11, 9, 9};
+// The JSON forms, for reading only, take most of a round's time: they run in the first rounds.
+constexpr int JsonRounds = 3;
 constexpr qsizetype FigureLines = 700000;
 
 const char *Verdict(bool Holds)
@@ -306,6 +307,7 @@ struct RCommand
     QString Name;
     QStringList Arguments;
     int Status = 0;
+    int Rounds = 0; // all of them when 0
 };
 
 // What the runs of one command on one file cost.
@@ -364,10 +366,10 @@ void BenchXch::figureShowAndDiffOverDryRun()
         {QStringLiteral("show"), {QStringLiteral("show")}, 0},
         {QStringLiteral("diff"), {QStringLiteral("--device"), Device, QStringLiteral("diff")}, 1},
         {QStringLiteral("dry run"), {QStringLiteral("--device"), Device, QStringLiteral("import"), QStringLiteral("--dry-run")}, 0},
-        {QStringLiteral("show --json"), {QStringLiteral("show"), Json}, 0},
-        {QStringLiteral("diff --json"), {QStringLiteral("--device"), Device, QStringLiteral("diff"), Json}, 1},
+        {QStringLiteral("show --json"), {QStringLiteral("show"), Json}, 0, JsonRounds},
+        {QStringLiteral("diff --json"), {QStringLiteral("--device"), Device, QStringLiteral("diff"), Json}, 1, JsonRounds},
         {QStringLiteral("dry run --json"),
-         {QStringLiteral("--device"), Device, QStringLiteral("import"), QStringLiteral("--dry-run"), Json}, 0},
+         {QStringLiteral("--device"), Device, QStringLiteral("import"), QStringLiteral("--dry-run"), Json}, 0, JsonRounds},
     };
     constexpr int Show = 0, Diff = 1, DryRun = 2;
     const QString ErrPath = m_dir.filePath(QStringLiteral("stderr.txt"));
@@ -392,6 +394,8 @@ void BenchXch::figureShowAndDiffOverDryRun()
             for (qsizetype Turn = 0; Turn < Commands.size(); ++Turn) {
                 const qsizetype C = (Turn + Round) % Commands.size();
                 const RCommand &Command = Commands.at(C);
+                if (Command.Rounds > 0 && Round >= Command.Rounds)
+                    continue;
                 const RChild Run = m_spawner.Run(Command.Arguments + QStringList{m_files.at(Size)}, ErrPath);
                 QVERIFY2(Run.Status == Command.Status,
                          qPrintable(QStringLiteral("%1 ended with %2").arg(Command.Name).arg(Run.Status)));
@@ -407,8 +411,9 @@ void BenchXch::figureShowAndDiffOverDryRun()
                 MemoryRatio[C].Values.push_back(Runs.at(C).PeakMegabytes / Runs.at(DryRun).PeakMegabytes);
             }
         }
-        PrintLine(QStringLiteral("   %1 lines (%2 MB), %3 rounds: CPU µs per line, peak MB, stdout MB")
-                      .arg(Lines).arg(double(QFileInfo(m_files.at(Size)).size()) / 1e6, 0, 'f', 1).arg(Rounds.at(Size)));
+        PrintLine(QStringLiteral("   %1 lines (%2 MB), %3 rounds (--json %4): CPU µs per line, peak MB, stdout MB")
+                      .arg(Lines).arg(double(QFileInfo(m_files.at(Size)).size()) / 1e6, 0, 'f', 1).arg(Rounds.at(Size))
+                      .arg(JsonRounds));
         for (qsizetype C = 0; C < Commands.size(); ++C) {
             PrintLine(QStringLiteral("     %1: %2 µs, %3 MB, %4 MB")
                           .arg(Commands.at(C).Name, -14)
