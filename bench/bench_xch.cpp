@@ -61,6 +61,7 @@ struct TSpread
     std::vector<double> Values;
 
     double Median() const { return ::Median(Values); }
+    double Min() const { return *std::min_element(Values.begin(), Values.end()); }
     QString Text(int Decimals) const
     {
         const auto [Min, Max] = std::minmax_element(Values.begin(), Values.end());
@@ -431,7 +432,10 @@ void BenchXch::figureShowAndDiffOverDryRun()
             PrintLine(QStringLiteral("P6 ecr-xch %1 of %2 lines, memory over a dry run: %3× (goal ≤ %4×) — %5")
                           .arg(Name).arg(Lines).arg(Memory, 0, 'f', 2).arg(MemoryGoal)
                           .arg(QLatin1String(Verdict(Memory <= MemoryGoal))));
-            PrintLine(QStringLiteral("   the rounds' ratios: CPU %1, memory %2").arg(CpuRatio[C].Text(2), MemoryRatio[C].Text(2)));
+            PrintLine(QStringLiteral("   the rounds' ratios: CPU %1, memory %2; the least CPU of each over the least of the "
+                                     "dry run: %3×")
+                          .arg(CpuRatio[C].Text(2), MemoryRatio[C].Text(2))
+                          .arg(Measures.at(C).Cpu.Min() / Measures.at(DryRun).Cpu.Min(), 0, 'f', 2));
         }
     }
 }
