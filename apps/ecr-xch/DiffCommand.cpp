@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QMap>
+#include <QStringBuilder>
 
 namespace {
 
@@ -18,9 +19,10 @@ QString StateText(const REntryComparison &Entry)
 {
     switch (Entry.State) {
     case TEntryState::Same:
-        return QStringLiteral("same: %1").arg(ShownValue(Entry.File));
+        return QLatin1StringView("same: ") % ShownValue(Entry.File);
     case TEntryState::Differs:
-        return QStringLiteral("differs: device %1, file %2").arg(ShownValue(Entry.Device), ShownValue(Entry.File));
+        return QLatin1StringView("differs: device ") % ShownValue(Entry.Device) % QLatin1StringView(", file ")
+               % ShownValue(Entry.File);
     case TEntryState::NotSupported:
         return QStringLiteral("not supported by the device");
     case TEntryState::OutOfRange:
@@ -44,7 +46,7 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
         TTerminalProgress Progress(QStringLiteral("diff"), ExportLimits::Steps);
         CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
             ++Counts[Entry.State];
-            Out.Line(EntryName(Entry) + QStringLiteral(": ") + StateText(Entry));
+            Out.Line(EntryName(Entry) % QLatin1StringView(": ") % StateText(Entry));
             if (Out.Json())
                 Out.Item(EntryJson(Entry));
         });

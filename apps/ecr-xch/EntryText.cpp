@@ -6,8 +6,14 @@
 
 #include <QJsonObject>
 #include <QLocale>
+#include <QStringBuilder>
+
+#include <cmath>
 
 namespace {
+
+// Where the file's number form turns to an exponent.
+constexpr double WholeDigitsBelow = 1e15;
 
 QString StateName(TEntryState State)
 {
@@ -35,8 +41,14 @@ QString Counted(int N, const char *One, const char *Many)
 
 QString ShownValue(const QJsonValue &Value)
 {
-    if (Value.isDouble())
-        return QString::fromLatin1(ExchangeFormat::FormatValue(Value.toDouble(), QLocale::c()));
+    if (Value.isDouble()) {
+        const double Number = Value.toDouble();
+        // A whole number below 1E15 is written as its digits: most settings are, and the
+        // general form costs many times as much.
+        if (Number == std::trunc(Number) && std::fabs(Number) < WholeDigitsBelow)
+            return QString::number(qint64(Number));
+        return QString::fromLatin1(ExchangeFormat::FormatValue(Number, QLocale::c()));
+    }
     if (Value.isString())
         return QuotedText(Value.toString());
     if (Value.isObject()) {
@@ -49,10 +61,10 @@ QString ShownValue(const QJsonValue &Value)
 
 QString EntryName(const REntryComparison &Entry)
 {
-    QString Name = QStringLiteral("[%1]").arg(QString::fromLatin1(Entry.Section));
-    if (!Entry.Key.isEmpty())
-        Name += QLatin1Char(' ') + QString::fromUtf8(Entry.Key);
-    return Name;
+    // A key is a number (the file was refused otherwise), and so ASCII.
+    if (Entry.Key.isEmpty())
+        return QLatin1Char('[') % QLatin1StringView(Entry.Section) % QLatin1Char(']');
+    return QLatin1Char('[') % QLatin1StringView(Entry.Section) % QLatin1StringView("] ") % QLatin1StringView(Entry.Key);
 }
 
 QJsonObject EntryJson(const REntryComparison &Entry)

@@ -152,6 +152,9 @@ QString Shown(const QString &Text)
     QString Named = Text;
     for (const RStandIn &StandIn : std::as_const(StandIns()))
         Named.replace(StandIn.Path, StandIn.Name);
+    // Every line printed comes here: one that needs no escape is kept as it is.
+    if (Spelled(Named))
+        return Named;
     QString Result;
     for (const QChar C : std::as_const(Named)) {
         if (IsEscapedByte(C))

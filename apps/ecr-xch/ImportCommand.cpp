@@ -79,6 +79,8 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
         TTerminalProgress Progress(QStringLiteral("backup"), ExportLimits::Steps);
         Backup = ImportBackup::Save(Device.Driver(), File, &Progress);
         Out.Line(QStringLiteral("Backup: %1").arg(Backup));
+        // Where the device's old settings are is known before the import writes anything.
+        Out.FlushLines();
     }
     Doc.insert(QStringLiteral("backup"), Backup.isEmpty() ? QJsonValue() : QJsonValue(Backup));
 

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -33,8 +34,16 @@ QJsonValue ShownNames(const QJsonValue &Value)
 
 void PrintLine(FILE *Stream, const QString &Text)
 {
-    const QByteArray Bytes = FileNames::Shown(Text).toUtf8() + '\n';
-    std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), Stream);
+    const QByteArray Bytes = FileNames::Shown(Text).toUtf8();
+    if (Stream == stdout) {
+        std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stdout);
+        std::fputc('\n', stdout);
+        return;
+    }
+    std::fflush(stdout);
+    // One write: stderr is not buffered, and a message is not to be split.
+    const QByteArray Line = Bytes + '\n';
+    std::fwrite(Line.constData(), 1, size_t(Line.size()), Stream);
     std::fflush(Stream);
 }
 
@@ -48,29 +57,59 @@ QString OneLine(const QString &Message)
 
 QString QuotedText(const QString &Text)
 {
-    QString Result = QStringLiteral("\"");
+    // Written in place: a character takes at most four ("\\x1f"), and a caption is short.
+    QString Result(Text.size() * 4 + 2, Qt::Uninitialized);
+    char16_t *Out = reinterpret_cast<char16_t *>(Result.data());
+    const auto Put = [&Out](QLatin1StringView Escape) {
+        for (const char C : Escape)
+            *Out++ = char16_t(C);
+    };
+    *Out++ = u'"';
     for (const QChar C : Text) {
         const char16_t U = C.unicode();
-        if (C == QLatin1Char('"') || C == QLatin1Char('\\'))
-            Result += QLatin1Char('\\') + C;
-        else if (U == u'\t')
-            Result += QStringLiteral("\\t");
-        else if (U == u'\n')
-            Result += QStringLiteral("\\n");
-        else if (U == u'\r')
-            Result += QStringLiteral("\\r");
-        else if (U < 0x20 || U == 0x7F || C.category() == QChar::Other_Control)
-            Result += QStringLiteral("\\x%1").arg(int(U), 2, 16, QLatin1Char('0'));
-        else
-            Result += C;
+        // The control characters are U+0000 to U+001F and U+007F to U+009F, no others.
+        const bool Control = U < 0x20 || (U >= 0x7F && U <= 0x9F);
+        if (U == u'"' || U == u'\\') {
+            *Out++ = u'\\';
+            *Out++ = U;
+        } else if (!Control) {
+            *Out++ = U;
+        } else if (U == u'\t') {
+            Put(QLatin1StringView("\\t"));
+        } else if (U == u'\n') {
+            Put(QLatin1StringView("\\n"));
+        } else if (U == u'\r') {
+            Put(QLatin1StringView("\\r"));
+        } else {
+            static constexpr char Hex[] = "0123456789abcdef";
+            *Out++ = u'\\';
+            *Out++ = u'x';
+            *Out++ = char16_t(Hex[U >> 4]);
+            *Out++ = char16_t(Hex[U & 0xF]);
+        }
     }
-    return Result + QLatin1Char('"');
+    *Out++ = u'"';
+    Result.truncate(Out - reinterpret_cast<const char16_t *>(Result.constData()));
+    return Result;
+}
+
+TOutput::TOutput(bool Json) : FJson(Json)
+{
+    // A terminal keeps the line buffering the C library gives it; anything else gets blocks as
+    // large as a pipe holds.
+    if (!isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
 }
 
 void TOutput::Line(const QString &Text)
 {
     if (!FJson)
         PrintLine(stdout, Text);
+}
+
+void TOutput::FlushLines()
+{
+    std::fflush(stdout);
 }
 
 namespace {
@@ -138,14 +177,17 @@ void TOutput::EndList()
 
 void TOutput::Flush()
 {
-    if (!FJson)
+    if (!FJson) {
+        std::fflush(stdout);
         return;
+    }
     EndList();
     QJsonObject Rest = ShownNames(FDocument).toObject();
     for (const QString &Key : std::as_const(FListed))
         Rest.remove(Key);
     if (!FStarted) {
         PrintLine(stdout, QString::fromUtf8(QJsonDocument(Rest).toJson(QJsonDocument::Compact)));
+        std::fflush(stdout);
         return;
     }
     const QByteArray Members = MembersText(Rest);

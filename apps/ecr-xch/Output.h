@@ -11,14 +11,20 @@
 
 // What a command prints: text lines on stdout, or with --json one JSON document instead. A file
 // name is shown as FileNames::Shown() shows it, in text and JSON alike.
+//
+// Stdout is buffered: line by line on a terminal, in large blocks otherwise (a pipe, a file), so
+// that a long listing costs few writes. What was printed goes out before anything is written to
+// stderr, so that the two keep their order where they meet.
 class TOutput
 {
 public:
-    explicit TOutput(bool Json) : FJson(Json) {}
+    explicit TOutput(bool Json);
 
     bool Json() const { return FJson; }
-    // A line of the text form, printed at once; nothing in the JSON form.
+    // A line of the text form; nothing in the JSON form.
     void Line(const QString &Text);
+    // What was printed goes out now: a line that must be seen before a long step.
+    void FlushLines();
     // The JSON document's members; printed by Flush in the JSON form.
     QJsonObject &Document() { return FDocument; }
     // A list member of the document printed item by item as the items come, so that a long list
@@ -28,6 +34,7 @@ public:
     void BeginList(const QString &Key, const QJsonObject &Around = QJsonObject(), const QString &Inner = QString());
     void Item(const QJsonValue &Item);
     void EndList();
+    // The end: the JSON document's members not yet printed, and everything out.
     void Flush();
 
     // An error as one line on stderr, "ecr-xch: " first; in the JSON form also the document's
@@ -49,7 +56,8 @@ private:
     QStringList FListed;    // the members printed as lists
 };
 
-// Writes Text, its file names shown, and a line end to the stream, in UTF-8.
+// Writes Text, its file names shown, and a line end to the stream, in UTF-8. A line for stderr
+// first sends what stdout holds.
 void PrintLine(FILE *Stream, const QString &Text);
 
 // A message of several lines (where, then why) as one line.

@@ -9,24 +9,51 @@
 #include "exchange/SettingGroups.h"
 
 #include <QJsonObject>
-#include <QLocale>
+#include <QStringBuilder>
 
 namespace {
 
-// The group of the selection tree a purpose belongs to, when one does.
-QString GroupOf(TSettingKind Kind, int Purpose)
+// The group of the selection tree each purpose belongs to, when one does: found once for every
+// purpose in the ranges, not once per entry of a file.
+class TGroupTitles
 {
-    const QList<RSettingNode> &Table = FR106SettingNodes();
-    for (qsizetype I = 0; I < Table.size(); ++I) {
-        if (IsLeafSetting(Table, I) && HoldsPurpose(Table.at(I), Kind, Purpose))
-            return Table.at(I).Title;
+public:
+    TGroupTitles() : FValues(PurposeRanges::ValueCount), FCaptions(PurposeRanges::CaptionCount)
+    {
+        const QList<RSettingNode> &Table = FR106SettingNodes();
+        // The first leaf that holds a purpose names it.
+        for (qsizetype I = Table.size() - 1; I >= 0; --I) {
+            if (!IsLeafSetting(Table, I))
+                continue;
+            for (int P = 0; P < PurposeRanges::ValueCount; ++P) {
+                if (HoldsPurpose(Table.at(I), TSettingKind::Value, P))
+                    FValues[P] = Table.at(I).Title;
+            }
+            for (int P = 0; P < PurposeRanges::CaptionCount; ++P) {
+                if (HoldsPurpose(Table.at(I), TSettingKind::Caption, P))
+                    FCaptions[P] = Table.at(I).Title;
+            }
+        }
     }
-    return QString();
-}
 
-QString WithGroup(const QString &Line, const QString &Group)
+    QString Of(TSettingKind Kind, int Purpose) const
+    {
+        if (Kind == TSettingKind::Value)
+            return PurposeRanges::HasValue(Purpose) ? FValues.at(Purpose) : QString();
+        return PurposeRanges::HasCaption(Purpose) ? FCaptions.at(Purpose) : QString();
+    }
+
+private:
+    QList<QString> FValues;
+    QList<QString> FCaptions;
+};
+
+// "key = text", and the group after it when there is one. A key is a number, and so ASCII.
+QString EntryLine(const QByteArray &Key, const QString &Text, const QString &Group)
 {
-    return Group.isEmpty() ? Line : Line + QStringLiteral("  (%1)").arg(Group);
+    if (Group.isEmpty())
+        return QLatin1StringView(Key) % QLatin1StringView(" = ") % Text;
+    return QLatin1StringView(Key) % QLatin1StringView(" = ") % Text % QLatin1StringView("  (") % Group % QLatin1Char(')');
 }
 
 } // namespace
@@ -51,12 +78,13 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     }
     Doc.insert(QStringLiteral("header"), Header);
 
+    const TGroupTitles Groups;
     Out.BeginList(QStringLiteral("values"));
     if (File.ValueCount() > 0)
         Out.Line(QStringLiteral("[Values]"));
     File.ForEachValue([&](const TExchangeFileContent::RValue &Value) {
-        const QString Group = GroupOf(TSettingKind::Value, Value.Purpose);
-        Out.Line(WithGroup(QStringLiteral("%1 = %2").arg(QString::fromUtf8(Value.Key), ShownValue(Value.Value)), Group));
+        const QString Group = Groups.Of(TSettingKind::Value, Value.Purpose);
+        Out.Line(EntryLine(Value.Key, ShownValue(Value.Value), Group));
         if (!Json)
             return;
         QJsonObject Entry{{QStringLiteral("key"), QString::fromUtf8(Value.Key)},
@@ -72,9 +100,8 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     if (File.CaptionCount() > 0)
         Out.Line(QStringLiteral("[Captions]"));
     File.ForEachCaption([&](const TExchangeFileContent::RCaption &Caption) {
-        const QString Group = GroupOf(TSettingKind::Caption, Caption.Purpose);
-        const QString Text = Caption.Password ? HiddenPassword() : QuotedText(Caption.Text);
-        Out.Line(WithGroup(QStringLiteral("%1 = %2").arg(QString::fromUtf8(Caption.Key), Text), Group));
+        const QString Group = Groups.Of(TSettingKind::Caption, Caption.Purpose);
+        Out.Line(EntryLine(Caption.Key, Caption.Password ? HiddenPassword() : QuotedText(Caption.Text), Group));
         if (!Json)
             return;
         QJsonObject Entry{{QStringLiteral("key"), QString::fromUtf8(Caption.Key)},

@@ -22,6 +22,7 @@ TTerminalProgress::~TTerminalProgress()
 {
     // The bar's line is cleared, so that what follows starts on a clean line.
     if (FShown && FShownPercent >= 0) {
+        std::fflush(stdout);
         std::fputs("\r\033[K", stderr);
         std::fflush(stderr);
     }
@@ -43,6 +44,8 @@ void TTerminalProgress::Draw()
     if (Percent == FShownPercent)
         return;
     FShownPercent = Percent;
+    // What stdout holds comes first where both go to the terminal.
+    std::fflush(stdout);
     const int Filled = Percent * BarWidth / 100;
     const QByteArray Line = "\r" + FTitle.toUtf8() + " [" + QByteArray(Filled, '#') + QByteArray(BarWidth - Filled, ' ')
                             + "] " + QByteArray::number(Percent) + "%";
