@@ -111,17 +111,23 @@ void TGauge::SetProgress(int Value)
     if (progress == FProgress)
         return;
     const int oldFilled = FilledWidth();
+    const int oldPercent = PercentDone();
     const QRect oldText = TextBox();
     FProgress = progress;
     // Only what changes: the bar between the old and the new edge, and the percentage where
-    // either text stands. A step of a long run is then a few hundred pixels, not the whole bar.
+    // either text stands when it is a new one. A step of a long run is then a strip a few
+    // pixels wide, with no text to draw unless the edge crosses it.
     const int newFilled = FilledWidth();
     const QRect inner = BarRect();
-    QRect changed = oldText.united(TextBox());
+    QRect changed;
+    if (PercentDone() != oldPercent)
+        changed = oldText.united(TextBox());
     if (newFilled != oldFilled)
         changed |= QRect(inner.left() + std::min(oldFilled, newFilled), inner.top(), std::abs(newFilled - oldFilled),
                          inner.height());
-    repaint(changed & inner);
+    changed &= inner;
+    if (!changed.isEmpty())
+        repaint(changed);
 }
 
 QPointF TGauge::TextOrigin()
@@ -238,6 +244,9 @@ void TGauge::paintEvent(QPaintEvent *event)
     // one clear of the edge is drawn once, unclipped.
     const QPointF at = TextOrigin();
     const QRect box = TextBox();
+    // A strip clear of the text leaves it as it stands.
+    if (!box.intersects(dirty))
+        return;
     const int edge = done.right() + 1;
     const bool inside = inner.contains(box);
     if (inside && box.left() >= edge) {
