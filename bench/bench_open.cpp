@@ -694,6 +694,7 @@ void BenchOpen::openToTheFirstPaintedReadTab()
         std::vector<double> wizard;
         std::vector<double> bare;
         std::vector<double> plain;
+        std::vector<double> ratios;
         for (int rep = 0; rep < WarmUps + Repetitions; ++rep) {
             // Interleaved, so that a slow spell of the machine falls on both.
             const TTimes w = OpenWizard(m_device, tab);
@@ -705,24 +706,28 @@ void BenchOpen::openToTheFirstPaintedReadTab()
             wizard.push_back(w.Open);
             bare.push_back(b.Open);
             plain.push_back(p.Open);
+            ratios.push_back(w.Open / p.Open);
             closes.push_back(w.Close);
             bareCloses.push_back(b.Close);
             afterwards.push_back(w.Afterwards);
         }
         QCOMPARE(TQalRegistry().ReadIntegerDef(QStringLiteral("pagesInfo_ActivePage"), -1), tab);
-        const double ratio = Median(wizard) / Median(plain);
+        // Each pair ran side by side, so its ratio carries the same load on both sides.
+        const double ratio = Median(ratios);
         Print(QStringLiteral("P2 open to the first painted, read tab \"%1\": %2× a bare QDialog with the same "
                              "widgets (goal ≤ %3×) — %4")
                   .arg(QString::fromUtf8(TabCaptions[tab]))
                   .arg(ratio, 0, 'f', 2)
                   .arg(Goal, 0, 'f', 1)
                   .arg(ratio <= Goal ? QStringLiteral("holds") : QStringLiteral("fails")));
-        Print(QStringLiteral("   the dialog %1 ms; a plain Qt copy of its widgets %2 ms; the same pages unread "
-                             "in a form that keeps no tab %3 ms (%4×)")
-                  .arg(Median(wizard), 0, 'f', 2)
-                  .arg(Median(plain), 0, 'f', 2)
+        Print(QStringLiteral("   the dialog %1; a plain Qt copy of its widgets %2; each pair's ratio %5; the "
+                             "same pages unread in a form that keeps no tab %3 ms (%4×); medians (least–most) of %6")
+                  .arg(Spread(wizard, 2, QStringLiteral(" ms")))
+                  .arg(Spread(plain, 2, QStringLiteral(" ms")))
                   .arg(Median(bare), 0, 'f', 2)
-                  .arg(Median(wizard) / Median(bare), 0, 'f', 2));
+                  .arg(Median(wizard) / Median(bare), 0, 'f', 2)
+                  .arg(Spread(ratios, 2, QStringLiteral("×")))
+                  .arg(Repetitions));
     }
     Print(QStringLiteral("close: %1 ms from the close to the dialog freed, its active tab saved (a bare "
                          "QDialog: %2 ms); the next event loop pass after it: %3 ms")
@@ -769,7 +774,8 @@ void BenchOpen::firstOpeningInAFreshProcess()
             ratios.push_back(w->Open / p->Open);
         }
         QCOMPARE(TQalRegistry().ReadIntegerDef(QStringLiteral("pagesInfo_ActivePage"), -1), tab);
-        const double ratio = Median(wizard) / Median(plain);
+        // Each pair ran side by side, so its ratio carries the same load on both sides.
+        const double ratio = Median(ratios);
         Print(QStringLiteral("P2 first opening in a fresh process, read tab \"%1\": %2× a bare QDialog app with the "
                              "same widgets, in processor time (goal ≤ %3×) — %4")
                   .arg(QString::fromUtf8(TabCaptions[tab]))
@@ -777,11 +783,12 @@ void BenchOpen::firstOpeningInAFreshProcess()
                   .arg(Goal, 0, 'f', 1)
                   .arg(ratio <= Goal ? QStringLiteral("holds") : QStringLiteral("fails")));
         Print(QStringLiteral("   the dialog %1, the plain copy %2: processor time from the opening to the first "
-                             "paint, medians (least–most) of %3 fresh processes each; each pair's ratio %4; from the "
-                             "process's start %5 ms and %6 ms")
+                             "paint, medians (least–most) of %3 fresh processes each, one over the other %4×; each pair's "
+                             "ratio %5; from the process's start %6 ms and %7 ms")
                   .arg(Spread(wizard, 1, QStringLiteral(" ms")))
                   .arg(Spread(plain, 1, QStringLiteral(" ms")))
                   .arg(ColdRuns)
+                  .arg(Median(wizard) / Median(plain), 0, 'f', 2)
                   .arg(Spread(ratios, 2, QStringLiteral("×")))
                   .arg(Median(wizardSinceStart), 0, 'f', 1)
                   .arg(Median(plainSinceStart), 0, 'f', 1));
