@@ -6,13 +6,10 @@
 
 TStringGrid *CreateCaptionGrid(QWidget *Page, const TCaptionGridDesign &Design)
 {
-    auto *grid = new TStringGrid(Page);
+    // One fixed column and row, as a grid has them from the start.
+    auto *grid = new TStringGrid(2, Design.RowCount, Page);
     grid->setObjectName(Design.Name);
     grid->setFont(MakeFont(Design.FontFamily, 8, QFont::TypeWriter));
-    grid->SetColCount(2);
-    grid->SetFixedCols(1);
-    grid->SetFixedRows(1);
-    grid->SetRowCount(Design.RowCount);
     grid->SetDefaultRowHeight(18);
     grid->SetColWidth(0, Design.NumberWidth);
     grid->SetColWidth(CaptionColumn, Design.TextWidth);

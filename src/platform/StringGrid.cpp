@@ -113,8 +113,15 @@ private:
 };
 
 TStringGrid::TStringGrid(QWidget *parent)
+    : TStringGrid(5, 5, parent)
+{
+}
+
+TStringGrid::TStringGrid(int ColCount, int RowCount, QWidget *parent)
     : QTableWidget(parent)
 {
+    m_colCount = qMax(ColCount, m_fixedCols + 1);
+    m_rowCount = qMax(RowCount, m_fixedRows + 1);
     setItemDelegate(new StringGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -23,6 +23,9 @@ class TStringGrid : public QTableWidget
 
 public:
     explicit TStringGrid(QWidget *parent = nullptr);
+    // ColCount columns and RowCount rows, the one fixed column and row included: the same grid
+    // as the setters would make of the default one, laid out once.
+    TStringGrid(int ColCount, int RowCount, QWidget *parent = nullptr);
     ~TStringGrid() override;
 
     int ColCount() const { return m_colCount; }
