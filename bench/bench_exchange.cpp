@@ -132,8 +132,11 @@ namespace {
 
 constexpr double CpuGoal = 10.0;       // µs per entry of the file, for export and import alike
 constexpr double PauseShareGoal = 95.0; // % of an import's wall time
-constexpr int ExportRuns = 31;
+constexpr int ExportRuns = 33;
 constexpr int ImportRuns = 21;
+// A figure's runs are taken in rounds with the other measures between them, so that a slow
+// spell of the machine (which stretches both sides of a pair alike) falls on one round only.
+constexpr int Rounds = 3;
 constexpr int LinkRuns = 3;
 constexpr int LinkBaud = 115200;
 
@@ -160,6 +163,7 @@ struct TSpread
     std::vector<double> Values;
 
     void Add(double Value) { Values.push_back(Value); }
+    void Append(const TSpread &Other) { Values.insert(Values.end(), Other.Values.begin(), Other.Values.end()); }
     double At(double Fraction) const
     {
         std::vector<double> Sorted = Values;
@@ -427,9 +431,19 @@ void BenchExchange::ExportFigure(const QString &Folder, bool Figure)
     TSelectedSettings All;
     All.AllSelected = true;
     const QString Target = NewPath(Folder);
-    const std::vector<TPairedRun> Runs = PairedRuns([&] { ExportSettingsTo(Driver, All, Target); }, ExportRuns);
-    const int Entries = SettingEntriesIn(Target);
-    QCOMPARE(Entries, m_entries);
+    const int Entries = m_entries;
+    std::vector<TPairedRun> Runs;
+    TSpread Core, Progress;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        const std::vector<TPairedRun> Taken = PairedRuns([&] { ExportSettingsTo(Driver, All, Target); }, ExportRuns / Rounds);
+        Runs.insert(Runs.end(), Taken.begin(), Taken.end());
+        QCOMPARE(SettingEntriesIn(Target), m_entries);
+        if (!Figure)
+            continue;
+        // Where the own time goes: the exchange core's part, and the dialog's.
+        Core.Append(OwnPerEntry(PairedRuns([&] { ExportSelectionTo(Driver, All, Target, nullptr); }, ExportRuns / Rounds), Entries));
+        Progress.Append(ProgressAlone(ExportLimits::Steps, ExportLimits::Steps - 1, QStringLiteral("Экспорт настроек"), ExportRuns / Rounds));
+    }
 
     const TSpread Own = OwnPerEntry(Runs, Entries);
     TSpread FlowCpu, BareCpu, FlowWall, SyncWall, SyncCpu, SyncCalls;
@@ -457,11 +471,8 @@ void BenchExchange::ExportFigure(const QString &Folder, bool Figure)
                   .arg(FlowCpu.Text(2), BareCpu.Text(2), FlowWall.Text(2)));
     PrintLine(QStringLiteral("   sync apart: %1 calls per flow (fsync/fdatasync), wall %2 ms, CPU inside them %3 µs")
                   .arg(SyncCalls.Text(0), SyncWall.Text(2), SyncCpu.Text(0)));
-    // Where the own time goes: the exchange core's part, and the dialog's.
-    const TSpread Core = OwnPerEntry(PairedRuns([&] { ExportSelectionTo(Driver, All, Target, nullptr); }, ExportRuns), Entries);
     PrintLine(QStringLiteral("   the same export with no progress dialog (the file written, synced and replaced): %1 µs per entry, sync apart")
                   .arg(Core.Text(2)));
-    const TSpread Progress = ProgressAlone(ExportLimits::Steps, ExportLimits::Steps - 1, QStringLiteral("Экспорт настроек"), ExportRuns);
     PrintLine(QStringLiteral("   the progress dialog alone, shown and stepped as the export steps it: %1 µs per entry")
                   .arg(Progress.Median() / 1000 / Entries, 0, 'f', 2));
 }
