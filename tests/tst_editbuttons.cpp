@@ -254,7 +254,8 @@ void TestEditButtons::enabledStatePassedOn()
     const QList<TQalEditButtonCustom *> buttons = edit->Buttons();
     QCOMPARE(buttons.size(), kind == 0 ? 1 : 2);
     const QColor frame = buttons.first()->palette().color(QPalette::Active, QPalette::WindowText);
-    const QColor shadow = buttons.first()->palette().color(QPalette::Active, QPalette::Dark);
+    // A disabled button is drawn from the palette's disabled colours.
+    const QColor shadow = buttons.first()->palette().color(QPalette::Disabled, QPalette::Dark);
 
     for (TQalEditButtonCustom *button : buttons) {
         QVERIFY(button->isEnabled());
