@@ -47,6 +47,19 @@ QList<QWidget *> Inputs(QWidget *Sheet)
     return inputs;
 }
 
+// What a screen reader announces as the table's column headers, in column order.
+QStringList ColumnHeaderNames(QWidget *Table)
+{
+    QStringList names;
+    QAccessibleInterface *table = Interface(Table);
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface *child = table->child(i);
+        if (child && child->role() == QAccessible::ColumnHeader)
+            names << child->text(QAccessible::Name);
+    }
+    return names;
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -58,6 +71,10 @@ private Q_SLOTS:
     void everyInputSaysWhatItSets_data();
     void everyInputSaysWhatItSets();
     void numberEditIsASpinBox();
+    void numberEditsAreLabelled_data();
+    void numberEditsAreLabelled();
+    void gridColumnsAreNamed_data();
+    void gridColumnsAreNamed();
     void viewOnlyControlsAreReadOnly();
     void selectionTreeTellsItsChecks();
     void messageBoxAndProgress();
@@ -165,6 +182,71 @@ void TestAccessibility::numberEditIsASpinBox()
             buttons << face->text(QAccessible::Name);
     }
     QCOMPARE(buttons, (QStringList{QStringLiteral("Больше"), QStringLiteral("Меньше")}));
+}
+
+void TestAccessibility::numberEditsAreLabelled_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("expected"); // objectName=name of every number edit of the page
+    QTest::newRow("Основные") << 0
+        << QStringList{QStringLiteral("lveLSpacing=Межстрочный интервал"), QStringLiteral("lveECRNumber=Номер кассы")};
+    QTest::newRow("Оплата") << 1 << QStringList{};
+    QTest::newRow("Клише/реклама") << 2 << QStringList{};
+}
+
+void TestAccessibility::numberEditsAreLabelled()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, expected);
+    TfrmWizardPilotfr dialog;
+    dialog.Prepare(false, QApplication::font(), DriverOf(*m_device));
+    dialog.CreatePages();
+    dialog.pagesInfo->setCurrentIndex(tab);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    // Each edit is named after its label, and the label is its Label relation wherever the two
+    // are placed.
+    QStringList found;
+    for (TQalCustomNumberEdit *edit : dialog.pagesInfo->widget(tab)->findChildren<TQalCustomNumberEdit *>()) {
+        QAccessibleInterface *face = Interface(edit);
+        const QString name = face->text(QAccessible::Name);
+        found << edit->objectName() + QLatin1Char('=') + name;
+        QStringList labels;
+        for (const auto &relation : face->relations(QAccessible::Label))
+            labels << relation.first->text(QAccessible::Name);
+        QVERIFY2(labels.size() == 1, qPrintable(edit->objectName() + QStringLiteral(": ") + labels.join(u',')));
+        QCOMPARE(labels.first(), name + QLatin1Char(':'));
+    }
+    QCOMPARE(found, expected);
+}
+
+void TestAccessibility::gridColumnsAreNamed_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("names");
+    // The payment grid's header row shows its names; the header lines' grid's shows none.
+    QTest::newRow("Оплата") << 1 << QStringLiteral("SGPayments")
+                            << QStringList{QStringLiteral("Сп. расчета в драйвере"), QStringLiteral("Наименование")};
+    QTest::newRow("Клише/реклама") << 2 << QStringLiteral("SGClishe")
+                                   << QStringList{QStringLiteral("Номер строки"), QStringLiteral("Текст строки")};
+}
+
+void TestAccessibility::gridColumnsAreNamed()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, grid);
+    QFETCH(QStringList, names);
+    TfrmWizardPilotfr dialog;
+    dialog.Prepare(false, QApplication::font(), DriverOf(*m_device));
+    dialog.CreatePages();
+    dialog.pagesInfo->setCurrentIndex(tab);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *table = dialog.findChild<QTableWidget *>(grid);
+    QVERIFY(table);
+    QCOMPARE(ColumnHeaderNames(table), names);
 }
 
 void TestAccessibility::viewOnlyControlsAreReadOnly()

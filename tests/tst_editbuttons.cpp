@@ -22,6 +22,8 @@ private Q_SLOTS:
     void leavingCollapsesTheSelection();
     void enabledStatePassedOn_data();
     void enabledStatePassedOn();
+    void drawnFromThePalette_data();
+    void drawnFromThePalette();
     void spinHitTest_data();
     void spinHitTest();
     void spinReports_data();
@@ -107,6 +109,23 @@ bool GlyphIn(TQalEditButtonCustom *Button, const QColor &Colour)
     if (qobject_cast<TQalEditButtonDiagonalSpin *>(Button))
         return image.pixel(5, 2) == Colour.rgb() && image.pixel(11, 14) == Colour.rgb();
     return InnerPixels(image, Colour) > 0;
+}
+
+// The face's colour: inside the bevel at the top, where neither kind draws its glyph.
+QColor FaceOf(TQalEditButtonCustom *Button)
+{
+    return Button->grab().toImage().pixelColor(Button->width() / 2, 2);
+}
+
+// A dark palette whose disabled face differs from the normal one.
+QPalette DarkPalette()
+{
+    QPalette palette(QColor(60, 60, 60), QColor(45, 45, 45));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::ButtonText, QColor(220, 220, 200));
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(30, 30, 40));
+    palette.setColor(QPalette::Disabled, QPalette::Dark, QColor(90, 90, 100));
+    return palette;
 }
 
 } // namespace
@@ -254,7 +273,8 @@ void TestEditButtons::enabledStatePassedOn()
     const QList<TQalEditButtonCustom *> buttons = edit->Buttons();
     QCOMPARE(buttons.size(), kind == 0 ? 1 : 2);
     const QColor frame = buttons.first()->palette().color(QPalette::Active, QPalette::WindowText);
-    const QColor shadow = buttons.first()->palette().color(QPalette::Active, QPalette::Dark);
+    // A disabled button is drawn from the palette's disabled colours.
+    const QColor shadow = buttons.first()->palette().color(QPalette::Disabled, QPalette::Dark);
 
     for (TQalEditButtonCustom *button : buttons) {
         QVERIFY(button->isEnabled());
@@ -270,6 +290,40 @@ void TestEditButtons::enabledStatePassedOn()
     for (TQalEditButtonCustom *button : buttons) {
         QVERIFY(button->isEnabled());
         QVERIFY(GlyphIn(button, frame));
+    }
+}
+
+void TestEditButtons::drawnFromThePalette_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("spin") << int(TUpDownButtonsType::udtDiagonalSpin) << true;
+    QTest::newRow("spin, disabled") << int(TUpDownButtonsType::udtDiagonalSpin) << false;
+    QTest::newRow("minus and plus") << int(TUpDownButtonsType::udtMinusAndPlus) << true;
+    QTest::newRow("minus and plus, disabled") << int(TUpDownButtonsType::udtMinusAndPlus) << false;
+}
+
+void TestEditButtons::drawnFromThePalette()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, enabled);
+
+    QWidget window;
+    window.setPalette(DarkPalette());
+    auto *edit = new TQalIntNumberEdit(&window);
+    edit->SetUpDownType(TUpDownButtonsType(kind));
+    edit->SetUpDownButtons(true);
+    edit->setGeometry(0, 0, 153, 21);
+    edit->setEnabled(enabled);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, Timeout));
+
+    // The face, and the glyph on it, in the colours of the group the button is drawn in.
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    const QPalette palette = DarkPalette();
+    for (TQalEditButtonCustom *button : edit->Buttons()) {
+        QCOMPARE(FaceOf(button), palette.color(group, QPalette::Button));
+        QVERIFY(GlyphIn(button, palette.color(group, enabled ? QPalette::ButtonText : QPalette::Dark)));
     }
 }
 

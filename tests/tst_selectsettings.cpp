@@ -160,6 +160,17 @@ void EndIfOpen(QWidget *Form)
         static_cast<QDialog *>(Form)->done(-1);
 }
 
+// A dark palette: light text on a dark base.
+QPalette DarkPalette()
+{
+    QPalette palette(QColor(60, 60, 60), QColor(45, 45, 45));
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    return palette;
+}
+
+enum TPaletteChange { pcNone, pcFormBeforeBuild, pcFormAfterBuild, pcApplication };
+
 enum TGesture { gSpace, gSpaceWithoutCurrent, gLeftOnBox, gRightOnBox, gLeftOnText };
 
 } // namespace
@@ -182,6 +193,8 @@ private slots:
     void selectionFollowsRecords();
     void rejectsFaultyTable_data();
     void rejectsFaultyTable();
+    void stateImagesFollowThePalette_data();
+    void stateImagesFollowThePalette();
 };
 
 void Test_selectsettings::stateFromChildStates_data()
@@ -448,6 +461,63 @@ void Test_selectsettings::rejectsFaultyTable()
     TfrmWizard_SelectSettings Form;
     QVERIFY_THROWS_EXCEPTION(Exception, Form.Build(Table));
     QCOMPARE(Form.TVSettings->topLevelItemCount(), 0);
+}
+
+
+void Test_selectsettings::stateImagesFollowThePalette_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QColor>("box");
+    QTest::addColumn<QColor>("tick");
+    QTest::addColumn<QColor>("half"); // the frame and the partial tick
+
+    // The standard palette keeps the classic look: a white box, a black tick, grey beside.
+    QTest::newRow("standard") << int(pcNone) << QColor(Qt::white) << QColor(Qt::black) << QColor(128, 128, 128);
+    const QColor box(35, 35, 35);
+    const QColor tick(235, 235, 235);
+    const QColor half(135, 135, 135);
+    QTest::newRow("dark, before the tree is built") << int(pcFormBeforeBuild) << box << tick << half;
+    QTest::newRow("dark, once the tree shows") << int(pcFormAfterBuild) << box << tick << half;
+    QTest::newRow("dark for the application") << int(pcApplication) << box << tick << half;
+}
+
+void Test_selectsettings::stateImagesFollowThePalette()
+{
+    QFETCH(int, change);
+    QFETCH(QColor, box);
+    QFETCH(QColor, tick);
+    QFETCH(QColor, half);
+
+    const QPalette appPalette = QApplication::palette();
+    const auto restore = qScopeGuard([&appPalette] { QApplication::setPalette(appPalette); });
+    TfrmWizard_SelectSettings form;
+    if (change == pcFormBeforeBuild)
+        form.setPalette(DarkPalette());
+    form.Build(NestedTable());
+    SetStates(form.TVSettings, QStringLiteral("3 1 1 2"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (change == pcFormAfterBuild)
+        form.setPalette(DarkPalette());
+    else if (change == pcApplication)
+        QApplication::setPalette(DarkPalette());
+    // The application's palette reaches the widgets through the event loop.
+    QTRY_COMPARE_WITH_TIMEOUT(form.TVSettings->palette().color(QPalette::Base), box, 10000);
+
+    // Per state: the frame, the box inside it, and a pixel of the tick.
+    const QList<std::tuple<QString, QColor>> expected = {
+        {QStringLiteral("A"), half}, {QStringLiteral("B"), tick}, {QStringLiteral("D"), box}};
+    for (const auto &[title, tickPixel] : expected) {
+        const QTreeWidgetItem *item = Node(form.TVSettings, title);
+        QVERIFY(item);
+        const QImage image = item->icon(0).pixmap(form.TVSettings->iconSize()).toImage();
+        QCOMPARE(image.pixelColor(3, 3), half);
+        QCOMPARE(image.pixelColor(4, 4), box);
+        QCOMPARE(image.pixelColor(5, 7), tickPixel);
+    }
+    // The tree shows them on its base colour.
+    QCOMPARE(form.TVSettings->viewport()->grab().toImage().pixelColor(form.TVSettings->viewport()->width() - 2, form.TVSettings->viewport()->height() - 2),
+             box);
 }
 
 QTEST_MAIN(Test_selectsettings)

@@ -1,4 +1,5 @@
 #include "DemoOptions.h"
+#include "DemoPalette.h"
 
 #include "FpDeviceAddress.h"
 
@@ -58,6 +59,8 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
                                                      "the picture, as a window frame would show it."));
     parser.addOptions(
         {help, readOnly, state, device, baud, screenshot, tab, readOnlyNames, readError, exportTree, import, titleBar});
+    const QCommandLineOption palette = DemoPalette::Option();
+    parser.addOption(palette);
     *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("wizard-demo"));
 
     DemoOptions options;
@@ -119,6 +122,9 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     }
     options.exportTree = parser.isSet(exportTree);
     options.titleBar = parser.isSet(titleBar);
+    options.palette = parser.value(palette);
+    if (const QString paletteError = DemoPalette::Check(options.palette); !paletteError.isEmpty())
+        options.error = paletteError;
     if (parser.isSet(import)) {
         // The file dialog takes only an existing file, and would wait for a person otherwise.
         const QFileInfo file(parser.value(import));

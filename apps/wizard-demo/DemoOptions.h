@@ -23,6 +23,7 @@ struct DemoOptions
     bool exportTree = false;
     QString importFile;
     bool titleBar = false;  // the screenshot gets a drawn title bar
+    QString palette;        // --palette: see DemoPalette; empty for the platform's
     QString error;          // set when the arguments are wrong
     bool helpShown = false;
 

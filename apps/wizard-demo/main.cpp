@@ -2,6 +2,7 @@
 // program would, and opens the dialog on the emulated fiscal printer, in this program or
 // served on the session bus.
 #include "DemoOptions.h"
+#include "DemoPalette.h"
 #include "DialogAutomation.h"
 #include "FpDeviceAddress.h"
 #include "FpEmulator.h"
@@ -138,6 +139,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wizard-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Драйвер ККМ"));
+    DemoPalette::Apply(options.palette);
     // The dialog speaks Russian, so Qt's own dialogs (the file dialogs of the exchange) should too.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -66,6 +66,21 @@ public:
         return State;
     }
 
+    // Qt finds a label among the control's siblings only; an edit set on a panel has its label
+    // beside the panel.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation Match) const override
+    {
+        QList<QPair<QAccessibleInterface *, QAccessible::Relation>> Result = QAccessibleWidget::relations(Match);
+        if (!(Match & QAccessible::Label))
+            return Result;
+        const QList<QLabel *> Labels = widget()->window()->findChildren<QLabel *>();
+        for (QLabel *Label : Labels) {
+            if (Label->buddy() == widget() && Label->parentWidget() != widget()->parentWidget())
+                Result.append({QAccessible::queryAccessibleInterface(Label), QAccessible::Label});
+        }
+        return Result;
+    }
+
     QVariant currentValue() const override { return Edit()->property("Value"); }
     // Set as the buttons step: within the bounds, without the change a user's edit reports.
     void setCurrentValue(const QVariant &Value) override

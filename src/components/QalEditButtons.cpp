@@ -83,18 +83,32 @@ TRepeatState &RepeatState()
     return RepeatStateStore().Get([] { return TRepeatState(); });
 }
 
-// The three system colours of the classic button look, taken from the widget's palette.
+// The system colours of the classic button look, taken from the widget's palette in the colour
+// group it is drawn in (a disabled or inactive window has its own).
 struct TButtonColors
 {
-    explicit TButtonColors(const QPalette &Palette)
-        : WindowFrame(Palette.color(QPalette::Active, QPalette::WindowText))
-        , BtnFace(Palette.color(QPalette::Active, QPalette::Button))
-        , BtnShadow(Palette.color(QPalette::Active, QPalette::Dark))
-        , BtnHighlight(Palette.color(QPalette::Active, QPalette::Light))
+    explicit TButtonColors(const QWidget &Button)
+        : TButtonColors(Button.palette(), ColorGroupOf(Button))
     {
     }
+    TButtonColors(const QPalette &Palette, QPalette::ColorGroup Group)
+        : WindowFrame(Palette.color(Group, QPalette::WindowText))
+        , BtnFace(Palette.color(Group, QPalette::Button))
+        , BtnText(Palette.color(Group, QPalette::ButtonText))
+        , BtnShadow(Palette.color(Group, QPalette::Dark))
+        , BtnHighlight(Palette.color(Group, QPalette::Light))
+    {
+    }
+    static QPalette::ColorGroup ColorGroupOf(const QWidget &Button)
+    {
+        if (!Button.isEnabled())
+            return QPalette::Disabled;
+        return Button.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    }
+
     QColor WindowFrame;
     QColor BtnFace;
+    QColor BtnText;
     QColor BtnShadow;
     QColor BtnHighlight;
 };
@@ -369,7 +383,7 @@ void TQalEditButtonDiagonalSpin::mouseReleaseEvent(QMouseEvent *event)
 void TQalEditButtonDiagonalSpin::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const TButtonColors colors(palette());
+    const TButtonColors colors(*this);
     const int W = width();
     const int H = height();
     const bool up = Pressed() == PartUp;
@@ -387,7 +401,7 @@ void TQalEditButtonDiagonalSpin::paintEvent(QPaintEvent *)
     painter.setPen(QPen(down ? colors.BtnShadow : colors.BtnHighlight, 0));
     Polyline(painter, {{2, H - 2}, {W - 2, 2}});
 
-    const QColor arrow = EditEnabled() ? colors.WindowFrame : colors.BtnShadow;
+    const QColor arrow = EditEnabled() ? colors.BtnText : colors.BtnShadow;
     painter.setPen(QPen(arrow, 0));
     painter.setBrush(arrow);
 
@@ -454,7 +468,7 @@ void TQalEditBottonCustomUpDown::mouseReleaseEvent(QMouseEvent *event)
 
 void TQalEditBottonCustomUpDown::PaintBevel(QPainter &Painter) const
 {
-    const TButtonColors colors(palette());
+    const TButtonColors colors(*this);
     const int W = width();
     const int H = height();
     const bool pressed = Pressed() != 0;
@@ -467,7 +481,7 @@ void TQalEditBottonCustomUpDown::PaintBevel(QPainter &Painter) const
 void TQalEditBottonCustomUpDown::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    PaintFace(painter, TButtonColors(palette()), width(), height());
+    PaintFace(painter, TButtonColors(*this), width(), height());
     PaintBevel(painter);
 }
 
@@ -499,7 +513,7 @@ void TQalEditButtonPlusOrMinus::TimerTick()
 void TQalEditButtonPlusOrMinus::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const TButtonColors colors(palette());
+    const TButtonColors colors(*this);
     const int W = width();
     const int H = height();
     const bool pressed = Pressed() != 0;
@@ -516,7 +530,7 @@ void TQalEditButtonPlusOrMinus::paintEvent(QPaintEvent *)
     if (measured > 0 && measured != cellHeight)
         font.setPixelSize(std::max(1, int(std::lround(double(cellHeight) * cellHeight / measured))));
     painter.setFont(font);
-    painter.setPen(EditEnabled() ? colors.WindowFrame : colors.BtnShadow);
+    painter.setPen(EditEnabled() ? colors.BtnText : colors.BtnShadow);
     QRect textRect = rect().adjusted(-2, -2, 2, 2);
     if (pressed)
         textRect.translate(1, 1);

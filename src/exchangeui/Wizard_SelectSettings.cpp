@@ -5,11 +5,14 @@
 #include "platform/ApplicationLocal.h"
 #include "platform/Exception.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -78,18 +81,37 @@ constexpr const char *TickRows[] = {
     "..X...",
 };
 
-QPixmap DrawStateImage(int Index)
+// The colours of the state images: the box in the tree's base colour, the tick in its text
+// colour, and the frame and the partial tick halfway between the two, which keeps them visible
+// on any palette (and is the classic grey on black and white).
+struct TStateColours
+{
+    explicit TStateColours(const QPalette &Palette)
+        : Box(Palette.color(QPalette::Base))
+        , Tick(Palette.color(QPalette::Text))
+        , Half((Box.red() + Tick.red() + 1) / 2, (Box.green() + Tick.green() + 1) / 2,
+               (Box.blue() + Tick.blue() + 1) / 2)
+    {
+    }
+    // What the drawn images depend on: one set per pair of colours.
+    quint64 Key() const { return quint64(Box.rgba()) << 32 | Tick.rgba(); }
+
+    QColor Box;
+    QColor Tick;
+    QColor Half;
+};
+
+QPixmap DrawStateImage(int Index, const TStateColours &Colours)
 {
     QPixmap Image(StateImageSize);
     Image.fill(Qt::transparent);
     QPainter Painter(&Image);
-    const QColor Grey(128, 128, 128);
     // A 10 x 10 frame in the middle of the cell.
-    Painter.setPen(Grey);
-    Painter.setBrush(Qt::white);
+    Painter.setPen(Colours.Half);
+    Painter.setBrush(Colours.Box);
     Painter.drawRect(3, 3, 9, 9);
     if (Index == nsChecked || Index == nsPartlyChecked) {
-        const QColor Tick = Index == nsChecked ? QColor(Qt::black) : Grey;
+        const QColor Tick = Index == nsChecked ? Colours.Tick : Colours.Half;
         int Y = 5;
         for (const char *Row : TickRows) {
             for (int X = 0; Row[X]; ++X) {
@@ -102,38 +124,48 @@ QPixmap DrawStateImage(int Index)
     return Image;
 }
 
-// The state image list: 0 an empty box that no node shows, 1 checked, 2 unchecked, 3 partly
-// checked. Fixed nodes (4) have no image.
-const QList<QPixmap> &tvStateImages()
+// The state icons for one palette: 0 an empty box that no node shows, 1 checked, 2 unchecked,
+// 3 partly checked, and last a blank cell of the same size for fixed nodes (4), so that their
+// text stays in line with their siblings'. Selected nodes show the image untinted.
+QList<QIcon> MakeStateIcons(const TStateColours &Colours)
 {
-    // Per application: pixmaps belong to the application they were drawn under.
-    static TApplicationLocal<QList<QPixmap>> Images;
-    return Images.Get([] {
-        return QList<QPixmap>{DrawStateImage(0), DrawStateImage(nsChecked), DrawStateImage(nsUnchecked),
-                              DrawStateImage(nsPartlyChecked)};
-    });
+    QList<QIcon> List;
+    for (int Index = 0; Index <= nsPartlyChecked; ++Index) {
+        const QPixmap Image = DrawStateImage(Index, Colours);
+        QIcon Icon;
+        Icon.addPixmap(Image, QIcon::Normal);
+        Icon.addPixmap(Image, QIcon::Selected);
+        List.append(Icon);
+    }
+    QPixmap Blank(StateImageSize);
+    Blank.fill(Qt::transparent);
+    List.append(QIcon(Blank));
+    return List;
 }
 
-// The icon a node in State shows. A state without an image gets a blank cell of the same size,
-// so that its text stays in line with its siblings'. Selected nodes show the image untinted.
-QIcon StateIcon(int State)
+// The icon a node in State shows under Palette. The sets are kept per application (pixmaps
+// belong to the application they were drawn under) and per palette, so that a tree follows a
+// change of palette and trees of different palettes each get their own.
+QIcon StateIcon(int State, const QPalette &Palette)
 {
-    static TApplicationLocal<QList<QIcon>> StateIcons;
-    const QList<QIcon> &Icons = StateIcons.Get([] {
-        QList<QIcon> List;
-        const QList<QPixmap> &Images = tvStateImages();
-        for (const QPixmap &Image : Images) {
-            QIcon Icon;
-            Icon.addPixmap(Image, QIcon::Normal);
-            Icon.addPixmap(Image, QIcon::Selected);
-            List.append(Icon);
-        }
-        QPixmap Blank(StateImageSize);
-        Blank.fill(Qt::transparent);
-        List.append(QIcon(Blank));
-        return List;
-    });
+    static TApplicationLocal<QHash<quint64, QList<QIcon>>> StateIcons;
+    QHash<quint64, QList<QIcon>> &Sets = StateIcons.Get([] { return QHash<quint64, QList<QIcon>>(); });
+    const TStateColours Colours(Palette);
+    auto Found = Sets.find(Colours.Key());
+    if (Found == Sets.end()) {
+        // Nodes keep the icons they were given; only palettes come and go here.
+        if (Sets.size() >= 8)
+            Sets.clear();
+        Found = Sets.insert(Colours.Key(), MakeStateIcons(Colours));
+    }
+    const QList<QIcon> &Icons = *Found;
     return State > 0 && State < Icons.size() - 1 ? Icons.at(State) : Icons.last();
+}
+
+QPalette PaletteOf(const QTreeWidgetItem *Node)
+{
+    const QTreeWidget *Tree = Node->treeWidget();
+    return Tree ? Tree->palette() : QApplication::palette("QTreeWidget");
 }
 
 // The tree of the form; it knows where a node's state image is painted.
@@ -154,6 +186,16 @@ public:
         Option.icon = Item->icon(0);
         Option.text = Item->text(0);
         return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &Option, this);
+    }
+
+protected:
+    void changeEvent(QEvent *Event) override
+    {
+        QTreeWidget::changeEvent(Event);
+        if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::ApplicationPaletteChange) {
+            for (QTreeWidgetItemIterator It(this); *It; ++It)
+                (*It)->setIcon(0, StateIcon(TfrmWizard_SelectSettings::NodeState(*It), palette()));
+        }
     }
 };
 } // namespace
@@ -254,7 +296,7 @@ void TfrmWizard_SelectSettings::SetNodeState(QTreeWidgetItem *Node, TNodeState S
     if (!Node)
         return;
     Node->setData(0, StateRole, int(State));
-    Node->setIcon(0, StateIcon(State));
+    Node->setIcon(0, StateIcon(State, PaletteOf(Node)));
     // What a screen reader announces: a fixed node has no box.
     if (State == nsFixed) {
         Node->setFlags(Node->flags() & ~Qt::ItemIsUserCheckable);

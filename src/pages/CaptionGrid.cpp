@@ -2,6 +2,7 @@
 
 #include "platform/LayoutFont.h"
 
+#include <QTableWidgetItem>
 #include <QWidget>
 
 TStringGrid *CreateCaptionGrid(QWidget *Page, const TCaptionGridDesign &Design)
@@ -19,6 +20,10 @@ TStringGrid *CreateCaptionGrid(QWidget *Page, const TCaptionGridDesign &Design)
         grid->SetAlwaysShowEditor(true);
     if (!Design.HorizontalScrollBar)
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int col = 0; col < Design.ColumnNames.size(); ++col) {
+        if (QTableWidgetItem *header = grid->horizontalHeaderItem(col))
+            header->setData(Qt::AccessibleTextRole, Design.ColumnNames.at(col));
+    }
     return grid;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -28,6 +29,8 @@ struct TCaptionGridDesign
     bool RangeSelect = false;
     bool AlwaysShowEditor = false;
     bool HorizontalScrollBar = true; // as needed; otherwise never
+    // What a screen reader calls the columns when the header row shows no text.
+    QStringList ColumnNames;
 };
 
 // The grid, made a child of Page.

@@ -41,6 +41,8 @@ void TfrmWizard_ClisheProp::CreateLayout()
     grid.RangeSelect = false;
     grid.AlwaysShowEditor = true;
     grid.HorizontalScrollBar = false;
+    // The header row is blank: the line's number, then its text.
+    grid.ColumnNames = {QStringLiteral("Номер строки"), QStringLiteral("Текст строки")};
     SGClishe = CreateCaptionGrid(this, grid);
     SGClishe->setAccessibleName(QStringLiteral("Клише и реклама"));
 
