@@ -25,6 +25,7 @@ struct DemoOptions
     bool titleBar = false;  // the screenshot gets a drawn title bar
     QString error;          // set when the arguments are wrong
     bool helpShown = false;
+    bool versionShown = false;
 
     static DemoOptions Parse(const QStringList &arguments, QString *helpText);
     static QString DefaultStateFile();
