@@ -3,6 +3,8 @@
 #include "FpDeviceAddress.h"
 #include "ServiceText.h"
 
+#include "CommandLineHelp.h"
+
 #include <QCommandLineParser>
 
 ServiceOptions ServiceOptions::Parse(const QStringList &arguments, QString *helpText)
@@ -27,7 +29,7 @@ ServiceOptions ServiceOptions::Parse(const QStringList &arguments, QString *help
                                   FpService::tr("N"));
     parser.addOptions({help, name, state, baud});
     const QCommandLineOption version = parser.addVersionOption();
-    *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("fpemulator-service"));
+    *helpText = HelpWithProgramName(parser, QStringLiteral("fpemulator-service"));
 
     ServiceOptions options;
     if (!parser.parse(arguments)) {

@@ -3,6 +3,8 @@
 #include "FpDeviceAddress.h"
 #include "DemoText.h"
 
+#include "CommandLineHelp.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +65,7 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     parser.addOptions(
         {help, readOnly, state, device, baud, screenshot, tab, readOnlyNames, readError, exportTree, import, titleBar});
     const QCommandLineOption version = parser.addVersionOption();
-    *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("wizard-demo"));
+    *helpText = HelpWithProgramName(parser, QStringLiteral("wizard-demo"));
 
     DemoOptions options;
     if (!parser.parse(arguments)) {
