@@ -1,5 +1,6 @@
 #include "FpDeviceAddress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -26,21 +27,22 @@ std::optional<Address> parse(const QString &text, QString *error)
     struct Form {
         QLatin1String prefix;
         Address::Kind kind;
-        QLatin1String nothingNamed;
+        const char *nothingNamed;
     };
     const Form forms[] = {
-        {QLatin1String("state:"), Address::Kind::StateFile, QLatin1String("names no state file: use state:PATH")},
-        {QLatin1String("dbus:"), Address::Kind::BusName, QLatin1String("names no bus service: use dbus:NAME")},
+        {QLatin1String("state:"), Address::Kind::StateFile, QT_TRANSLATE_NOOP("FpDeviceAddress", "names no state file: use state:PATH")},
+        {QLatin1String("dbus:"), Address::Kind::BusName, QT_TRANSLATE_NOOP("FpDeviceAddress", "names no bus service: use dbus:NAME")},
     };
     for (const Form &form : forms) {
         if (!text.startsWith(form.prefix))
             continue;
         const QString target = text.mid(form.prefix.size());
         if (target.isEmpty())
-            return fail(QStringLiteral("the device spec \"%1\" %2").arg(text, form.nothingNamed));
+            return fail(QCoreApplication::translate("FpDeviceAddress", "the device spec \"%1\" %2")
+                            .arg(text, QCoreApplication::translate("FpDeviceAddress", form.nothingNamed)));
         return Address{form.kind, target};
     }
-    return fail(QStringLiteral("unknown device spec \"%1\": use state:PATH or dbus:NAME").arg(text));
+    return fail(QCoreApplication::translate("FpDeviceAddress", "unknown device spec \"%1\": use state:PATH or dbus:NAME").arg(text));
 }
 
 } // namespace FpDeviceAddress

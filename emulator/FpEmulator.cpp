@@ -4,6 +4,7 @@
 #include "platform/FileRead.h"
 #include "platform/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -524,7 +525,7 @@ bool FpEmulator::loadState(const QString &path, QString *error)
 {
     const auto fail = [error, &path](const QString &reason) {
         if (error)
-            *error = QStringLiteral("cannot load the device state from %1: %2").arg(path, reason);
+            *error = QCoreApplication::translate("FpStateFile", "cannot load the device state from %1: %2").arg(path, reason);
         return false;
     };
     // Far above any state: the picture memory, the largest part, holds 64 KB.
@@ -534,30 +535,30 @@ bool FpEmulator::loadState(const QString &path, QString *error)
     case RFileRead::Read:
         break;
     case RFileRead::Missing:
-        return fail(QStringLiteral("the file does not exist"));
+        return fail(QCoreApplication::translate("FpStateFile", "the file does not exist"));
     case RFileRead::Folder:
-        return fail(QStringLiteral("it is a folder"));
+        return fail(QCoreApplication::translate("FpStateFile", "it is a folder"));
     case RFileRead::NotRegular:
-        return fail(QStringLiteral("it is not a regular file (a pipe or a device)"));
+        return fail(QCoreApplication::translate("FpStateFile", "it is not a regular file (a pipe or a device)"));
     case RFileRead::TooLarge:
-        return fail(QStringLiteral("the file is larger than %1 MB").arg(MaxStateSize / (1024 * 1024)));
+        return fail(QCoreApplication::translate("FpStateFile", "the file is larger than %1 MB").arg(MaxStateSize / (1024 * 1024)));
     case RFileRead::Failed:
         return fail(file.Error);
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.Bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return fail(QStringLiteral("not a JSON document (%1 at offset %2)")
+        return fail(QCoreApplication::translate("FpStateFile", "not a JSON document (%1 at offset %2)")
                         .arg(parseError.errorString()).arg(parseError.offset));
     if (!document.isObject())
-        return fail(QStringLiteral("the document is not a JSON object"));
+        return fail(QCoreApplication::translate("FpStateFile", "the document is not a JSON object"));
     // A fixed clock is part of the state, so that exports of the same state are the same.
     const QJsonValue clock = document.object().value(ClockKey);
     QDateTime time;
     if (!clock.isUndefined()) {
         time = QDateTime::fromString(clock.toString(), Qt::ISODate);
         if (!clock.isString() || !time.isValid())
-            return fail(QStringLiteral("\"%1\" is not a date and time such as 2026-12-25T09:15:00").arg(ClockKey));
+            return fail(QCoreApplication::translate("FpStateFile", "\"%1\" is not a date and time such as 2026-12-25T09:15:00").arg(ClockKey));
     }
     QString reason;
     if (!m_device.applyJson(document.object(), &reason))
@@ -580,7 +581,7 @@ bool FpEmulator::saveState(const QString &path, QString *error) const
     // Owner only: a changed password of the device is part of its state.
     if (!WriteFileSafely(path, bytes, &reason, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
-            *error = QStringLiteral("cannot save the device state to %1: %2").arg(path, reason);
+            *error = QCoreApplication::translate("FpStateFile", "cannot save the device state to %1: %2").arg(path, reason);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "FpEmulator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -42,22 +43,22 @@ Found look(const QString &path)
     if (S_ISREG(info.st_mode))
         return {Kind::PlainFile, {}};
     if (S_ISDIR(info.st_mode))
-        return {Kind::Other, QStringLiteral("it is a folder, not a state file")};
+        return {Kind::Other, QCoreApplication::translate("FpStateFile", "it is a folder, not a state file")};
     if (S_ISFIFO(info.st_mode))
-        return {Kind::Other, QStringLiteral("it is a FIFO (named pipe), not a state file")};
+        return {Kind::Other, QCoreApplication::translate("FpStateFile", "it is a FIFO (named pipe), not a state file")};
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return {Kind::Other, QStringLiteral("it is a device, not a state file")};
+        return {Kind::Other, QCoreApplication::translate("FpStateFile", "it is a device, not a state file")};
     if (S_ISSOCK(info.st_mode))
-        return {Kind::Other, QStringLiteral("it is a socket, not a state file")};
-    return {Kind::Other, QStringLiteral("it is not a plain file")};
+        return {Kind::Other, QCoreApplication::translate("FpStateFile", "it is a socket, not a state file")};
+    return {Kind::Other, QCoreApplication::translate("FpStateFile", "it is not a plain file")};
 #else
     const QFileInfo info(path);
     if (!info.exists())
         return {Kind::Nothing, {}};
     if (info.isDir())
-        return {Kind::Other, QStringLiteral("it is a folder, not a state file")};
+        return {Kind::Other, QCoreApplication::translate("FpStateFile", "it is a folder, not a state file")};
     if (!info.isFile())
-        return {Kind::Other, QStringLiteral("it is not a plain file")};
+        return {Kind::Other, QCoreApplication::translate("FpStateFile", "it is not a plain file")};
     return {Kind::PlainFile, {}};
 #endif
 }
@@ -65,7 +66,7 @@ Found look(const QString &path)
 LoadResult refused(const QString &error)
 {
     return {LoadResult::Outcome::Refused,
-            error + QStringLiteral("; move it away or name another state file")};
+            error + QCoreApplication::translate("FpStateFile", "; move it away or name another state file")};
 }
 
 // Beside the file itself when the path is a link, so that every path to the file shares its lock.
@@ -83,12 +84,12 @@ QString holderOf(const QLockFile &lockFile, const QString &lockFileName)
     QString program;
     // A lock file being written or replaced this very moment tells nothing yet.
     if (!lockFile.getLockInfo(&pid, &host, &program))
-        return QStringLiteral("another program (see %1)").arg(lockFileName);
-    QString holder = QStringLiteral("%1 (pid %2")
-                         .arg(program.isEmpty() ? QStringLiteral("another program") : program)
+        return QCoreApplication::translate("FpStateFile", "another program (see %1)").arg(lockFileName);
+    QString holder = QCoreApplication::translate("FpStateFile", "%1 (pid %2")
+                         .arg(program.isEmpty() ? QCoreApplication::translate("FpStateFile", "another program") : program)
                          .arg(pid);
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        holder += QStringLiteral(" on %1").arg(host);
+        holder += QCoreApplication::translate("FpStateFile", " on %1").arg(host);
     return holder + QLatin1Char(')');
 }
 
@@ -109,7 +110,7 @@ Lock::Lock(const QString &path)
         return;
     }
     if (lockFile->error() == QLockFile::LockFailedError)
-        m_message = QStringLiteral("the device state file %1 is in use by %2; try again when it has ended")
+        m_message = QCoreApplication::translate("FpStateFile", "the device state file %1 is in use by %2; try again when it has ended")
                         .arg(path, holderOf(*lockFile, name));
 }
 
@@ -121,10 +122,10 @@ LoadResult load(FpEmulator &device, const QString &path)
     switch (found.kind) {
     case Found::Kind::Nothing:
         return {LoadResult::Outcome::NotThereYet,
-                QStringLiteral("%1 does not exist yet; the default device is used and saved there")
+                QCoreApplication::translate("FpStateFile", "%1 does not exist yet; the default device is used and saved there")
                     .arg(path)};
     case Found::Kind::Other:
-        return refused(QStringLiteral("cannot load the device state from %1: %2").arg(path, found.why));
+        return refused(QCoreApplication::translate("FpStateFile", "cannot load the device state from %1: %2").arg(path, found.why));
     case Found::Kind::PlainFile:
         break;
     }

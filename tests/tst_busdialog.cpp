@@ -266,7 +266,7 @@ void TestBusDialog::toolSeesWhatTheDialogApplied()
 
     const TToolRun diff = RunTool({QStringLiteral("--device"), device, QStringLiteral("diff"), before});
     QVERIFY2(diff.Status == 1, qPrintable(diff.Output));
-    const QStringList differing = diff.Output.split(QLatin1Char('\n')).filter(QStringLiteral("differs"));
+    const QStringList differing = diff.Output.split(QLatin1Char('\n')).filter(QStringLiteral(": differs: "));
     QVERIFY2(differing.size() == 1 && differing[0].contains(QStringLiteral("[Captions] 67")), qPrintable(diff.Output));
 
     const TToolRun undone = RunTool({QStringLiteral("--device"), device, QStringLiteral("import"), before});

@@ -46,6 +46,7 @@ struct RRun
     int Status = -1;
     QString Out;
     QString Err;
+    QByteArray OutBytes; // stdout as it was written
 };
 
 // An exchange file in the export's form: Windows-1251, CR LF.
@@ -175,13 +176,16 @@ class TestEcrXch : public QObject
     Q_OBJECT
 
 private:
-    void Prepare(QProcess &Process) const;
+    // The child speaks the language of Locale (LC_ALL); English unless a test asks for another.
+    void Prepare(QProcess &Process, const QString &Locale = QStringLiteral("C.UTF-8")) const;
     static RRun Finish(QProcess &Process);
     // ChildSetUp runs in the new process before it runs the program.
     RRun Run(const QStringList &Arguments, const std::function<void()> &ChildSetUp = {}) const;
     // Arguments as bytes, which a shell makes of their octal escapes: QProcess would take them
     // as text.
     RRun RunBytes(const QList<QByteArray> &Arguments) const;
+    // Input is the child's standard input.
+    RRun RunWith(const QString &Locale, const QStringList &Arguments, const QByteArray &Input = QByteArray()) const;
     QByteArray InDir(const QByteArray &Name) const { return QFile::encodeName(FDir.path()) + '/' + Name; }
     QString StateFile() const { return FDir.filePath(QStringLiteral("device.json")); }
     QString DeviceSpec() const { return QStringLiteral("state:") + StateFile(); }
@@ -213,11 +217,16 @@ private Q_SLOTS:
     void importIntoUnwritableState_data();
     void importIntoUnwritableState();
     void unreadableFileRefused();
+    void messagesFollowLocale_data();
+    void messagesFollowLocale();
+    void standardStreams();
 };
 
-void TestEcrXch::Prepare(QProcess &Process) const
+void TestEcrXch::Prepare(QProcess &Process, const QString &Locale) const
 {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("LC_ALL"), Locale);
+    Environment.remove(QStringLiteral("LANGUAGE"));
     Environment.insert(QStringLiteral("HOME"), FDir.path());
     Environment.insert(QStringLiteral("XDG_DATA_HOME"), FDir.filePath(QStringLiteral("data")));
     Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.filePath(QStringLiteral("config")));
@@ -231,7 +240,8 @@ RRun TestEcrXch::Finish(QProcess &Process)
     if (!Process.waitForFinished(120000) || Process.exitStatus() != QProcess::NormalExit)
         return Result;
     Result.Status = Process.exitCode();
-    Result.Out = QString::fromUtf8(Process.readAllStandardOutput());
+    Result.OutBytes = Process.readAllStandardOutput();
+    Result.Out = QString::fromUtf8(Result.OutBytes);
     Result.Err = QString::fromUtf8(Process.readAllStandardError());
     return Result;
 }
@@ -258,6 +268,16 @@ RRun TestEcrXch::RunBytes(const QList<QByteArray> &Arguments) const
     QProcess Process;
     Prepare(Process);
     Process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Script, QStringLiteral(ECRXCH_PROGRAM)});
+    return Finish(Process);
+}
+
+RRun TestEcrXch::RunWith(const QString &Locale, const QStringList &Arguments, const QByteArray &Input) const
+{
+    QProcess Process;
+    Prepare(Process, Locale);
+    Process.start(QStringLiteral(ECRXCH_PROGRAM), Arguments);
+    Process.write(Input);
+    Process.closeWriteChannel();
     return Finish(Process);
 }
 
@@ -433,7 +453,7 @@ void TestEcrXch::diff_data()
     QTest::newRow("not in range") << QStringLiteral("[Captions]\n400=\"X\"\n") << 1 << QStringLiteral("out-of-range")
                                   << QStringLiteral("[Captions] 400: not in the device's range");
     QTest::newRow("a damaged value") << QStringLiteral("[Values]\n60=7\n61=семь\n") << 2 << QString()
-                                     << QStringLiteral("ключ \"61\": Значение не является числом: \"семь\".");
+                                     << QStringLiteral("key \"61\": The value is not a number: \"семь\".");
 }
 
 void TestEcrXch::diff()
@@ -526,14 +546,14 @@ void TestEcrXch::errorsAreOneLine_data()
     const QString Import = QStringLiteral("import");
     const QString Diff = QStringLiteral("diff");
     const QString Export = QStringLiteral("export");
-    Row("missing file", {Show, Missing}, QByteArray(), QStringLiteral("Файл nothere.xch не найден."), Show);
-    Row("a folder", {Dev, DeviceSpec(), Import, FDir.path()}, QByteArray(), QStringLiteral("папка, а не файл настроек."),
+    Row("missing file", {Show, Missing}, QByteArray(), QStringLiteral("the file nothere.xch does not exist."), Show);
+    Row("a folder", {Dev, DeviceSpec(), Import, FDir.path()}, QByteArray(), QStringLiteral("is a folder, not a settings file."),
         Import);
     Row("no exchange file", {Dev, DeviceSpec(), Diff, QStringLiteral("file.xch")}, QByteArray("just text\n"),
-        QStringLiteral("не является файлом обмена настройками"), Diff);
+        QStringLiteral("is not a settings exchange file"), Diff);
     Row("a key that is no number", {Dev, DeviceSpec(), Import, QStringLiteral("file.xch")},
         ExchangeText(QStringLiteral("[Values]\n60=9\nsixty=1\n")),
-        QStringLiteral("Файл file.xch, раздел [Values], ключ \"sixty\": Ключ не является целым числом."), Import);
+        QStringLiteral("File file.xch, section [Values], key \"sixty\": The key is not a whole number."), Import);
     Row("unknown device spec", {Dev, QStringLiteral("com1"), Export, QStringLiteral("x.xch")}, QByteArray(),
         QStringLiteral("unknown device spec \"com1\""), Export);
     Row("unknown group", {Dev, DeviceSpec(), Export, QStringLiteral("--groups"), QStringLiteral("Оплата,Касса"), QStringLiteral("x.xch")},
@@ -551,10 +571,10 @@ void TestEcrXch::errorsAreOneLine_data()
         QStringLiteral("it is a folder, not a state file; move it away or name another state file"), Import);
     Row("a file cut short", {Dev, DeviceSpec(), Import, QStringLiteral("file.xch")},
         ExchangeText(QStringLiteral("[Values]\n60=9\n61=1")),
-        QStringLiteral("Файл file.xch оборван: его последняя строка не закончена."), Import);
+        QStringLiteral("the file file.xch is cut short: its last line does not end."), Import);
     Row("a file short of its count", {Dev, DeviceSpec(), Diff, QStringLiteral("file.xch")},
         ExchangeText(QStringLiteral("[ECR]\nEntries=3\n[Values]\n60=9\n61=1\n")),
-        QStringLiteral("Файл file.xch оборван или дополнен: в нём записей 2"), Diff);
+        QStringLiteral("the file file.xch is cut short or added to: it holds 2 entries"), Diff);
     // The command line itself.
     Row("unknown command", {QStringLiteral("fetch"), Missing}, QByteArray(), QStringLiteral("unknown command \"fetch\""),
         QStringLiteral("fetch"));
@@ -621,9 +641,9 @@ void TestEcrXch::repeatedSettingShownAsWritten()
     QVERIFY2(Result.Status == 0 || Result.Status == 1, qPrintable(Result.Err));
     const QStringList Warnings = Result.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(Warnings.size(), 2);
-    QVERIFY2(Warnings.at(0).startsWith(QStringLiteral("ecr-xch: warning: ")) && Warnings.at(0).contains(QStringLiteral("ключ \"60\"")),
+    QVERIFY2(Warnings.at(0).startsWith(QStringLiteral("ecr-xch: warning: ")) && Warnings.at(0).contains(QStringLiteral("key \"60\"")),
              qPrintable(Result.Err));
-    QVERIFY2(Warnings.at(1).contains(QStringLiteral("[Captions], ключ \"70\"")), qPrintable(Result.Err));
+    QVERIFY2(Warnings.at(1).contains(QStringLiteral("[Captions], key \"70\"")), qPrintable(Result.Err));
     QVERIFY(!Result.Out.contains(QStringLiteral("Второй")));
     if (Json) {
         const QJsonObject Report = QJsonDocument::fromJson(Result.Out.toUtf8()).object();
@@ -686,7 +706,7 @@ void TestEcrXch::secondImportRefusedWhileFirstHoldsState()
     const QByteArray FirstOut = DrainUntilFinished(Reader, FirstImport);
     QCOMPARE(FirstImport.exitStatus(), QProcess::NormalExit);
     QCOMPARE(FirstImport.exitCode(), 0);
-    QVERIFY2(FirstOut.contains(": 1 entries written, 0 passed over.\n"), FirstOut.right(400).constData());
+    QVERIFY2(FirstOut.contains(": 1 entry written, 0 passed over.\n"), FirstOut.right(400).constData());
     QCOMPARE(LoadDevice()->value(60), 9.0);
     QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files).size(), 1);
     QVERIFY(!QFileInfo::exists(Lock.fileName()));
@@ -754,7 +774,7 @@ void TestEcrXch::exportPastFileSizeLimit()
         ::setrlimit(RLIMIT_FSIZE, &Size);
     });
     QCOMPARE(Result.Status, 2);
-    QCOMPARE(Result.Err, QStringLiteral("ecr-xch: Не удалось записать файл big.xch: %1\n").arg(qt_error_string(EFBIG)));
+    QCOMPARE(Result.Err, QStringLiteral("ecr-xch: cannot write the file big.xch: %1\n").arg(qt_error_string(EFBIG)));
     QCOMPARE(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("device.json")});
 }
 
@@ -803,7 +823,7 @@ void TestEcrXch::namesThatAreNotUtf8()
 
     const RRun Missing = RunBytes({"show", "miss\xe9.xch"});
     QCOMPARE(Missing.Status, 2);
-    QCOMPARE(Missing.Err, QStringLiteral("ecr-xch: Файл miss\\xE9.xch не найден.\n"));
+    QCOMPARE(Missing.Err, QStringLiteral("ecr-xch: the file miss\\xE9.xch does not exist.\n"));
 }
 
 void TestEcrXch::importIntoUnwritableState_data()
@@ -817,14 +837,14 @@ void TestEcrXch::importIntoUnwritableState_data()
                                           << QStringLiteral("cannot load the device state from plain/device.json: ");
     QTest::newRow("a link into a missing folder")
         << int(TUnwritable::LinkIntoMissingFolder) << QStringLiteral("link.json") << false
-        << QStringLiteral("the device state file link.json cannot be written (нет папки %1); nothing was imported")
+        << QStringLiteral("the device state file link.json cannot be written (there is no folder %1); nothing was imported")
                .arg(FDir.filePath(QStringLiteral("missing")));
     QTest::newRow("a read-only file") << int(TUnwritable::ReadOnlyFile) << QStringLiteral("device.json") << true
-                                      << QStringLiteral("the device state file device.json cannot be written (файл "
-                                                        "защищён от записи); nothing was imported");
+                                      << QStringLiteral("the device state file device.json cannot be written (the file "
+                                                        "is write-protected); nothing was imported");
     QTest::newRow("a read-only folder") << int(TUnwritable::ReadOnlyFolder) << QStringLiteral("locked/device.json") << true
-                                        << QStringLiteral("the device state file locked/device.json cannot be written (в "
-                                                          "папке %1 нельзя создать файл")
+                                        << QStringLiteral("the device state file locked/device.json cannot be written (no "
+                                                          "file can be made in the folder %1")
                                                .arg(FDir.filePath(QStringLiteral("locked")));
 }
 
@@ -883,6 +903,99 @@ void TestEcrXch::unreadableFileRefused()
     QCOMPARE(Result.Status, 2);
     QVERIFY2(Result.Err.startsWith(QStringLiteral("ecr-xch: ")) && Result.Err.contains(File), qPrintable(Result.Err));
     QVERIFY(!QFileInfo::exists(BackupFolder()));
+}
+
+// A usage error, a file error and the dry run's count of changes (each plural form) in English and
+// in Russian.
+void TestEcrXch::messagesFollowLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments"); // FILE: the file below, on the standard input
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("says");
+    const QString One = QStringLiteral("[Values]\n60=9\n");
+    const QString Two = One + QStringLiteral("[Captions]\n66=\"НАЛИЧНЫЕ\"\n");
+    const QString Five = QStringLiteral("[Values]\n60=9\n2=1\n15=1\n[Captions]\n70=\"ул. Лесная, 9\"\n66=\"НАЛИЧНЫЕ\"\n"
+                                        "[Pictures]\n1=00FF\n2=\n");
+    const QStringList Dry{QStringLiteral("import"), QStringLiteral("--dry-run"), QStringLiteral("-")};
+    const struct
+    {
+        const char *Tag;
+        QString Locale;
+        QStringList Arguments;
+        QString File;
+        QString Says;
+    } Rows[] = {
+        {"usage, C", QStringLiteral("C"), {QStringLiteral("fetch"), QStringLiteral("x.xch")}, QString(),
+         QStringLiteral("ecr-xch: unknown command \"fetch\" (see --help)\n")},
+        {"usage, ru", QStringLiteral("ru_RU.UTF-8"), {QStringLiteral("fetch"), QStringLiteral("x.xch")}, QString(),
+         QStringLiteral("ecr-xch: неизвестная команда «fetch» (см. --help)\n")},
+        {"file, C", QStringLiteral("C"), {QStringLiteral("show"), QStringLiteral("missing.xch")}, QString(),
+         QStringLiteral("ecr-xch: the file missing.xch does not exist.\n")},
+        {"file, ru", QStringLiteral("ru_RU.UTF-8"), {QStringLiteral("show"), QStringLiteral("missing.xch")}, QString(),
+         QStringLiteral("ecr-xch: Файл missing.xch не найден.\n")},
+        {"1 change, C", QStringLiteral("C"), Dry, One, QStringLiteral(": 1 entry would change, 0 are the same, 0 would be passed over")},
+        {"2 changes, C", QStringLiteral("C"), Dry, Two, QStringLiteral(": 2 entries would change, 0 are the same")},
+        {"5 changes, C", QStringLiteral("C"), Dry, Five, QStringLiteral(": 5 entries would change, 0 are the same, 1 would be passed over")},
+        {"1 change, ru", QStringLiteral("ru_RU.UTF-8"), Dry, One, QStringLiteral(": 1 запись изменится, 0 совпадают")},
+        {"2 changes, ru", QStringLiteral("ru_RU.UTF-8"), Dry, Two, QStringLiteral(": 2 записи изменятся, 0 совпадают")},
+        {"5 changes, ru", QStringLiteral("ru_RU.UTF-8"), Dry, Five,
+         QStringLiteral(": 5 записей изменятся, 0 совпадают, 1 будет пропущена; ничего не записано.")},
+    };
+    for (const auto &Row : Rows)
+        QTest::newRow(Row.Tag) << Row.Locale << Row.Arguments << Row.File << Row.Says;
+}
+
+void TestEcrXch::messagesFollowLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, says);
+    if (!file.isEmpty())
+        arguments = QStringList{QStringLiteral("--device"), DeviceSpec()} + arguments;
+    const RRun Result = RunWith(locale, arguments, file.isEmpty() ? QByteArray() : ExchangeText(file));
+    QCOMPARE(Result.Status, file.isEmpty() ? 2 : 0);
+    QVERIFY2((file.isEmpty() ? Result.Err : Result.Out).contains(says), qPrintable(Result.Out + Result.Err));
+}
+
+// "-" is the standard input of the commands that read a file and the standard output of an export,
+// whose summary then goes to stderr; what is no exchange file is refused as a file is.
+void TestEcrXch::standardStreams()
+{
+    const QStringList Device{QStringLiteral("--device"), DeviceSpec()};
+    const RRun Named = Run(Device + QStringList{QStringLiteral("export"), QStringLiteral("named.xch")});
+    QCOMPARE(Named.Status, 0);
+    const RRun Sent = RunWith(QStringLiteral("C"), Device + QStringList{QStringLiteral("export"), QStringLiteral("-")});
+    QCOMPARE(Sent.Status, 0);
+    QVERIFY(!QFileInfo::exists(FDir.filePath(QStringLiteral("-"))));
+    QCOMPARE(Sent.OutBytes, FileBytes(FDir.filePath(QStringLiteral("named.xch"))));
+    QVERIFY2(Sent.Err.startsWith(QStringLiteral("Exported ")) && Sent.Err.contains(QStringLiteral(" to -\n")),
+             qPrintable(Sent.Err));
+    const RRun Json = RunWith(QStringLiteral("C"), Device + QStringList{QStringLiteral("export"), QStringLiteral("--json"), QStringLiteral("-")});
+    QCOMPARE(Json.Status, 2);
+
+    const QByteArray File = ExchangeText(QStringLiteral("[Values]\n60=9\n"));
+    const RRun Shown = RunWith(QStringLiteral("C"), {QStringLiteral("show"), QStringLiteral("--json"), QStringLiteral("-")}, File);
+    QCOMPARE(Shown.Status, 0);
+    const QJsonObject Document = QJsonDocument::fromJson(Shown.Out.toUtf8()).object();
+    QCOMPARE(Document.value(QStringLiteral("file")).toString(), QStringLiteral("-"));
+    QCOMPARE(Document.value(QStringLiteral("values")).toArray().size(), 1);
+
+    const RRun Diff = RunWith(QStringLiteral("C"), Device + QStringList{QStringLiteral("diff"), QStringLiteral("-")}, File);
+    QCOMPARE(Diff.Status, 1);
+    QVERIFY2(Diff.Out.contains(QStringLiteral("[Values] 60: differs: device 7, file 9\n")), qPrintable(Diff.Out));
+
+    // An import from the standard input keeps its backup in a file.
+    const RRun Imported = RunWith(QStringLiteral("C"), Device + QStringList{QStringLiteral("import"), QStringLiteral("-")}, File);
+    QCOMPARE(Imported.Status, 0);
+    QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(LoadDevice()->value(60), 9.0);
+
+    const RRun Garbage = RunWith(QStringLiteral("C"), {QStringLiteral("show"), QStringLiteral("-")}, QByteArrayLiteral("no file\n"));
+    QCOMPARE(Garbage.Status, 2);
+    QCOMPARE(Garbage.Err, QStringLiteral("ecr-xch: - is not a settings exchange file: it has none of the sections [ECR], "
+                                         "[Values], [Captions] and [Pictures].\n"));
 }
 
 QTEST_MAIN(TestEcrXch)

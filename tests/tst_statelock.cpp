@@ -58,6 +58,7 @@ void TestStateLock::Prepare(QProcess &Process) const
 {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert(QStringLiteral("XDG_DATA_HOME"), FDir.filePath(QStringLiteral("data")));
+    Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     Process.setProcessEnvironment(Environment);
     Process.setWorkingDirectory(FDir.path());
 }

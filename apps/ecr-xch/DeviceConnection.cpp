@@ -5,6 +5,8 @@
 #include "FpDeviceAddress.h"
 #include "FpEmulator.h"
 #include "FpStateFile.h"
+#include "LibraryMessages.h"
+#include "XchText.h"
 #include "platform/Exception.h"
 #include "platform/SafeFile.h"
 
@@ -37,7 +39,7 @@ TDeviceConnection::TDeviceConnection(const QString &Spec)
                                                           QString::fromLatin1(FpDeviceAddress::Interface),
                                                           QDBusConnection::sessionBus());
         if (!Interface->isValid())
-            throw Exception(QStringLiteral("the driver service %1 is not reachable on the session bus: %2")
+            throw Exception(Xch::tr("the driver service %1 is not reachable on the session bus: %2")
                                 .arg(Name, Interface->lastError().message()));
         FBusDriver = std::move(Interface);
     }
@@ -66,8 +68,8 @@ void TDeviceConnection::CheckWritable() const
         Reason = Error.message();
     }
     if (!Reason.isEmpty())
-        throw Exception(QStringLiteral("the device state file %1 cannot be written (%2); nothing was imported")
-                            .arg(FStateFile, Reason));
+        throw Exception(Xch::tr("the device state file %1 cannot be written (%2); nothing was imported")
+                            .arg(FStateFile, LibraryMessages::InToolLanguage(Reason)));
 }
 
 void TDeviceConnection::SaveChanges() const

@@ -6,6 +6,7 @@
 #include "Output.h"
 #include "TerminalProgress.h"
 #include "XchOptions.h"
+#include "XchText.h"
 
 #include "exchange/SettingsExport.h"
 
@@ -19,16 +20,15 @@ QString StateText(const REntryComparison &Entry)
 {
     switch (Entry.State) {
     case TEntryState::Same:
-        return QLatin1StringView("same: ") % ShownValue(Entry.File);
+        return Xch::tr("same: %1").arg(ShownValue(Entry.File));
     case TEntryState::Differs:
-        return QLatin1StringView("differs: device ") % ShownValue(Entry.Device) % QLatin1StringView(", file ")
-               % ShownValue(Entry.File);
+        return Xch::tr("differs: device %1, file %2").arg(ShownValue(Entry.Device), ShownValue(Entry.File));
     case TEntryState::NotSupported:
-        return QStringLiteral("not supported by the device");
+        return Xch::tr("not supported by the device");
     case TEntryState::OutOfRange:
-        return QStringLiteral("not in the device's range");
+        return Xch::tr("not in the device's range");
     case TEntryState::Password:
-        return QStringLiteral("password %1, not compared").arg(HiddenPassword());
+        return Xch::tr("password %1, not compared").arg(HiddenPassword());
     }
     return QString();
 }
@@ -43,7 +43,7 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
     QMap<TEntryState, int> Counts;
     Out.BeginList(QStringLiteral("entries"));
     {
-        TTerminalProgress Progress(QStringLiteral("diff"), ExportLimits::Steps);
+        TTerminalProgress Progress(Xch::tr("diff"), ExportLimits::Steps);
         CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
             ++Counts[Entry.State];
             Out.Line(EntryName(Entry) % QLatin1StringView(": ") % StateText(Entry));
@@ -57,12 +57,12 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
     const bool Changed = Counts.value(TEntryState::Differs) + Counts.value(TEntryState::NotSupported)
                              + Counts.value(TEntryState::OutOfRange)
                          > 0;
-    Out.Line(QStringLiteral("%1 same, %2 differ, %3 not supported, %4 not in range, %5 passwords not compared")
-                 .arg(Counts.value(TEntryState::Same))
-                 .arg(Counts.value(TEntryState::Differs))
-                 .arg(Counts.value(TEntryState::NotSupported))
-                 .arg(Counts.value(TEntryState::OutOfRange))
-                 .arg(Counts.value(TEntryState::Password)));
+    Out.Line(Xch::tr("%1, %2, %3, %4, %5")
+                 .arg(Xch::tr("%n same", nullptr, Counts.value(TEntryState::Same)),
+                      Xch::tr("%n differ", nullptr, Counts.value(TEntryState::Differs)),
+                      Xch::tr("%n not supported", nullptr, Counts.value(TEntryState::NotSupported)),
+                      Xch::tr("%n not in range", nullptr, Counts.value(TEntryState::OutOfRange)),
+                      Xch::tr("%n passwords not compared", nullptr, Counts.value(TEntryState::Password))));
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("file"), Options.File);
     Doc.insert(QStringLiteral("device"), Device.Spec());

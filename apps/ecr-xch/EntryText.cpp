@@ -1,6 +1,7 @@
 #include "EntryText.h"
 
 #include "Output.h"
+#include "XchText.h"
 
 #include "exchange/ExchangeFormat.h"
 
@@ -34,11 +35,6 @@ QString StateName(TEntryState State)
 
 } // namespace
 
-QString Counted(int N, const char *One, const char *Many)
-{
-    return QStringLiteral("%1 %2").arg(N).arg(QLatin1String(N == 1 ? One : Many));
-}
-
 QString ShownValue(const QJsonValue &Value)
 {
     if (Value.isDouble()) {
@@ -53,8 +49,8 @@ QString ShownValue(const QJsonValue &Value)
         return QuotedText(Value.toString());
     if (Value.isObject()) {
         const QJsonObject Summary = Value.toObject();
-        return QStringLiteral("%1 (%2)").arg(Counted(Summary.value(QStringLiteral("pictures")).toInt(), "picture", "pictures"),
-                                            Counted(Summary.value(QStringLiteral("records")).toInt(), "record", "records"));
+        return Xch::tr("%1 (%2)").arg(Xch::tr("%n pictures", nullptr, Summary.value(QStringLiteral("pictures")).toInt()),
+                                      Xch::tr("%n records", nullptr, Summary.value(QStringLiteral("records")).toInt()));
     }
     return QString();
 }

@@ -7,8 +7,6 @@
 // How the comparison's values read in text: numbers as the file writes them (with a point),
 // texts quoted on one line, a picture memory as "2 pictures (3 records)".
 QString ShownValue(const QJsonValue &Value);
-// "1 record", "3 records".
-QString Counted(int N, const char *One, const char *Many);
 // "[Values] 34", "[Pictures]".
 QString EntryName(const REntryComparison &Entry);
 // The JSON form of an entry: section, key, state and the values there are.

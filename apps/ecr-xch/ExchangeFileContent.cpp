@@ -1,4 +1,5 @@
 #include "ExchangeFileContent.h"
+#include "XchText.h"
 
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
@@ -83,7 +84,7 @@ private:
     {
         int Result = 0;
         if (!ExchangeFormat::ParsePurpose(Key, &Result))
-            Fail(Section, Key, QStringLiteral("Ключ не является целым числом."));
+            Fail(Section, Key, Xch::tr("The key is not a whole number."));
         return Result;
     }
 
@@ -92,14 +93,14 @@ private:
         double Result = 0;
         if (!ExchangeFormat::ParseValue(Text, QLocale(), &Result))
             Fail(ExchangeFormat::ValuesSection(), Key,
-                 QStringLiteral("Значение не является числом: \"%1\".").arg(ShownEntryText(Text, FUtf8)));
+                 Xch::tr("The value is not a number: \"%1\".").arg(ShownEntryText(Text, FUtf8)));
         return Result;
     }
 
     // As the import tells a damaged entry: where, then why.
     [[noreturn]] void Fail(const QByteArray &Section, const QByteArray &Key, const QString &Reason) const
     {
-        throw ConversionError(QStringLiteral("Файл %1, раздел [%2], ключ \"%3\":\n%4")
+        throw ConversionError(Xch::tr("File %1, section [%2], key \"%3\":\n%4")
                                   .arg(ShownFileName(FFileName), QString::fromLatin1(Section),
                                        ShownEntryText(Key, FUtf8), Reason));
     }

@@ -5,6 +5,8 @@
 #include "Output.h"
 #include "TerminalProgress.h"
 #include "XchOptions.h"
+#include "StandardStreams.h"
+#include "XchText.h"
 
 #include "exchange/ExchangeFormat.h"
 #include "exchange/IniFile.h"
@@ -13,6 +15,8 @@
 #include "platform/Exception.h"
 
 #include <QJsonArray>
+
+#include <memory>
 
 namespace {
 
@@ -31,7 +35,7 @@ qsizetype GroupIndex(const QList<RSettingNode> &Table, const QString &Given)
     QStringList Known;
     for (qsizetype I = 0; I < Table.size(); ++I)
         Known << QStringLiteral("%1 %2").arg(I).arg(Table.at(I).Title);
-    throw Exception(QStringLiteral("unknown group \"%1\"; the groups are %2").arg(Name, Known.join(QStringLiteral(", "))));
+    throw Exception(Xch::tr("unknown group \"%1\"; the groups are %2").arg(Name, Known.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -56,23 +60,38 @@ int RunExport(const TXchOptions &Options, TOutput &Out)
     }
 
     const TDeviceConnection Device(Options.Device);
-    TWriteTarget Target(Options.File);
+    // "-" is the standard output: the file is made aside whole, then sent.
+    const bool ToOutput = Options.File == QLatin1String("-");
+    std::unique_ptr<TStandardOutputFile> Sent;
+    std::unique_ptr<TWriteTarget> Target;
+    if (ToOutput)
+        Sent = std::make_unique<TStandardOutputFile>();
+    else
+        Target = std::make_unique<TWriteTarget>(Options.File);
+    const QString Path = ToOutput ? Sent->Path() : Target->Path();
     {
-        TTerminalProgress Progress(QStringLiteral("export"), ExportLimits::Steps);
-        ExportSelectionTo(Device.Driver(), Selection, Target.Path(), &Progress);
+        TTerminalProgress Progress(Xch::tr("export"), ExportLimits::Steps);
+        ExportSelectionTo(Device.Driver(), Selection, Path, &Progress);
     }
 
-    const TIniFile Written(Target.Path());
+    const TIniFile Written(Path);
     const int Values = int(Written.ReadSection(ExchangeFormat::ValuesSection()).size());
     const int Captions = int(Written.ReadSection(ExchangeFormat::CaptionsSection()).size());
     const int Pictures = int(Written.ReadSection(ExchangeFormat::PicturesSection()).size());
-    Target.Commit();
-    Out.Line(QStringLiteral("Exported %1 values, %2 captions and %3 picture entries of %4 (%5) to %6")
-                 .arg(Values)
-                 .arg(Captions)
-                 .arg(Pictures)
-                 .arg(Device.Spec(), Selection.AllSelected ? QStringLiteral("everything") : Groups.join(QStringLiteral(", ")),
-                      Options.File));
+    if (ToOutput)
+        Sent->Send();
+    else
+        Target->Commit();
+    const QString Summary = Xch::tr("Exported %1, %2 and %3 of %4 (%5) to %6")
+                                .arg(Xch::tr("%n values", nullptr, Values), Xch::tr("%n captions", nullptr, Captions),
+                                     Xch::tr("%n picture entries", nullptr, Pictures), Device.Spec(),
+                                     Selection.AllSelected ? Xch::tr("everything") : Groups.join(QStringLiteral(", ")),
+                                     Options.File);
+    // The standard output holds the file; what is said of it goes beside.
+    if (ToOutput)
+        PrintLine(stderr, Summary);
+    else
+        Out.Line(Summary);
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("file"), Options.File);
     Doc.insert(QStringLiteral("device"), Device.Spec());

@@ -108,6 +108,11 @@ QByteArray RandomName()
 
 } // namespace
 
+void StandsFor(const QString &Path, const QString &Name)
+{
+    Remember(Path, Name);
+}
+
 QString FromArgument(const QByteArray &Argument)
 {
     const QString Decoded = QFile::decodeName(Argument);

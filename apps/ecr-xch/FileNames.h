@@ -24,6 +24,9 @@ QString Shown(const QString &Text);
 // cannot be opened so (it is not there) gets Name as shown, which is not there either.
 QString ReadPath(const QString &Name);
 
+// Messages and JSON show Name where Path stands for it (the standard input's copy stands for "-").
+void StandsFor(const QString &Path, const QString &Name);
+
 // A path for Name's place whether a file is there or not, as a lock beside it needs: Name itself
 // when it is spelled; else its folder opened by its bytes and in it the name with its bytes that
 // are not UTF-8 made U+FFFD.

@@ -2,6 +2,7 @@
 
 #include "DeviceComparison.h"
 #include "ExchangeFileContent.h"
+#include "XchText.h"
 
 #include "driver/DriverAccess.h"
 #include "exchange/ExchangeFormat.h"
@@ -41,7 +42,7 @@ QString Save(const QVariant &Driver, const TExchangeFileContent &File, TProgress
 {
     const QString Dir = Folder();
     if (!QDir().mkpath(Dir))
-        throw FileWriteError(Dir, QStringLiteral("the folder cannot be created"));
+        throw Exception(Xch::tr("cannot write the file %1: %2").arg(ShownFileName(Dir), Xch::tr("the folder cannot be created")));
     const QString Serial = DriverAccess::GetText(Driver, "SerialNumber");
     const QString Name = FileName(Serial, QDateTime::currentDateTimeUtc());
     // Two imports within a second keep a backup each.

@@ -8,6 +8,9 @@
 #include "Output.h"
 #include "TerminalProgress.h"
 #include "XchOptions.h"
+#include "FileNames.h"
+#include "LibraryMessages.h"
+#include "XchText.h"
 
 #include "driver/DeviceClaim.h"
 #include "exchange/IniFile.h"
@@ -27,7 +30,7 @@ int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const T
     int PassedOver = int(File.RepeatedCount()); // entries of a setting set above
     Out.BeginList(QStringLiteral("changes"));
     {
-        TTerminalProgress Progress(QStringLiteral("dry run"), ExportLimits::Steps);
+        TTerminalProgress Progress(Xch::tr("dry run"), ExportLimits::Steps);
         CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
             if (Entry.State == TEntryState::Same) {
                 ++Same;
@@ -42,12 +45,9 @@ int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const T
         });
     }
     Out.EndList();
-    Out.Line(QStringLiteral("Dry run of %1 on %2: %3 entries would change, %4 are the same, %5 would be passed over; "
-                            "nothing was written.")
-                 .arg(Options.File, Device.Spec())
-                 .arg(Changes)
-                 .arg(Same)
-                 .arg(PassedOver));
+    Out.Line(Xch::tr("Dry run of %1 on %2: %3, %4, %5; nothing was written.")
+                 .arg(Options.File, Device.Spec(), Xch::tr("%n entries would change", nullptr, Changes),
+                      Xch::tr("%n are the same", nullptr, Same), Xch::tr("%n would be passed over", nullptr, PassedOver)));
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("same"), Same);
     Doc.insert(QStringLiteral("passedOver"), PassedOver);
@@ -73,12 +73,12 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     Device.CheckWritable();
     // From the backup to the last entry, no other program's writes come between: the backup undoes
     // exactly this import.
-    TDeviceClaim Claim(Device.Driver(), QStringLiteral("ecr-xch import %1").arg(Options.File));
+    TDeviceClaim Claim(Device.Driver(), QStringLiteral("ecr-xch import %1").arg(FileNames::Shown(Options.File)));
     QString Backup;
     if (!Options.NoBackup) {
-        TTerminalProgress Progress(QStringLiteral("backup"), ExportLimits::Steps);
+        TTerminalProgress Progress(Xch::tr("backup"), ExportLimits::Steps);
         Backup = ImportBackup::Save(Device.Driver(), File, &Progress);
-        Out.Line(QStringLiteral("Backup: %1").arg(Backup));
+        Out.Line(Xch::tr("Backup: %1").arg(Backup));
         // Where the device's old settings are is known before the import writes anything.
         Out.FlushLines();
     }
@@ -87,7 +87,7 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     // What was checked is what is written: the file as it was read, whatever its name holds now.
     TSettingsImporter Importer(Device.Driver(), File.Source());
     try {
-        TTerminalProgress Progress(QStringLiteral("import"), Importer.StepCount());
+        TTerminalProgress Progress(Xch::tr("import"), Importer.StepCount());
         Importer.Run(&Progress);
         Claim.Release();
     } catch (const Exception &Error) {
@@ -98,22 +98,21 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
         try {
             Device.SaveChanges();
         } catch (const Exception &SaveError) {
-            Saved = QLatin1Char(' ') + SaveError.message() + QLatin1Char('.');
+            Saved = QLatin1Char(' ') + LibraryMessages::InToolLanguage(SaveError.message()) + QLatin1Char('.');
         }
-        QString Message = QStringLiteral("import stopped: %1 Entries written before it: %2.%3")
-                              .arg(Error.message())
+        QString Message = Xch::tr("import stopped: %1 Entries written before it: %2.%3")
+                              .arg(LibraryMessages::InToolLanguage(OneLine(Error.message())))
                               .arg(Importer.Written())
                               .arg(Saved);
         if (!Backup.isEmpty())
-            Message += QStringLiteral(" The backup is %1 (import it to undo).").arg(Backup);
+            Message += Xch::tr(" The backup is %1 (import it to undo).").arg(Backup);
         throw Exception(Message);
     }
     Device.SaveChanges();
     Doc.insert(QStringLiteral("written"), Importer.Written());
     Doc.insert(QStringLiteral("passedOver"), Importer.PassedOver());
-    Out.Line(QStringLiteral("Imported %1 into %2: %3 entries written, %4 passed over.")
-                 .arg(Options.File, Device.Spec())
-                 .arg(Importer.Written())
-                 .arg(Importer.PassedOver()));
+    Out.Line(Xch::tr("Imported %1 into %2: %3, %4.")
+                 .arg(Options.File, Device.Spec(), Xch::tr("%n entries written", nullptr, Importer.Written()),
+                      Xch::tr("%n passed over", nullptr, Importer.PassedOver())));
     return ExitStatus::Success;
 }

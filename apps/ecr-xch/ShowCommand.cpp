@@ -4,6 +4,7 @@
 #include "ExchangeFileContent.h"
 #include "Output.h"
 #include "XchOptions.h"
+#include "XchText.h"
 
 #include "exchange/ExchangeFormat.h"
 #include "exchange/SettingGroups.h"
@@ -118,8 +119,9 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     const QList<TExchangeFileContent::RPicture> &Pictures = File.Pictures();
     if (File.PictureEntries() > 0) {
         Out.Line(QStringLiteral("[Pictures]"));
-        Out.Line(ShownValue(PictureSummary(Pictures.size(), File.PictureRecords())) + QStringLiteral(" in ")
-                 + Counted(File.PictureEntries(), "entry", "entries"));
+        Out.Line(Xch::tr("%1 in %2")
+                     .arg(ShownValue(PictureSummary(Pictures.size(), File.PictureRecords())),
+                          Xch::tr("%n entries", nullptr, File.PictureEntries())));
     }
     Out.BeginList(QStringLiteral("pictures"),
                   QJsonObject{{QStringLiteral("count"), int(Pictures.size())},
@@ -128,9 +130,9 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
                   QStringLiteral("sizes"));
     for (qsizetype I = 0; I < Pictures.size(); ++I) {
         const TExchangeFileContent::RPicture &Picture = Pictures.at(I);
-        Out.Line(QStringLiteral("picture %1: %2, %3")
+        Out.Line(Xch::tr("picture %1: %2, %3")
                      .arg(I + 1)
-                     .arg(Counted(Picture.Records, "record", "records"), Counted(Picture.Characters, "character", "characters")));
+                     .arg(Xch::tr("%n records", nullptr, Picture.Records), Xch::tr("%n characters", nullptr, Picture.Characters)));
         if (Json)
             Out.Item(QJsonObject{{QStringLiteral("records"), Picture.Records}, {QStringLiteral("characters"), Picture.Characters}});
     }

@@ -1,4 +1,5 @@
 #include "StopSignals.h"
+#include "XchText.h"
 
 #include "platform/Exception.h"
 
@@ -68,6 +69,6 @@ void StopIfAsked()
         return;
     for (const RStopSignal &Signal : StopSignals) {
         if (Signal.Number == Number)
-            throw Exception(QStringLiteral("interrupted by %1.").arg(QLatin1String(Signal.Name)));
+            throw Exception(Xch::tr("interrupted by %1.").arg(QLatin1String(Signal.Name)));
     }
 }

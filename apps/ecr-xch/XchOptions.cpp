@@ -1,12 +1,14 @@
 #include "XchOptions.h"
 
+#include "XchText.h"
+
 #include <QCommandLineParser>
 
 namespace {
 
 QString Usage()
 {
-    return QStringLiteral(
+    return Xch::tr(
         "Usage:\n"
         "  ecr-xch [--device SPEC] export [--groups LIST] [--json] FILE\n"
         "  ecr-xch [--device SPEC] import [--dry-run] [--no-backup] [--json] FILE\n"
@@ -22,7 +24,8 @@ QString Usage()
         "driver served on the session bus under NAME). LIST names groups, comma-separated, by\n"
         "name or number: 0 Настройки (all), 1 Основные, 2 Оплата, 3 Клише/реклама.\n"
         "diff exits with 0 when the device holds the file, 1 when something differs, 2 on an\n"
-        "error; the other commands with 0 on success and 2 on an error.\n");
+        "error; the other commands with 0 on success and 2 on an error.\n"
+        "FILE - is the standard input, or for export the standard output.\n");
 }
 
 TXchOptions::TCommand CommandNamed(const QString &Name)
@@ -45,24 +48,24 @@ TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
 {
     QCommandLineParser Parser;
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
-    const QCommandLineOption Version(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")}, Xch::tr("Show this help and exit."));
+    const QCommandLineOption Version(QStringLiteral("version"), Xch::tr("Show the version and exit."));
     const QCommandLineOption Device(QStringLiteral("device"),
-                                    QStringLiteral("The device: state:PATH or dbus:NAME (default: the "
-                                                   "emulated device of wizard-demo)."),
-                                    QStringLiteral("SPEC"));
+                                    Xch::tr("The device: state:PATH or dbus:NAME (default: the "
+                                            "emulated device of wizard-demo)."),
+                                    Xch::tr("SPEC"));
     const QCommandLineOption Groups(QStringLiteral("groups"),
-                                    QStringLiteral("export: the groups to export, by name or number "
-                                                   "(default: everything, the pictures included)."),
-                                    QStringLiteral("LIST"));
+                                    Xch::tr("export: the groups to export, by name or number "
+                                            "(default: everything, the pictures included)."),
+                                    Xch::tr("LIST"));
     const QCommandLineOption DryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("import: write nothing, print what would change."));
+                                    Xch::tr("import: write nothing, print what would change."));
     const QCommandLineOption NoBackup(QStringLiteral("no-backup"),
-                                      QStringLiteral("import: save no backup of what the import changes."));
-    const QCommandLineOption Json(QStringLiteral("json"), QStringLiteral("Print one JSON document instead of text."));
+                                      Xch::tr("import: save no backup of what the import changes."));
+    const QCommandLineOption Json(QStringLiteral("json"), Xch::tr("Print one JSON document instead of text."));
     Parser.addOptions({Help, Version, Device, Groups, DryRun, NoBackup, Json});
-    Parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("export, import, diff or show."));
-    Parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The exchange file."));
+    Parser.addPositionalArgument(Xch::tr("command"), Xch::tr("export, import, diff or show."));
+    Parser.addPositionalArgument(Xch::tr("FILE"), Xch::tr("The exchange file; - for the standard input or output."));
     *HelpText = Usage() + QLatin1Char('\n')
                 + Parser.helpText().section(QLatin1Char('\n'), 2).replace(QStringLiteral("<executable_name>"),
                                                                           QStringLiteral("ecr-xch"));
@@ -86,15 +89,15 @@ TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
         return Options;
 
     if (Positional.isEmpty())
-        return Fail(QStringLiteral("no command given"));
+        return Fail(Xch::tr("no command given"));
     Options.Command = CommandNamed(Positional.first());
     if (Options.Command == TCommand::None)
-        return Fail(QStringLiteral("unknown command \"%1\"").arg(Positional.first()));
+        return Fail(Xch::tr("unknown command \"%1\"").arg(Positional.first()));
     if (Positional.size() != 2)
-        return Fail(QStringLiteral("%1 takes exactly one FILE").arg(Positional.first()));
+        return Fail(Xch::tr("%1 takes exactly one FILE").arg(Positional.first()));
     Options.File = Positional.at(1);
     if (Options.File.isEmpty())
-        return Fail(QStringLiteral("the FILE is empty"));
+        return Fail(Xch::tr("the FILE is empty"));
 
     Options.DryRun = Parser.isSet(DryRun);
     Options.NoBackup = Parser.isSet(NoBackup);
@@ -105,10 +108,12 @@ TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
         Options.Device = Parser.value(Device);
 
     if (Options.GroupsGiven && Options.Command != TCommand::Export)
-        return Fail(QStringLiteral("--groups belongs to export"));
+        return Fail(Xch::tr("--groups belongs to export"));
     if ((Options.DryRun || Options.NoBackup) && Options.Command != TCommand::Import)
-        return Fail(QStringLiteral("--dry-run and --no-backup belong to import"));
+        return Fail(Xch::tr("--dry-run and --no-backup belong to import"));
     if (Parser.isSet(Device) && Options.Command == TCommand::Show)
-        return Fail(QStringLiteral("show reads only the file and takes no --device"));
+        return Fail(Xch::tr("show reads only the file and takes no --device"));
+    if (Options.Json && Options.Command == TCommand::Export && Options.File == QLatin1String("-"))
+        return Fail(Xch::tr("export to - writes the file to the standard output, where --json cannot go too"));
     return Options;
 }

@@ -4,6 +4,9 @@
 #include "Output.h"
 #include "StopSignals.h"
 #include "XchOptions.h"
+#include "StandardStreams.h"
+#include "ToolTranslation.h"
+#include "XchText.h"
 
 #include "platform/Exception.h"
 
@@ -12,6 +15,7 @@
 
 #include <csignal>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -29,8 +33,14 @@ int Run(const TXchOptions &Options, TOutput &Out)
 {
     TXchOptions Opened = Options;
     // The file a command reads is opened by its bytes; the one an export writes is written so.
-    if (Options.Command != TXchOptions::TCommand::Export)
+    // "-" is the standard input, read whole into a file of its own first.
+    std::unique_ptr<TStandardInput> Input;
+    if (Options.Command != TXchOptions::TCommand::Export && Options.File == QLatin1String("-")) {
+        Input = std::make_unique<TStandardInput>();
+        Opened.File = Input->Path();
+    } else if (Options.Command != TXchOptions::TCommand::Export) {
         Opened.File = FileNames::ReadPath(Options.File);
+    }
     switch (Options.Command) {
     case TXchOptions::TCommand::Export:
         return RunExport(Opened, Out);
@@ -59,6 +69,7 @@ int main(int argc, char *argv[])
     QCoreApplication App(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ecr-xch"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ECRWIZARD_VERSION_STRING));
+    ToolTranslation::Install(App, QStringLiteral("ecrwizard-tools"));
 
     QString HelpText;
     const TXchOptions Options = TXchOptions::Parse(ArgumentsOf(argc, argv), &HelpText);
@@ -66,7 +77,7 @@ int main(int argc, char *argv[])
     Out.Document().insert(QStringLiteral("command"),
                           Options.CommandWord.isEmpty() ? QJsonValue() : QJsonValue(Options.CommandWord));
     if (!Options.Error.isEmpty()) {
-        Out.Error(QStringLiteral("%1 (see --help)").arg(Options.Error));
+        Out.Error(Xch::tr("%1 (see --help)").arg(Options.Error));
         Out.Flush();
         return ExitStatus::Failure;
     }

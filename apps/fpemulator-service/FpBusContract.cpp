@@ -1,4 +1,5 @@
 #include "FpBusContract.h"
+#include "ServiceText.h"
 
 #include <QXmlStreamReader>
 
@@ -58,7 +59,7 @@ void FpBusContract::parse(const QString &xml)
         const QString name = attributes.value(QLatin1String("name")).toString();
         if (reader.name() == QLatin1String("interface")) {
             if (!m_interface.isEmpty()) {
-                m_error = QStringLiteral("the file declares more than one interface");
+                m_error = FpService::tr("the file declares more than one interface");
                 return;
             }
             m_interface = name;
@@ -75,9 +76,9 @@ void FpBusContract::parse(const QString &xml)
         }
     }
     if (reader.hasError())
-        m_error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+        m_error = FpService::tr("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
     else if (m_interface.isEmpty())
-        m_error = QStringLiteral("the file declares no interface");
+        m_error = FpService::tr("the file declares no interface");
 }
 
 QString FpBusContract::introspection() const

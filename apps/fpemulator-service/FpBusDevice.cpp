@@ -1,6 +1,7 @@
 #include "FpBusDevice.h"
 
 #include "FpEmulator.h"
+#include "ServiceText.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -114,7 +115,7 @@ bool FpBusDevice::handleMessage(const QDBusMessage &message, const QDBusConnecti
 QDBusMessage FpBusDevice::introspection(const QDBusMessage &message) const
 {
     if (!message.signature().isEmpty())
-        return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Introspect takes no arguments"));
+        return message.createErrorReply(QDBusError::InvalidArgs, FpService::tr("Introspect takes no arguments"));
     return message.createReply(m_contract.introspection());
 }
 
@@ -210,7 +211,7 @@ QDBusMessage FpBusDevice::propertyCall(const QDBusMessage &message, FpEmulator &
         return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes the type \"%2\", not \"%3\"")
                                                                      .arg(name, found->type, Signature(value)));
     if (value.metaType() == QMetaType::fromType<QString>() && value.toString().size() > MaxTextLength)
-        return message.createErrorReply(tooLargeError(), QStringLiteral("%1 takes at most %2 characters").arg(name).arg(MaxTextLength));
+        return message.createErrorReply(tooLargeError(), FpService::tr("%1 takes at most %2 characters").arg(name).arg(MaxTextLength));
     client.setProperty(name.toLatin1().constData(), value);
     return message.createReply();
 }
@@ -235,14 +236,14 @@ std::optional<QDBusMessage> FpBusDevice::written(const QDBusMessage &message)
     QString error;
     if (save(&error))
         return std::nullopt;
-    return message.createErrorReply(notSavedError(), QStringLiteral("the device took the write, but %1").arg(error));
+    return message.createErrorReply(notSavedError(), FpService::tr("the device took the write, but %1").arg(error));
 }
 
 QDBusMessage FpBusDevice::claim(const QDBusMessage &message)
 {
     const QString reason = message.arguments().at(0).toString();
     if (reason.size() > MaxTextLength)
-        return message.createErrorReply(tooLargeError(), QStringLiteral("a reason takes at most %1 characters").arg(MaxTextLength));
+        return message.createErrorReply(tooLargeError(), FpService::tr("a reason takes at most %1 characters").arg(MaxTextLength));
     if (m_claim.holder.isEmpty())
         m_claim = {message.service(), reason, 0};
     else if (m_claim.holder != message.service())
@@ -258,7 +259,7 @@ QDBusMessage FpBusDevice::release(const QDBusMessage &message)
     m_claim = Claim();
     QString error;
     if (m_unsaved && !save(&error))
-        return message.createErrorReply(notSavedError(), QStringLiteral("the device took the writes, but %1").arg(error));
+        return message.createErrorReply(notSavedError(), FpService::tr("the device took the writes, but %1").arg(error));
     return message.createReply();
 }
 
@@ -297,12 +298,12 @@ QDBusMessage FpBusDevice::methodCall(const QDBusMessage &message, FpEmulator &cl
     } else if (member == QLatin1String("WriteCaption")) {
         const QString text = arguments.at(1).toString();
         if (text.size() > MaxTextLength)
-            return message.createErrorReply(tooLargeError(), QStringLiteral("a caption takes at most %1 characters").arg(MaxTextLength));
+            return message.createErrorReply(tooLargeError(), FpService::tr("a caption takes at most %1 characters").arg(MaxTextLength));
         reply = message.createReply(client.writeCaption(arguments.at(0).toInt(), text));
     } else if (member == QLatin1String("ReadValues") || member == QLatin1String("ReadCaptions")) {
         const QList<int> purposes = qdbus_cast<QList<int>>(arguments.at(0));
         if (purposes.size() > MaxBatch)
-            return message.createErrorReply(tooLargeError(), QStringLiteral("one call reads at most %1 settings").arg(MaxBatch));
+            return message.createErrorReply(tooLargeError(), FpService::tr("one call reads at most %1 settings").arg(MaxBatch));
         QList<int> codes;
         if (member == QLatin1String("ReadValues")) {
             QList<double> values;

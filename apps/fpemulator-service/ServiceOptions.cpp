@@ -1,6 +1,9 @@
 #include "ServiceOptions.h"
 
 #include "FpDeviceAddress.h"
+#include "ServiceText.h"
+
+#include "CommandLineHelp.h"
 
 #include <QCommandLineParser>
 
@@ -8,24 +11,25 @@ ServiceOptions ServiceOptions::Parse(const QStringList &arguments, QString *help
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Serves an emulated model-106 fiscal printer on the session bus: object %1, interface %2.")
+        FpService::tr("Serves an emulated model-106 fiscal printer on the session bus: object %1, interface %2.")
             .arg(QLatin1String(FpDeviceAddress::ObjectPath), QLatin1String(FpDeviceAddress::Interface)));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+                                  FpService::tr("Show this help and exit."));
     const QCommandLineOption name(QStringLiteral("name"),
-                                  QStringLiteral("The well-known name to take on the session bus (default: %1).")
+                                  FpService::tr("The well-known name to take on the session bus (default: %1).")
                                       .arg(QLatin1String(FpDeviceAddress::DefaultBusName)),
-                                  QStringLiteral("NAME"));
+                                  FpService::tr("NAME"));
     const QCommandLineOption state(QStringLiteral("state"),
-                                   QStringLiteral("The emulated device's state file, loaded at start and saved "
-                                                  "on exit (default: %1).")
+                                   FpService::tr("The emulated device's state file, loaded at start and saved "
+                                                 "on exit (default: %1).")
                                        .arg(FpDeviceAddress::DefaultStateFile()),
-                                   QStringLiteral("FILE"));
+                                   FpService::tr("FILE"));
     const QCommandLineOption baud(QStringLiteral("link-baud"),
-                                  QStringLiteral("Emulate the serial link's delay at N baud (0: none)."),
-                                  QStringLiteral("N"));
+                                  FpService::tr("Emulate the serial link's delay at N baud (0: none)."),
+                                  FpService::tr("N"));
     parser.addOptions({help, name, state, baud});
-    *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("fpemulator-service"));
+    const QCommandLineOption version = parser.addVersionOption();
+    *helpText = HelpWithProgramName(parser, QStringLiteral("fpemulator-service"));
 
     ServiceOptions options;
     if (!parser.parse(arguments)) {
@@ -33,10 +37,11 @@ ServiceOptions ServiceOptions::Parse(const QStringList &arguments, QString *help
         return options;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        options.error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+        options.error = FpService::tr("Unexpected argument: %1").arg(parser.positionalArguments().first());
         return options;
     }
     options.helpShown = parser.isSet(help);
+    options.versionShown = parser.isSet(version);
     options.busName = parser.isSet(name) ? parser.value(name) : QLatin1String(FpDeviceAddress::DefaultBusName);
     options.stateFileGiven = parser.isSet(state);
     options.stateFile = options.stateFileGiven ? parser.value(state) : FpDeviceAddress::DefaultStateFile();
@@ -44,7 +49,7 @@ ServiceOptions ServiceOptions::Parse(const QStringList &arguments, QString *help
         bool ok = false;
         options.linkBaud = parser.value(baud).toInt(&ok);
         if (!ok || options.linkBaud < 0)
-            options.error = QStringLiteral("--link-baud needs a baud rate such as 9600 or 115200, not \"%1\".")
+            options.error = FpService::tr("--link-baud needs a baud rate such as 9600 or 115200, not \"%1\".")
                                 .arg(parser.value(baud));
     }
     return options;

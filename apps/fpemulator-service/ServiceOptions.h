@@ -12,6 +12,7 @@ struct ServiceOptions
     int linkBaud = 0;  // 0 = no emulated link delay
     QString error;     // set when the arguments are wrong
     bool helpShown = false;
+    bool versionShown = false;
 
     static ServiceOptions Parse(const QStringList &arguments, QString *helpText);
 };

@@ -6,6 +6,8 @@
 #include "FpStateFile.h"
 #include "ServiceOptions.h"
 #include "TerminationSignals.h"
+#include "ServiceText.h"
+#include "ToolTranslation.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -43,21 +45,28 @@ int main(int argc, char *argv[])
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fpemulator-service"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ECRWIZARD_TOOLS_VERSION));
+    ToolTranslation::Install(app, QStringLiteral("ecrwizard-tools"));
     QString helpText;
     const ServiceOptions options = ServiceOptions::Parse(QCoreApplication::arguments(), &helpText);
     if (!options.error.isEmpty()) {
-        PrintLine(stderr, QStringLiteral("%1 (see --help)").arg(options.error));
+        PrintLine(stderr, FpService::tr("%1 (see --help)").arg(options.error));
         return 2;
     }
     if (options.helpShown) {
         std::fprintf(stdout, "%s\n", helpText.toLocal8Bit().constData());
         return 0;
     }
+    if (options.versionShown) {
+        std::fprintf(stdout, "%s %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                     qUtf8Printable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
 
     // Set up before the name is taken, so that a stop asked for at any time after it saves.
     TerminationSignals stops;
     if (!stops.isActive()) {
-        PrintLine(stderr, QStringLiteral("cannot watch for SIGTERM, SIGINT and SIGHUP"));
+        PrintLine(stderr, FpService::tr("cannot watch for SIGTERM, SIGINT and SIGHUP"));
         return 1;
     }
     QObject::connect(&stops, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
@@ -80,30 +89,30 @@ int main(int argc, char *argv[])
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        PrintLine(stderr, QStringLiteral("no session bus: %1").arg(bus.lastError().message()));
+        PrintLine(stderr, FpService::tr("no session bus: %1").arg(bus.lastError().message()));
         return 2;
     }
     FpBusDevice served(device, [&device, &options](QString *error) {
         return SaveDevice(device, options.stateFile, error);
     });
     if (!bus.registerVirtualObject(QLatin1String(FpDeviceAddress::ObjectPath), &served, QDBusConnection::SingleNode)) {
-        PrintLine(stderr, QStringLiteral("cannot export %1: %2")
+        PrintLine(stderr, FpService::tr("cannot export %1: %2")
                               .arg(QLatin1String(FpDeviceAddress::ObjectPath), bus.lastError().message()));
         return 1;
     }
     if (!bus.registerService(options.busName)) {
         const QDBusError error = bus.lastError();
         if (bus.interface()->isServiceRegistered(options.busName))
-            PrintLine(stderr, QStringLiteral("the name %1 is already taken on the session bus").arg(options.busName));
+            PrintLine(stderr, FpService::tr("the name %1 is already taken on the session bus").arg(options.busName));
         else
-            PrintLine(stderr, QStringLiteral("cannot take the name %1 on the session bus: %2")
+            PrintLine(stderr, FpService::tr("cannot take the name %1 on the session bus: %2")
                                   .arg(options.busName, error.message()));
         return 2;
     }
     // Only the service that serves says what becomes of its state file.
     if (loaded.outcome == FpStateFile::LoadResult::Outcome::NotThereYet && options.stateFileGiven)
         PrintLine(stderr, loaded.message);
-    PrintLine(stdout, QStringLiteral("serving %1 %2 (%3)")
+    PrintLine(stdout, FpService::tr("serving %1 %2 (%3)")
                           .arg(options.busName, QLatin1String(FpDeviceAddress::ObjectPath),
                                QLatin1String(FpDeviceAddress::Interface)));
 

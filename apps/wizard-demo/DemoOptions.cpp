@@ -2,6 +2,9 @@
 #include "DemoPalette.h"
 
 #include "FpDeviceAddress.h"
+#include "DemoText.h"
+
+#include "CommandLineHelp.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -11,57 +14,61 @@
 DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Opens the equipment-parameters dialog on an emulated model-106 fiscal printer."));
+    // Qt's own options (-style, -platform, -reverse) are gone by now; one dash names a long option
+    // as two do, as Qt's own take one.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        Demo::tr("Opens the equipment-parameters dialog on an emulated model-106 fiscal printer."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+                                  Demo::tr("Show this help and exit."));
     const QCommandLineOption readOnly(QStringLiteral("read-only"),
-                                      QStringLiteral("Open the dialog in view-only mode."));
+                                      Demo::tr("Open the dialog in view-only mode."));
     const QCommandLineOption state(QStringLiteral("state"),
-                                   QStringLiteral("The emulated device's state file (default: %1).")
+                                   Demo::tr("The emulated device's state file (default: %1).")
                                        .arg(DefaultStateFile()),
-                                   QStringLiteral("FILE"));
+                                   Demo::tr("FILE"));
     const QCommandLineOption device(QStringLiteral("device"),
-                                    QStringLiteral("The device: state:FILE, the emulated device in this program "
-                                                   "with its state file (as --state), or dbus:NAME, the device "
-                                                   "service (fpemulator-service) with that name on the session bus."),
-                                    QStringLiteral("DEVICE"));
+                                    Demo::tr("The device: state:FILE, the emulated device in this program "
+                                             "with its state file (as --state), or dbus:NAME, the device "
+                                             "service (fpemulator-service) with that name on the session bus."),
+                                    Demo::tr("DEVICE"));
     const QCommandLineOption baud(QStringLiteral("link-baud"),
-                                  QStringLiteral("Emulate the serial link's delay at N baud (0: none)."),
-                                  QStringLiteral("N"));
+                                  Demo::tr("Emulate the serial link's delay at N baud (0: none)."),
+                                  Demo::tr("N"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Render the dialog offscreen to a PNG file and exit."),
-                                        QStringLiteral("FILE"));
+                                        Demo::tr("Render the dialog offscreen to a PNG file and exit."),
+                                        Demo::tr("FILE"));
     const QCommandLineOption tab(QStringLiteral("tab"),
-                                 QStringLiteral("Switch to tab N once the dialog shows "
-                                                "(1 Основные, 2 Оплата, 3 Клише/реклама)."),
-                                 QStringLiteral("N"));
+                                 Demo::tr("Switch to tab N once the dialog shows "
+                                          "(1 Основные, 2 Оплата, 3 Клише/реклама)."),
+                                 Demo::tr("N"));
     const QCommandLineOption readOnlyNames(QStringLiteral("read-only-names"),
-                                           QStringLiteral("The device refuses to change the names of "
-                                                          "payment methods 1 to 4."));
+                                           Demo::tr("The device refuses to change the names of "
+                                                    "payment methods 1 to 4."));
     const QCommandLineOption readError(
         QStringLiteral("read-error"),
-        QStringLiteral("The emulated device answers \"no link\" whenever the setting is read: V<n> for value "
-                       "purpose n, C<n> for caption purpose n (V60 is the line spacing on Основные)."),
-        QStringLiteral("SETTING"));
+        Demo::tr("The emulated device answers \"no link\" whenever the setting is read: V<n> for value "
+                 "purpose n, C<n> for caption purpose n (V60 is the line spacing on Основные)."),
+        Demo::tr("SETTING"));
     const QCommandLineOption exportTree(
         QStringLiteral("export-tree"),
-        QStringLiteral("For scripts: press \"Экспорт\" once the dialog shows (and its tab is read); "
-                       "--screenshot then renders the tree of the groups to export instead of the dialog."));
+        Demo::tr("For scripts: press \"Экспорт\" once the dialog shows (and its tab is read); "
+                 "--screenshot then renders the tree of the groups to export instead of the dialog."));
     const QCommandLineOption import(
         QStringLiteral("import"),
-        QStringLiteral("For scripts: press \"Импорт\" once the dialog shows (and its tab is read) and "
-                       "answer its file dialog with FILE; --screenshot then renders the message the "
-                       "import ends with, or the dialog when there is none."),
-        QStringLiteral("FILE"));
+        Demo::tr("For scripts: press \"Импорт\" once the dialog shows (and its tab is read) and "
+                 "answer its file dialog with FILE; --screenshot then renders the message the "
+                 "import ends with, or the dialog when there is none."),
+        Demo::tr("FILE"));
     const QCommandLineOption titleBar(QStringLiteral("title-bar"),
-                                      QStringLiteral("With --screenshot, draw the window's title bar above "
-                                                     "the picture, as a window frame would show it."));
+                                      Demo::tr("With --screenshot, draw the window's title bar above "
+                                               "the picture, as a window frame would show it."));
     parser.addOptions(
         {help, readOnly, state, device, baud, screenshot, tab, readOnlyNames, readError, exportTree, import, titleBar});
     const QCommandLineOption palette = DemoPalette::Option();
     parser.addOption(palette);
-    *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("wizard-demo"));
+    const QCommandLineOption version = parser.addVersionOption();
+    *helpText = HelpWithProgramName(parser, QStringLiteral("wizard-demo"));
 
     DemoOptions options;
     if (!parser.parse(arguments)) {
@@ -69,10 +76,11 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
         return options;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        options.error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+        options.error = Demo::tr("Unexpected argument: %1").arg(parser.positionalArguments().first());
         return options;
     }
     options.helpShown = parser.isSet(help);
+    options.versionShown = parser.isSet(version);
     options.readOnly = parser.isSet(readOnly);
     options.stateFileGiven = parser.isSet(state);
     options.stateFile = options.stateFileGiven ? parser.value(state) : DefaultStateFile();
@@ -81,7 +89,7 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
         bool ok = false;
         options.linkBaud = parser.value(baud).toInt(&ok);
         if (!ok || options.linkBaud < 0)
-            options.error = QStringLiteral("--link-baud needs a baud rate such as 9600 or 115200, not \"%1\".")
+            options.error = Demo::tr("--link-baud needs a baud rate such as 9600 or 115200, not \"%1\".")
                                 .arg(parser.value(baud));
     }
     options.readOnlyNames = parser.isSet(readOnlyNames);
@@ -91,7 +99,7 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
         const int purpose = setting.mid(1).toInt(&ok);
         const QChar kind = setting.isEmpty() ? QChar() : setting.at(0).toUpper();
         if (!ok || purpose < 0 || (kind != u'V' && kind != u'C'))
-            options.error = QStringLiteral("--read-error needs a setting such as V60 or C66, not \"%1\".").arg(setting);
+            options.error = Demo::tr("--read-error needs a setting such as V60 or C66, not \"%1\".").arg(setting);
         options.readErrorCaption = kind == u'C';
         options.readErrorPurpose = ok ? purpose : -1;
     }
@@ -100,7 +108,7 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
         const std::optional<FpDeviceAddress::Address> address =
             FpDeviceAddress::parse(parser.value(device), &deviceError);
         if (options.stateFileGiven)
-            options.error = QStringLiteral("--state and --device both choose the device; give one of them.");
+            options.error = Demo::tr("--state and --device both choose the device; give one of them.");
         else if (!address)
             options.error = deviceError;
         else if (address->kind == FpDeviceAddress::Address::Kind::StateFile) {
@@ -110,15 +118,15 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
             options.busName = address->target;
             // The service keeps its own state and link.
             if (options.linkBaud != 0 || options.readOnlyNames || options.readErrorPurpose >= 0)
-                options.error = QStringLiteral("--link-baud, --read-only-names and --read-error set up the emulated "
-                                               "device in this program, not a device service.");
+                options.error = Demo::tr("--link-baud, --read-only-names and --read-error set up the emulated "
+                                         "device in this program, not a device service.");
         }
     }
     if (parser.isSet(tab)) {
         bool ok = false;
         options.tab = parser.value(tab).toInt(&ok);
         if (!ok || options.tab < 1 || options.tab > 3)
-            options.error = QStringLiteral("--tab needs 1, 2 or 3, not \"%1\".").arg(parser.value(tab));
+            options.error = Demo::tr("--tab needs 1, 2 or 3, not \"%1\".").arg(parser.value(tab));
     }
     options.exportTree = parser.isSet(exportTree);
     options.titleBar = parser.isSet(titleBar);
@@ -130,9 +138,9 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
         const QFileInfo file(parser.value(import));
         options.importFile = file.absoluteFilePath();
         if (!file.isFile())
-            options.error = QStringLiteral("--import needs an existing file, not \"%1\".").arg(parser.value(import));
+            options.error = Demo::tr("--import needs an existing file, not \"%1\".").arg(parser.value(import));
         else if (options.exportTree)
-            options.error = QStringLiteral("--export-tree and --import press different buttons; give one of them.");
+            options.error = Demo::tr("--export-tree and --import press different buttons; give one of them.");
     }
     return options;
 }

@@ -26,6 +26,7 @@ struct DemoOptions
     QString palette;        // --palette: see DemoPalette; empty for the platform's
     QString error;          // set when the arguments are wrong
     bool helpShown = false;
+    bool versionShown = false;
 
     static DemoOptions Parse(const QStringList &arguments, QString *helpText);
     static QString DefaultStateFile();

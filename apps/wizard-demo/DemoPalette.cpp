@@ -1,4 +1,5 @@
 #include "DemoPalette.h"
+#include "DemoText.h"
 
 #include <QApplication>
 #include <QColor>
@@ -56,16 +57,16 @@ namespace DemoPalette {
 QCommandLineOption Option()
 {
     return QCommandLineOption(QStringLiteral("palette"),
-                              QStringLiteral("Show the dialog in the palette NAME: \"dark\", with the Fusion style "
-                                             "(default: the platform's palette)."),
-                              QStringLiteral("NAME"));
+                              Demo::tr("Show the dialog in the palette NAME: \"dark\", with the Fusion style "
+                                       "(default: the platform's palette)."),
+                              Demo::tr("NAME"));
 }
 
 QString Check(const QString &Name)
 {
     if (Name.isEmpty() || Name == DarkName())
         return QString();
-    return QStringLiteral("--palette knows \"dark\" only, not \"%1\".").arg(Name);
+    return Demo::tr("--palette knows \"dark\" only, not \"%1\".").arg(Name);
 }
 
 void Apply(const QString &Name)

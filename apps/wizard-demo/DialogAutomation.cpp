@@ -2,6 +2,7 @@
 
 #include "DemoOptions.h"
 #include "WindowPicture.h"
+#include "DemoText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -90,7 +91,7 @@ void DialogAutomation::Tick()
         if (auto *Box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             Box && Box->isVisible() && Box->objectName() == QLatin1String("frmQalMessageBox")) {
             const auto *Text = Box->findChild<QLabel *>(QStringLiteral("lblText"));
-            PrintLine(stderr, QStringLiteral("wizard-demo: the dialog says: %1").arg(Text ? Text->text() : Box->windowTitle()));
+            PrintLine(stderr, Demo::tr("wizard-demo: the dialog says: %1").arg(Text ? Text->text() : Box->windowTitle()));
             Box->reject();
             return;
         }
@@ -118,14 +119,14 @@ void DialogAutomation::Tick()
                 // name would run its modal loop inside this tick, where the timer stands still.
                 QMetaObject::invokeMethod(Chooser, "accept", Qt::QueuedConnection);
             } else {
-                Fail(QStringLiteral("the file dialog did not take %1").arg(FImportFile));
+                Fail(Demo::tr("the file dialog did not take %1").arg(FImportFile));
                 Chooser->reject();
             }
         } else if (auto *Warning = qobject_cast<QMessageBox *>(Top);
                    Warning && qobject_cast<QFileDialog *>(Warning->parentWidget())) {
             // The file dialog's own complaint about the name it was given (it adds ".xch" to a
             // name without a dot, as for a person).
-            Fail(QStringLiteral("the file dialog did not take %1: %2").arg(FImportFile, Warning->text()));
+            Fail(Demo::tr("the file dialog did not take %1: %2").arg(FImportFile, Warning->text()));
             Warning->reject();
         } else if (!FScreenshotFile.isEmpty() && IsPictured(Top)) {
             // The first one is the picture; any later one is only closed, so that the press ends.
@@ -170,10 +171,10 @@ void DialogAutomation::Render(QWidget *Window)
     FRendered = true;
     QString Reason;
     if (SaveWindowPicture(Window, FTitleBar, FScreenshotFile, &Reason)) {
-        PrintLine(stdout, QStringLiteral("wizard-demo: screenshot of \"%1\" written to %2")
+        PrintLine(stdout, Demo::tr("wizard-demo: screenshot of \"%1\" written to %2")
                               .arg(Window->windowTitle(), FScreenshotFile));
     } else {
-        Fail(QStringLiteral("cannot write the screenshot to %1: %2").arg(FScreenshotFile, Reason));
+        Fail(Demo::tr("cannot write the screenshot to %1: %2").arg(FScreenshotFile, Reason));
     }
 }
 

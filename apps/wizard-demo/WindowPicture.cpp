@@ -1,4 +1,5 @@
 #include "WindowPicture.h"
+#include "DemoText.h"
 
 #include "platform/SafeFile.h"
 
@@ -65,7 +66,7 @@ bool SaveWindowPicture(QWidget *Window, bool WithTitleBar, const QString &File, 
     QByteArray Png;
     QBuffer Buffer(&Png);
     if (!Buffer.open(QIODevice::WriteOnly) || !WindowPicture(Window, WithTitleBar).save(&Buffer, "PNG")) {
-        *Reason = QStringLiteral("cannot encode the picture");
+        *Reason = Demo::tr("cannot encode the picture");
         return false;
     }
     return WriteFileSafely(File, Png, Reason);

@@ -3,11 +3,15 @@
 // served on the session bus.
 #include "DemoOptions.h"
 #include "DemoPalette.h"
+#include "DemoText.h"
 #include "DialogAutomation.h"
+#include "EarlyArguments.h"
 #include "FpDeviceAddress.h"
 #include "FpEmulator.h"
 #include "FpResultCodes.h"
 #include "FpStateFile.h"
+#include "SessionBusAutolaunch.h"
+#include "ToolTranslation.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -36,6 +41,15 @@ using WizardShowFunction = void (*)(bool, const QFont *, const QVariant *);
 void PrintLine(FILE *stream, const QString &text)
 {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+// The theme's icon where the desktop has one installed, else the program's own; a PNG beside the
+// drawing, since Qt's SVG icon engine may be absent.
+QIcon ProgramIcon()
+{
+    QIcon own(QStringLiteral(":/icons/ecrwizard-demo.png"));
+    own.addFile(QStringLiteral(":/icons/ecrwizard-demo.svg"));
+    return QIcon::fromTheme(QStringLiteral("ecrwizard-demo"), own);
 }
 
 bool HasDisplay()
@@ -90,13 +104,13 @@ std::unique_ptr<QDBusInterface> OpenBusDevice(const QString &BusName)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: no session bus: %1").arg(bus.lastError().message()));
+        PrintLine(stderr, Demo::tr("wizard-demo: no session bus: %1").arg(bus.lastError().message()));
         return nullptr;
     }
     auto device = std::make_unique<QDBusInterface>(BusName, QLatin1String(FpDeviceAddress::ObjectPath),
                                                    QLatin1String(FpDeviceAddress::Interface), bus);
     if (!device->isValid()) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: no device service %1 on the session bus: %2")
+        PrintLine(stderr, Demo::tr("wizard-demo: no device service %1 on the session bus: %2")
                               .arg(BusName, device->lastError().message()));
         return nullptr;
     }
@@ -112,35 +126,51 @@ int main(int argc, char *argv[])
     // program unsaid.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // The application object takes Qt's options out of the command line before it is parsed; made
+    // without a display, it would end the program, so it is made offscreen then, and the demo
+    // refuses to go on once it knows that no screenshot was asked for (--help needs no display).
+    const EarlyArguments early = EarlyArguments::Scan(argc, argv);
+    if (early.screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool noDisplay = !early.platformGiven && !HasDisplay();
+    if (noDisplay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!early.busDevice)
+        SessionBusAutolaunch::Prevent();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("wizard-demo"));
+    QApplication::setApplicationVersion(QStringLiteral(ECRWIZARD_TOOLS_VERSION));
+    ToolTranslation::Install(app, QStringLiteral("ecrwizard-demo"));
     QString helpText;
-    const DemoOptions options = DemoOptions::Parse(arguments, &helpText);
+    const DemoOptions options = DemoOptions::Parse(QCoreApplication::arguments(), &helpText);
     if (!options.error.isEmpty()) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: %1 (see --help)").arg(options.error));
+        PrintLine(stderr, Demo::tr("wizard-demo: %1 (see --help)").arg(options.error));
         return 2;
     }
     if (options.helpShown) {
         PrintLine(stdout, helpText);
         return 0;
     }
-    if (!options.screenshotFile.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!HasDisplay()) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: there is no display here; use --screenshot FILE "
-                                         "to render the dialog to a PNG instead."));
+    if (options.versionShown) {
+        PrintLine(stdout, QStringLiteral("wizard-demo %1").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (noDisplay) {
+        PrintLine(stderr, Demo::tr("wizard-demo: there is no display here; use --screenshot FILE "
+                                   "to render the dialog to a PNG instead."));
         return 2;
     }
 
     // The import's file dialog is answered by the demo itself: it must be Qt's own widget.
     if (!options.importFile.isEmpty())
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("wizard-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Драйвер ККМ"));
     DemoPalette::Apply(options.palette);
-    // The dialog speaks Russian, so Qt's own dialogs (the file dialogs of the exchange) should too.
+    QApplication::setWindowIcon(ProgramIcon());
+    // The dialog speaks Russian, so Qt's own dialogs (the file dialogs of the exchange) should too,
+    // whatever the language of the command line.
+    ToolTranslation::RemoveQtCatalogue(app);
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -174,7 +204,7 @@ int main(int argc, char *argv[])
     }
     const auto wizardShow = reinterpret_cast<WizardShowFunction>(library.resolve("WizardShow"));
     if (!wizardShow) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: cannot load WizardShow from the dialog library: %1")
+        PrintLine(stderr, Demo::tr("wizard-demo: cannot load WizardShow from the dialog library: %1")
                               .arg(library.errorString()));
         return 1;
     }

@@ -1,0 +1,20 @@
+#pragma once
+
+class QCoreApplication;
+class QString;
+
+// The programs speak the language of the user's locale (LC_ALL, LC_MESSAGES, LANG, then LANGUAGE):
+// their own messages from their catalogue (Name: ecrwizard-tools, ecrwizard-demo) and Qt's (the command line parser's) from
+// qtbase. The catalogues are looked up beside the program, where both the build and an install
+// put them (../share/ecrwizard/translations). The English catalogue is always loaded under the
+// locale's: it holds the English plural forms of the messages that count.
+namespace ToolTranslation {
+
+void Install(QCoreApplication &App, const QString &Name);
+// Drops Qt's own catalogue of the locale: the demo's dialog speaks Russian whatever the locale,
+// and Qt's dialogs with it.
+void RemoveQtCatalogue(QCoreApplication &App);
+// The folder of the catalogues.
+QString Folder();
+
+} // namespace ToolTranslation

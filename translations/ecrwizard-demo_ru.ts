@@ -1,0 +1,269 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>Demo</name>
+    <message>
+        <source>Show the dialog in the palette NAME: &quot;dark&quot;, with the Fusion style (default: the platform&apos;s palette).</source>
+        <translation>Показать диалог в палитре ИМЯ: «dark» — тёмная, со стилем Fusion (по умолчанию — палитра платформы).</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>ИМЯ</translation>
+    </message>
+    <message>
+        <source>--palette knows &quot;dark&quot; only, not &quot;%1&quot;.</source>
+        <translation>--palette знает только «dark», а не «%1».</translation>
+    </message>
+    <message>
+        <source>Opens the equipment-parameters dialog on an emulated model-106 fiscal printer.</source>
+        <translation>Открывает диалог параметров оборудования на эмулированном фискальном регистраторе модели 106.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>Open the dialog in view-only mode.</source>
+        <translation>Открыть диалог в режиме только для просмотра.</translation>
+    </message>
+    <message>
+        <source>The emulated device&apos;s state file (default: %1).</source>
+        <translation>Файл состояния эмулированного устройства (по умолчанию: %1).</translation>
+    </message>
+    <message>
+        <source>The device: state:FILE, the emulated device in this program with its state file (as --state), or dbus:NAME, the device service (fpemulator-service) with that name on the session bus.</source>
+        <translation>Устройство: state:ФАЙЛ — эмулированное устройство в этой программе с его файлом состояния (как --state), или dbus:ИМЯ — служба устройства (fpemulator-service) с этим именем на сеансовой шине.</translation>
+    </message>
+    <message>
+        <source>Emulate the serial link&apos;s delay at N baud (0: none).</source>
+        <translation>Эмулировать задержку последовательного канала на скорости N бод (0 — без задержки).</translation>
+    </message>
+    <message>
+        <source>Render the dialog offscreen to a PNG file and exit.</source>
+        <translation>Отрисовать диалог вне экрана в файл PNG и выйти.</translation>
+    </message>
+    <message>
+        <source>Switch to tab N once the dialog shows (1 Основные, 2 Оплата, 3 Клише/реклама).</source>
+        <translation>Перейти на вкладку N, когда диалог откроется (1 Основные, 2 Оплата, 3 Клише/реклама).</translation>
+    </message>
+    <message>
+        <source>The device refuses to change the names of payment methods 1 to 4.</source>
+        <translation>Устройство отказывается менять названия видов оплаты с 1 по 4.</translation>
+    </message>
+    <message>
+        <source>The emulated device answers &quot;no link&quot; whenever the setting is read: V&lt;n&gt; for value purpose n, C&lt;n&gt; for caption purpose n (V60 is the line spacing on Основные).</source>
+        <translation>Эмулированное устройство отвечает «нет связи» на каждое чтение настройки: V&lt;n&gt; — значение с назначением n, C&lt;n&gt; — надпись с назначением n (V60 — межстрочный интервал на вкладке Основные).</translation>
+    </message>
+    <message>
+        <source>For scripts: press &quot;Экспорт&quot; once the dialog shows (and its tab is read); --screenshot then renders the tree of the groups to export instead of the dialog.</source>
+        <translation>Для сценариев: нажать «Экспорт», когда диалог откроется (и его вкладка прочитана); --screenshot тогда отрисовывает дерево выгружаемых групп вместо диалога.</translation>
+    </message>
+    <message>
+        <source>For scripts: press &quot;Импорт&quot; once the dialog shows (and its tab is read) and answer its file dialog with FILE; --screenshot then renders the message the import ends with, or the dialog when there is none.</source>
+        <translation>Для сценариев: нажать «Импорт», когда диалог откроется (и его вкладка прочитана), и ответить в его диалоге выбора файла ФАЙЛОМ; --screenshot тогда отрисовывает сообщение, которым закончится загрузка, или диалог, если сообщения нет.</translation>
+    </message>
+    <message>
+        <source>With --screenshot, draw the window&apos;s title bar above the picture, as a window frame would show it.</source>
+        <translation>С --screenshot нарисовать над картинкой заголовок окна, как его показала бы рамка окна.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Лишний аргумент: %1</translation>
+    </message>
+    <message>
+        <source>--link-baud needs a baud rate such as 9600 or 115200, not &quot;%1&quot;.</source>
+        <translation>--link-baud требует скорости в бодах, например 9600 или 115200, а не «%1».</translation>
+    </message>
+    <message>
+        <source>--read-error needs a setting such as V60 or C66, not &quot;%1&quot;.</source>
+        <translation>--read-error требует настройки вида V60 или C66, а не «%1».</translation>
+    </message>
+    <message>
+        <source>--state and --device both choose the device; give one of them.</source>
+        <translation>--state и --device оба выбирают устройство; укажите что-то одно.</translation>
+    </message>
+    <message>
+        <source>--link-baud, --read-only-names and --read-error set up the emulated device in this program, not a device service.</source>
+        <translation>--link-baud, --read-only-names и --read-error настраивают эмулированное устройство в этой программе, а не службу устройства.</translation>
+    </message>
+    <message>
+        <source>--tab needs 1, 2 or 3, not &quot;%1&quot;.</source>
+        <translation>--tab требует 1, 2 или 3, а не «%1».</translation>
+    </message>
+    <message>
+        <source>--import needs an existing file, not &quot;%1&quot;.</source>
+        <translation>--import требует существующего файла, а не «%1».</translation>
+    </message>
+    <message>
+        <source>--export-tree and --import press different buttons; give one of them.</source>
+        <translation>--export-tree и --import нажимают разные кнопки; укажите что-то одно.</translation>
+    </message>
+    <message>
+        <source>wizard-demo: the dialog says: %1</source>
+        <translation>wizard-demo: диалог сообщает: %1</translation>
+    </message>
+    <message>
+        <source>the file dialog did not take %1</source>
+        <translation>диалог выбора файла не принял %1</translation>
+    </message>
+    <message>
+        <source>the file dialog did not take %1: %2</source>
+        <translation>диалог выбора файла не принял %1: %2</translation>
+    </message>
+    <message>
+        <source>wizard-demo: screenshot of &quot;%1&quot; written to %2</source>
+        <translation>wizard-demo: снимок «%1» записан в %2</translation>
+    </message>
+    <message>
+        <source>cannot write the screenshot to %1: %2</source>
+        <translation>не удалось записать снимок в %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot encode the picture</source>
+        <translation>не удалось закодировать картинку</translation>
+    </message>
+    <message>
+        <source>wizard-demo: no session bus: %1</source>
+        <translation>wizard-demo: нет сеансовой шины: %1</translation>
+    </message>
+    <message>
+        <source>wizard-demo: no device service %1 on the session bus: %2</source>
+        <translation>wizard-demo: на сеансовой шине нет службы устройства %1: %2</translation>
+    </message>
+    <message>
+        <source>wizard-demo: %1 (see --help)</source>
+        <translation>wizard-demo: %1 (см. --help)</translation>
+    </message>
+    <message>
+        <source>wizard-demo: there is no display here; use --screenshot FILE to render the dialog to a PNG instead.</source>
+        <translation>wizard-demo: здесь нет дисплея; укажите --screenshot ФАЙЛ, чтобы отрисовать диалог в PNG.</translation>
+    </message>
+    <message>
+        <source>wizard-demo: cannot load WizardShow from the dialog library: %1</source>
+        <translation>wizard-demo: не удалось загрузить WizardShow из библиотеки диалога: %1</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>DEVICE</source>
+        <translation>УСТРОЙСТВО</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>SETTING</source>
+        <translation>НАСТРОЙКА</translation>
+    </message>
+</context>
+<context>
+    <name>FpDeviceAddress</name>
+    <message>
+        <source>names no state file: use state:PATH</source>
+        <translation>не называет файл состояния: укажите state:ПУТЬ</translation>
+    </message>
+    <message>
+        <source>names no bus service: use dbus:NAME</source>
+        <translation>не называет службу на шине: укажите dbus:ИМЯ</translation>
+    </message>
+    <message>
+        <source>the device spec &quot;%1&quot; %2</source>
+        <translation>адрес устройства «%1» %2</translation>
+    </message>
+    <message>
+        <source>unknown device spec &quot;%1&quot;: use state:PATH or dbus:NAME</source>
+        <translation>неизвестный адрес устройства «%1»: укажите state:ПУТЬ или dbus:ИМЯ</translation>
+    </message>
+</context>
+<context>
+    <name>FpStateFile</name>
+    <message>
+        <source>it is a folder, not a state file</source>
+        <translation>это папка, а не файл состояния</translation>
+    </message>
+    <message>
+        <source>it is a FIFO (named pipe), not a state file</source>
+        <translation>это FIFO (именованный канал), а не файл состояния</translation>
+    </message>
+    <message>
+        <source>it is a device, not a state file</source>
+        <translation>это устройство, а не файл состояния</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a state file</source>
+        <translation>это сокет, а не файл состояния</translation>
+    </message>
+    <message>
+        <source>it is not a plain file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>; move it away or name another state file</source>
+        <translation>; переместите его или укажите другой файл состояния</translation>
+    </message>
+    <message>
+        <source>another program (see %1)</source>
+        <translation>другой программой (см. %1)</translation>
+    </message>
+    <message>
+        <source>%1 (pid %2</source>
+        <translation>%1 (pid %2</translation>
+    </message>
+    <message>
+        <source>another program</source>
+        <translation>другой программой</translation>
+    </message>
+    <message>
+        <source> on %1</source>
+        <translation> на %1</translation>
+    </message>
+    <message>
+        <source>the device state file %1 is in use by %2; try again when it has ended</source>
+        <translation>файл состояния устройства %1 занят программой %2; повторите, когда она закончит</translation>
+    </message>
+    <message>
+        <source>%1 does not exist yet; the default device is used and saved there</source>
+        <translation>%1 ещё нет; используется устройство по умолчанию, оно будет сохранено туда</translation>
+    </message>
+    <message>
+        <source>cannot load the device state from %1: %2</source>
+        <translation>не удалось загрузить состояние устройства из %1: %2</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>файла нет</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>it is not a regular file (a pipe or a device)</source>
+        <translation>это не обычный файл (канал или устройство)</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB</source>
+        <translation>файл больше %1 МБ</translation>
+    </message>
+    <message>
+        <source>not a JSON document (%1 at offset %2)</source>
+        <translation>не документ JSON (%1 по смещению %2)</translation>
+    </message>
+    <message>
+        <source>the document is not a JSON object</source>
+        <translation>документ не является объектом JSON</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date and time such as 2026-12-25T09:15:00</source>
+        <translation>«%1» — не дата и время вида 2026-12-25T09:15:00</translation>
+    </message>
+    <message>
+        <source>cannot save the device state to %1: %2</source>
+        <translation>не удалось сохранить состояние устройства в %1: %2</translation>
+    </message>
+</context>
+</TS>

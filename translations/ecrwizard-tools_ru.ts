@@ -1,0 +1,716 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>FpDeviceAddress</name>
+    <message>
+        <source>names no state file: use state:PATH</source>
+        <translation>не называет файл состояния: укажите state:ПУТЬ</translation>
+    </message>
+    <message>
+        <source>names no bus service: use dbus:NAME</source>
+        <translation>не называет службу на шине: укажите dbus:ИМЯ</translation>
+    </message>
+    <message>
+        <source>the device spec &quot;%1&quot; %2</source>
+        <translation>адрес устройства «%1» %2</translation>
+    </message>
+    <message>
+        <source>unknown device spec &quot;%1&quot;: use state:PATH or dbus:NAME</source>
+        <translation>неизвестный адрес устройства «%1»: укажите state:ПУТЬ или dbus:ИМЯ</translation>
+    </message>
+</context>
+<context>
+    <name>FpService</name>
+    <message>
+        <source>the file declares more than one interface</source>
+        <translation>файл описывает больше одного интерфейса</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>the file declares no interface</source>
+        <translation>файл не описывает ни одного интерфейса</translation>
+    </message>
+    <message>
+        <source>Introspect takes no arguments</source>
+        <translation>Introspect не принимает аргументов</translation>
+    </message>
+    <message>
+        <source>%1 takes at most %2 characters</source>
+        <translation>%1 принимает не более %2 символов</translation>
+    </message>
+    <message>
+        <source>the device took the write, but %1</source>
+        <translation>устройство приняло запись, но %1</translation>
+    </message>
+    <message>
+        <source>a reason takes at most %1 characters</source>
+        <translation>причина — не более %1 символов</translation>
+    </message>
+    <message>
+        <source>the device took the writes, but %1</source>
+        <translation>устройство приняло записи, но %1</translation>
+    </message>
+    <message>
+        <source>a caption takes at most %1 characters</source>
+        <translation>надпись — не более %1 символов</translation>
+    </message>
+    <message>
+        <source>one call reads at most %1 settings</source>
+        <translation>один вызов читает не более %1 настроек</translation>
+    </message>
+    <message>
+        <source>Serves an emulated model-106 fiscal printer on the session bus: object %1, interface %2.</source>
+        <translation>Предоставляет на сеансовой шине эмулированный фискальный регистратор модели 106: объект %1, интерфейс %2.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>The well-known name to take on the session bus (default: %1).</source>
+        <translation>Имя, занимаемое на сеансовой шине (по умолчанию: %1).</translation>
+    </message>
+    <message>
+        <source>The emulated device&apos;s state file, loaded at start and saved on exit (default: %1).</source>
+        <translation>Файл состояния эмулированного устройства: загружается при запуске и сохраняется при выходе (по умолчанию: %1).</translation>
+    </message>
+    <message>
+        <source>Emulate the serial link&apos;s delay at N baud (0: none).</source>
+        <translation>Эмулировать задержку последовательного канала на скорости N бод (0 — без задержки).</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Лишний аргумент: %1</translation>
+    </message>
+    <message>
+        <source>--link-baud needs a baud rate such as 9600 or 115200, not &quot;%1&quot;.</source>
+        <translation>--link-baud требует скорости в бодах, например 9600 или 115200, а не «%1».</translation>
+    </message>
+    <message>
+        <source>%1 (see --help)</source>
+        <translation>%1 (см. --help)</translation>
+    </message>
+    <message>
+        <source>cannot watch for SIGTERM, SIGINT and SIGHUP</source>
+        <translation>не удаётся следить за сигналами SIGTERM, SIGINT и SIGHUP</translation>
+    </message>
+    <message>
+        <source>no session bus: %1</source>
+        <translation>нет сеансовой шины: %1</translation>
+    </message>
+    <message>
+        <source>cannot export %1: %2</source>
+        <translation>не удаётся предоставить %1: %2</translation>
+    </message>
+    <message>
+        <source>the name %1 is already taken on the session bus</source>
+        <translation>имя %1 на сеансовой шине уже занято</translation>
+    </message>
+    <message>
+        <source>cannot take the name %1 on the session bus: %2</source>
+        <translation>не удаётся занять имя %1 на сеансовой шине: %2</translation>
+    </message>
+    <message>
+        <source>serving %1 %2 (%3)</source>
+        <translation>обслуживается %1 %2 (%3)</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>ИМЯ</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+</context>
+<context>
+    <name>FpStateFile</name>
+    <message>
+        <source>it is a folder, not a state file</source>
+        <translation>это папка, а не файл состояния</translation>
+    </message>
+    <message>
+        <source>it is a FIFO (named pipe), not a state file</source>
+        <translation>это FIFO (именованный канал), а не файл состояния</translation>
+    </message>
+    <message>
+        <source>it is a device, not a state file</source>
+        <translation>это устройство, а не файл состояния</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a state file</source>
+        <translation>это сокет, а не файл состояния</translation>
+    </message>
+    <message>
+        <source>it is not a plain file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>; move it away or name another state file</source>
+        <translation>; переместите его или укажите другой файл состояния</translation>
+    </message>
+    <message>
+        <source>another program (see %1)</source>
+        <translation>другой программой (см. %1)</translation>
+    </message>
+    <message>
+        <source>%1 (pid %2</source>
+        <translation>%1 (pid %2</translation>
+    </message>
+    <message>
+        <source>another program</source>
+        <translation>другой программой</translation>
+    </message>
+    <message>
+        <source> on %1</source>
+        <translation> на %1</translation>
+    </message>
+    <message>
+        <source>the device state file %1 is in use by %2; try again when it has ended</source>
+        <translation>файл состояния устройства %1 занят программой %2; повторите, когда она закончит</translation>
+    </message>
+    <message>
+        <source>%1 does not exist yet; the default device is used and saved there</source>
+        <translation>%1 ещё нет; используется устройство по умолчанию, оно будет сохранено туда</translation>
+    </message>
+    <message>
+        <source>cannot load the device state from %1: %2</source>
+        <translation>не удалось загрузить состояние устройства из %1: %2</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>файла нет</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>it is not a regular file (a pipe or a device)</source>
+        <translation>это не обычный файл (канал или устройство)</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB</source>
+        <translation>файл больше %1 МБ</translation>
+    </message>
+    <message>
+        <source>not a JSON document (%1 at offset %2)</source>
+        <translation>не документ JSON (%1 по смещению %2)</translation>
+    </message>
+    <message>
+        <source>the document is not a JSON object</source>
+        <translation>документ не является объектом JSON</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date and time such as 2026-12-25T09:15:00</source>
+        <translation>«%1» — не дата и время вида 2026-12-25T09:15:00</translation>
+    </message>
+    <message>
+        <source>cannot save the device state to %1: %2</source>
+        <translation>не удалось сохранить состояние устройства в %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Xch</name>
+    <message>
+        <source>the driver service %1 is not reachable on the session bus: %2</source>
+        <translation>служба драйвера %1 недоступна на сеансовой шине: %2</translation>
+    </message>
+    <message>
+        <source>the device state file %1 cannot be written (%2); nothing was imported</source>
+        <translation>файл состояния устройства %1 недоступен для записи (%2); ничего не загружено</translation>
+    </message>
+    <message>
+        <source>same: %1</source>
+        <translation>совпадает: %1</translation>
+    </message>
+    <message>
+        <source>differs: device %1, file %2</source>
+        <translation>отличается: в устройстве %1, в файле %2</translation>
+    </message>
+    <message>
+        <source>not supported by the device</source>
+        <translation>не поддерживается устройством</translation>
+    </message>
+    <message>
+        <source>not in the device&apos;s range</source>
+        <translation>вне диапазона устройства</translation>
+    </message>
+    <message>
+        <source>password %1, not compared</source>
+        <translation>пароль %1, не сравнивается</translation>
+    </message>
+    <message>
+        <source>diff</source>
+        <translation>сравнение</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3, %4, %5</source>
+        <translation>%1, %2, %3, %4, %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n same</source>
+        <translation>
+            <numerusform>%n совпадает</numerusform>
+            <numerusform>%n совпадают</numerusform>
+            <numerusform>%n совпадают</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n differ</source>
+        <translation>
+            <numerusform>%n отличается</numerusform>
+            <numerusform>%n отличаются</numerusform>
+            <numerusform>%n отличаются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not supported</source>
+        <translation>
+            <numerusform>%n не поддерживается</numerusform>
+            <numerusform>%n не поддерживаются</numerusform>
+            <numerusform>%n не поддерживаются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not in range</source>
+        <translation>
+            <numerusform>%n вне диапазона</numerusform>
+            <numerusform>%n вне диапазона</numerusform>
+            <numerusform>%n вне диапазона</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n passwords not compared</source>
+        <translation>
+            <numerusform>%n пароль не сравнивается</numerusform>
+            <numerusform>%n пароля не сравниваются</numerusform>
+            <numerusform>%n паролей не сравниваются</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pictures</source>
+        <translation>
+            <numerusform>%n картинка</numerusform>
+            <numerusform>%n картинки</numerusform>
+            <numerusform>%n картинок</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records</source>
+        <translation>
+            <numerusform>%n запись</numerusform>
+            <numerusform>%n записи</numerusform>
+            <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The key is not a whole number.</source>
+        <translation>Ключ не является целым числом.</translation>
+    </message>
+    <message>
+        <source>The value is not a number: &quot;%1&quot;.</source>
+        <translation>Значение не является числом: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>File %1, section [%2], key &quot;%3&quot;:
+%4</source>
+        <translation>Файл %1, раздел [%2], ключ &quot;%3&quot;:
+%4</translation>
+    </message>
+    <message>
+        <source>unknown group &quot;%1&quot;; the groups are %2</source>
+        <translation>неизвестная группа «%1»; группы: %2</translation>
+    </message>
+    <message>
+        <source>export</source>
+        <translation>экспорт</translation>
+    </message>
+    <message>
+        <source>Exported %1, %2 and %3 of %4 (%5) to %6</source>
+        <translation>Выгружено из %4 (%5) в %6: %1, %2 и %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n values</source>
+        <translation>
+            <numerusform>%n значение</numerusform>
+            <numerusform>%n значения</numerusform>
+            <numerusform>%n значений</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n captions</source>
+        <translation>
+            <numerusform>%n надпись</numerusform>
+            <numerusform>%n надписи</numerusform>
+            <numerusform>%n надписей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture entries</source>
+        <translation>
+            <numerusform>%n запись картинок</numerusform>
+            <numerusform>%n записи картинок</numerusform>
+            <numerusform>%n записей картинок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>everything</source>
+        <translation>всё</translation>
+    </message>
+    <message>
+        <source>cannot write the file %1: %2</source>
+        <translation>Не удалось записать файл %1: %2</translation>
+    </message>
+    <message>
+        <source>the folder cannot be created</source>
+        <translation>не удаётся создать папку</translation>
+    </message>
+    <message>
+        <source>dry run</source>
+        <translation>пробный прогон</translation>
+    </message>
+    <message>
+        <source>Dry run of %1 on %2: %3, %4, %5; nothing was written.</source>
+        <translation>Пробная загрузка %1 в %2: %3, %4, %5; ничего не записано.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries would change</source>
+        <translation>
+            <numerusform>%n запись изменится</numerusform>
+            <numerusform>%n записи изменятся</numerusform>
+            <numerusform>%n записей изменятся</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n are the same</source>
+        <translation>
+            <numerusform>%n совпадает</numerusform>
+            <numerusform>%n совпадают</numerusform>
+            <numerusform>%n совпадают</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n would be passed over</source>
+        <translation>
+            <numerusform>%n будет пропущена</numerusform>
+            <numerusform>%n будут пропущены</numerusform>
+            <numerusform>%n будут пропущены</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>backup</source>
+        <translation>резервная копия</translation>
+    </message>
+    <message>
+        <source>Backup: %1</source>
+        <translation>Резервная копия: %1</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>загрузка</translation>
+    </message>
+    <message>
+        <source>import stopped: %1 Entries written before it: %2.%3</source>
+        <translation>загрузка прервана: %1 Записей записано до этого: %2.%3</translation>
+    </message>
+    <message>
+        <source> The backup is %1 (import it to undo).</source>
+        <translation> Резервная копия: %1 (загрузите её, чтобы отменить изменения).</translation>
+    </message>
+    <message>
+        <source>Imported %1 into %2: %3, %4.</source>
+        <translation>Загружено %1 в %2: %3, %4.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries written</source>
+        <translation>
+            <numerusform>%n запись записана</numerusform>
+            <numerusform>%n записи записаны</numerusform>
+            <numerusform>%n записей записано</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n passed over</source>
+        <translation>
+            <numerusform>%n пропущена</numerusform>
+            <numerusform>%n пропущены</numerusform>
+            <numerusform>%n пропущено</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>cannot read the file %1: %2</source>
+        <translation>Не удалось прочитать файл %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a settings file.</source>
+        <translation>%1 — папка, а не файл настроек.</translation>
+    </message>
+    <message>
+        <source>%1 is a pipe or a device, not a settings file.</source>
+        <translation>%1 — канал или устройство, а не файл настроек.</translation>
+    </message>
+    <message>
+        <source>%1 is not a settings exchange file: it has none of the sections [ECR], [Values], [Captions] and [Pictures].</source>
+        <translation>Файл %1 не является файлом обмена настройками: в нём нет ни одного из разделов [ECR], [Values], [Captions] и [Pictures].</translation>
+    </message>
+    <message>
+        <source>the file %1 says it is UTF-8, but the byte 0x%2 at offset %3 is not: the file is damaged.</source>
+        <translation>Файл %1 записан в UTF-8, но байт 0x%2 по смещению %3 — не UTF-8: файл повреждён.</translation>
+    </message>
+    <message>
+        <source>the file %1 is cut short: its last line does not end.</source>
+        <translation>Файл %1 оборван: его последняя строка не закончена.</translation>
+    </message>
+    <message>
+        <source>file %1, section [ECR], key &quot;%2&quot;: the number of entries is not a whole number: &quot;%3&quot;.</source>
+        <translation>Файл %1, раздел [ECR], ключ &quot;%2&quot;: число записей — не целое число: &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>the file %1 is cut short or added to: it holds %2 entries, and its header ([ECR] %3) says %4.</source>
+        <translation>Файл %1 оборван или дополнен: в нём записей %2, а его заголовок ([ECR] %3) говорит о %4.</translation>
+    </message>
+    <message>
+        <source>file %1, section [%2], key &quot;%3&quot;: setting %4 is set above already; its first entry is written, this one passed over.</source>
+        <translation>Файл %1, раздел [%2], ключ &quot;%3&quot;: настройка %4 уже задана выше; записана первая из её записей, эта пропущена.</translation>
+    </message>
+    <message>
+        <source>file %1: %2 more entries of settings set above already; all passed over.</source>
+        <translation>Файл %1: ещё записей настроек, уже заданных выше: %2; все они пропущены.</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>it is not a plain file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB</source>
+        <translation>файл больше %1 МБ</translation>
+    </message>
+    <message>
+        <source>no file name is given</source>
+        <translation>имя файла не задано</translation>
+    </message>
+    <message>
+        <source>the file is write-protected</source>
+        <translation>файл защищён от записи</translation>
+    </message>
+    <message>
+        <source>there is no folder %1</source>
+        <translation>нет папки %1</translation>
+    </message>
+    <message>
+        <source>the name is longer than the folder allows</source>
+        <translation>имя файла длиннее, чем допускает папка</translation>
+    </message>
+    <message>
+        <source>no file can be made in the folder %1: %2</source>
+        <translation>в папке %1 нельзя создать файл: %2</translation>
+    </message>
+    <message>
+        <source>no temporary file can be made in the folder %1</source>
+        <translation>в папке %1 нельзя создать временный файл</translation>
+    </message>
+    <message>
+        <source>the write was not done</source>
+        <translation>запись не выполнена</translation>
+    </message>
+    <message>
+        <source>ecr-xch: warning: %1</source>
+        <translation>ecr-xch: предупреждение: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 в %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n запись</numerusform>
+            <numerusform>%n записи</numerusform>
+            <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>picture %1: %2, %3</source>
+        <translation>картинка %1: %2, %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n символ</numerusform>
+            <numerusform>%n символа</numerusform>
+            <numerusform>%n символов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no temporary folder for the standard stream: %1</source>
+        <translation>нет временной папки для стандартного потока: %1</translation>
+    </message>
+    <message>
+        <source>cannot keep the standard input: %1</source>
+        <translation>не удаётся сохранить стандартный ввод: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the standard input: %1</source>
+        <translation>не удаётся прочитать стандартный ввод: %1</translation>
+    </message>
+    <message>
+        <source>cannot send the file to the standard output: %1</source>
+        <translation>не удаётся вывести файл на стандартный вывод: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to the standard output: %1</source>
+        <translation>не удаётся писать на стандартный вывод: %1</translation>
+    </message>
+    <message>
+        <source>interrupted by %1.</source>
+        <translation>прервано сигналом %1.</translation>
+    </message>
+    <message>
+        <source>Usage:
+  ecr-xch [--device SPEC] export [--groups LIST] [--json] FILE
+  ecr-xch [--device SPEC] import [--dry-run] [--no-backup] [--json] FILE
+  ecr-xch [--device SPEC] diff [--json] FILE
+  ecr-xch show [--json] FILE
+  ecr-xch --help | --version
+
+Exports the device&apos;s settings to an exchange file (.xch), writes a file into the device
+(saving what it changes to a backup first), compares a file with the device, or shows a
+file.
+
+SPEC is state:PATH (the emulated device kept in the state file PATH) or dbus:NAME (a
+driver served on the session bus under NAME). LIST names groups, comma-separated, by
+name or number: 0 Настройки (all), 1 Основные, 2 Оплата, 3 Клише/реклама.
+diff exits with 0 when the device holds the file, 1 when something differs, 2 on an
+error; the other commands with 0 on success and 2 on an error.
+FILE - is the standard input, or for export the standard output.
+</source>
+        <translation>Использование:
+  ecr-xch [--device АДРЕС] export [--groups СПИСОК] [--json] ФАЙЛ
+  ecr-xch [--device АДРЕС] import [--dry-run] [--no-backup] [--json] ФАЙЛ
+  ecr-xch [--device АДРЕС] diff [--json] ФАЙЛ
+  ecr-xch show [--json] ФАЙЛ
+  ecr-xch --help | --version
+
+Выгружает настройки устройства в файл обмена (.xch), загружает файл в устройство
+(сначала сохранив то, что изменится, в резервную копию), сравнивает файл с устройством
+или показывает файл.
+
+АДРЕС — state:ПУТЬ (эмулированное устройство в файле состояния ПУТЬ) или dbus:ИМЯ
+(драйвер на сеансовой шине под именем ИМЯ). СПИСОК называет группы через запятую,
+по имени или номеру: 0 Настройки (все), 1 Основные, 2 Оплата, 3 Клише/реклама.
+diff завершается с кодом 0, если устройство хранит файл, 1 — если что-то отличается,
+2 — при ошибке; остальные команды — с 0 при успехе и 2 при ошибке.
+ФАЙЛ - — стандартный ввод, а для export — стандартный вывод.
+</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Показать версию и выйти.</translation>
+    </message>
+    <message>
+        <source>The device: state:PATH or dbus:NAME (default: the emulated device of wizard-demo).</source>
+        <translation>Устройство: state:ПУТЬ или dbus:ИМЯ (по умолчанию — эмулированное устройство wizard-demo).</translation>
+    </message>
+    <message>
+        <source>export: the groups to export, by name or number (default: everything, the pictures included).</source>
+        <translation>export: выгружаемые группы, по имени или номеру (по умолчанию — всё, включая картинки).</translation>
+    </message>
+    <message>
+        <source>import: write nothing, print what would change.</source>
+        <translation>import: ничего не записывать, показать, что изменится.</translation>
+    </message>
+    <message>
+        <source>import: save no backup of what the import changes.</source>
+        <translation>import: не сохранять резервную копию того, что изменит загрузка.</translation>
+    </message>
+    <message>
+        <source>Print one JSON document instead of text.</source>
+        <translation>Вывести один документ JSON вместо текста.</translation>
+    </message>
+    <message>
+        <source>export, import, diff or show.</source>
+        <translation>export, import, diff или show.</translation>
+    </message>
+    <message>
+        <source>The exchange file; - for the standard input or output.</source>
+        <translation>Файл обмена; - — стандартный ввод или вывод.</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>не задана команда</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>неизвестная команда «%1»</translation>
+    </message>
+    <message>
+        <source>%1 takes exactly one FILE</source>
+        <translation>%1 принимает ровно один ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>the FILE is empty</source>
+        <translation>ФАЙЛ пуст</translation>
+    </message>
+    <message>
+        <source>--groups belongs to export</source>
+        <translation>--groups относится к export</translation>
+    </message>
+    <message>
+        <source>--dry-run and --no-backup belong to import</source>
+        <translation>--dry-run и --no-backup относятся к import</translation>
+    </message>
+    <message>
+        <source>show reads only the file and takes no --device</source>
+        <translation>show читает только файл и не принимает --device</translation>
+    </message>
+    <message>
+        <source>export to - writes the file to the standard output, where --json cannot go too</source>
+        <translation>export в - выводит файл на стандартный вывод, и --json туда уже не поместится</translation>
+    </message>
+    <message>
+        <source>%1 (see --help)</source>
+        <translation>%1 (см. --help)</translation>
+    </message>
+    <message>
+        <source>the file %1 does not exist.</source>
+        <translation>Файл %1 не найден.</translation>
+    </message>
+    <message>
+        <source>SPEC</source>
+        <translation>АДРЕС</translation>
+    </message>
+    <message>
+        <source>LIST</source>
+        <translation>СПИСОК</translation>
+    </message>
+    <message>
+        <source>command</source>
+        <translation>команда</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ФАЙЛ</translation>
+    </message>
+</context>
+</TS>
