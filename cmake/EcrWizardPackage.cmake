@@ -1,5 +1,5 @@
-# The CMake package (EcrWizardConfig.cmake with its version file and targets) and the
-# pkg-config file, both relocatable: they find the rest of the installed tree from where they lie.
+# The CMake package (EcrWizardConfig.cmake with its version file and targets), relocatable: it
+# finds the rest of the installed tree from where it lies; and the pkg-config file.
 include(CMakePackageConfigHelpers)
 
 set(ECRWIZARD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/EcrWizard)
@@ -15,8 +15,20 @@ install(FILES ${PROJECT_BINARY_DIR}/EcrWizardConfig.cmake ${PROJECT_BINARY_DIR}/
         DESTINATION ${ECRWIZARD_CMAKE_DIR} COMPONENT Development)
 
 set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-# The way from the pkg-config folder up to the prefix, as "../.." for lib/pkgconfig.
-file(RELATIVE_PATH ECRWIZARD_PC_PREFIX /prefix/${pc_dir} /prefix)
-string(REGEX REPLACE "/$" "" ECRWIZARD_PC_PREFIX "${ECRWIZARD_PC_PREFIX}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/ecrwizard.pc.in ${PROJECT_BINARY_DIR}/ecrwizard.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/ecrwizard.pc DESTINATION ${pc_dir} COMPONENT Development)
+# The pkg-config file names the prefix it is installed to (a package's /usr, a scratch one), so that
+# its paths are plain ones (-I/usr/include) wherever it lies: it is finished when it is installed.
+# The configure step fills in all but the prefix, whose placeholder it leaves for the install.
+set(ECRWIZARD_PC_PREFIX "@ECRWIZARD_PC_PREFIX@")
+foreach(kind IN ITEMS LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+        set(ECRWIZARD_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+    else()
+        set(ECRWIZARD_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+    endif()
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ecrwizard.pc.in ${PROJECT_BINARY_DIR}/ecrwizard.pc.in @ONLY)
+set(installed_pc ${PROJECT_BINARY_DIR}/installed/ecrwizard.pc)
+install(CODE "
+    set(ECRWIZARD_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(${PROJECT_BINARY_DIR}/ecrwizard.pc.in ${installed_pc} @ONLY)" COMPONENT Development)
+install(FILES ${installed_pc} DESTINATION ${pc_dir} COMPONENT Development)
