@@ -10,7 +10,11 @@ class QString;
 // locale's: it holds the English plural forms of the messages that count.
 namespace ToolTranslation {
 
-void Install(QCoreApplication &App, const QString &Name);
+// Whether the library core's messages (Russian in the code, as the dialog shows them) follow the
+// program's language: a program that shows the dialog leaves them as they are.
+enum class CoreMessages { AsWritten, InProgramLanguage };
+
+void Install(QCoreApplication &App, const QString &Name, CoreMessages Core = CoreMessages::AsWritten);
 // Drops Qt's own catalogue of the locale: the demo's dialog speaks Russian whatever the locale,
 // and Qt's dialogs with it.
 void RemoveQtCatalogue(QCoreApplication &App);
