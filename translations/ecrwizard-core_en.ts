@@ -104,7 +104,7 @@
     </message>
     <message>
         <source>Файл %1, раздел [%2]</source>
-        <translation>file %1, section [%2]</translation>
+        <translation>File %1, section [%2]</translation>
     </message>
     <message>
         <source>, ключ &quot;%1&quot;</source>
