@@ -7,7 +7,8 @@ class QString;
 // their own messages from their catalogue (Name: ecrwizard-tools, ecrwizard-demo) and Qt's (the command line parser's) from
 // qtbase. The catalogues are looked up beside the program, where both the build and an install
 // put them (../share/ecrwizard/translations). The English catalogue is always loaded under the
-// locale's: it holds the English plural forms of the messages that count.
+// locale's: it holds the English plural forms of the messages that count. The library core's
+// messages, when asked for, come from ecrwizard-core: English unless the program speaks Russian.
 namespace ToolTranslation {
 
 // Whether the library core's messages (Russian in the code, as the dialog shows them) follow the
