@@ -424,7 +424,7 @@ void TestEcrXch::failedImportTellsWhereItStopped()
     const RRun Import = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), File});
     QCOMPARE(Import.Status, 2);
     QCOMPARE(Import.Err.count(QLatin1Char('\n')), 1);
-    QVERIFY2(Import.Err.contains(QStringLiteral("раздел [Pictures], ключ \"1\"")), qPrintable(Import.Err));
+    QVERIFY2(Import.Err.contains(QStringLiteral("section [Pictures], key \"1\"")), qPrintable(Import.Err));
     QVERIFY(Import.Err.contains(QStringLiteral(" Entries written before it: 1.")));
     const QStringList Backups = QDir(BackupFolder()).entryList(QDir::Files);
     QCOMPARE(Backups.size(), 1);
@@ -912,38 +912,58 @@ void TestEcrXch::messagesFollowLocale_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("arguments"); // FILE: the file below, on the standard input
     QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("onStderr");
     QTest::addColumn<QString>("says");
     const QString One = QStringLiteral("[Values]\n60=9\n");
     const QString Two = One + QStringLiteral("[Captions]\n66=\"НАЛИЧНЫЕ\"\n");
     const QString Five = QStringLiteral("[Values]\n60=9\n2=1\n15=1\n[Captions]\n70=\"ул. Лесная, 9\"\n66=\"НАЛИЧНЫЕ\"\n"
                                         "[Pictures]\n1=00FF\n2=\n");
+    // The device takes no picture record with a control character in it.
+    const QString BadPicture = QStringLiteral("[Pictures]\n1=00\t11\n");
+    // One more repeated entry than the import tells in full.
+    const QString Repeated = QStringLiteral("[Values]\n") + QStringLiteral("60=9\n").repeated(22);
     const QStringList Dry{QStringLiteral("import"), QStringLiteral("--dry-run"), QStringLiteral("-")};
+    const QStringList Import{QStringLiteral("import"), QStringLiteral("-")};
     const struct
     {
         const char *Tag;
         QString Locale;
         QStringList Arguments;
         QString File;
+        int Status;
+        bool OnStderr;
         QString Says;
     } Rows[] = {
-        {"usage, C", QStringLiteral("C"), {QStringLiteral("fetch"), QStringLiteral("x.xch")}, QString(),
+        {"usage, C", QStringLiteral("C"), {QStringLiteral("fetch"), QStringLiteral("x.xch")}, QString(), 2, true,
          QStringLiteral("ecr-xch: unknown command \"fetch\" (see --help)\n")},
-        {"usage, ru", QStringLiteral("ru_RU.UTF-8"), {QStringLiteral("fetch"), QStringLiteral("x.xch")}, QString(),
+        {"usage, ru", QStringLiteral("ru_RU.UTF-8"), {QStringLiteral("fetch"), QStringLiteral("x.xch")}, QString(), 2, true,
          QStringLiteral("ecr-xch: неизвестная команда «fetch» (см. --help)\n")},
-        {"file, C", QStringLiteral("C"), {QStringLiteral("show"), QStringLiteral("missing.xch")}, QString(),
+        {"file, C", QStringLiteral("C"), {QStringLiteral("show"), QStringLiteral("missing.xch")}, QString(), 2, true,
          QStringLiteral("ecr-xch: the file missing.xch does not exist.\n")},
-        {"file, ru", QStringLiteral("ru_RU.UTF-8"), {QStringLiteral("show"), QStringLiteral("missing.xch")}, QString(),
+        {"file, ru", QStringLiteral("ru_RU.UTF-8"), {QStringLiteral("show"), QStringLiteral("missing.xch")}, QString(), 2, true,
          QStringLiteral("ecr-xch: Файл missing.xch не найден.\n")},
-        {"1 change, C", QStringLiteral("C"), Dry, One, QStringLiteral(": 1 entry would change, 0 are the same, 0 would be passed over")},
-        {"2 changes, C", QStringLiteral("C"), Dry, Two, QStringLiteral(": 2 entries would change, 0 are the same")},
-        {"5 changes, C", QStringLiteral("C"), Dry, Five, QStringLiteral(": 5 entries would change, 0 are the same, 1 would be passed over")},
-        {"1 change, ru", QStringLiteral("ru_RU.UTF-8"), Dry, One, QStringLiteral(": 1 запись изменится, 0 совпадают")},
-        {"2 changes, ru", QStringLiteral("ru_RU.UTF-8"), Dry, Two, QStringLiteral(": 2 записи изменятся, 0 совпадают")},
-        {"5 changes, ru", QStringLiteral("ru_RU.UTF-8"), Dry, Five,
+        {"1 change, C", QStringLiteral("C"), Dry, One, 0, false, QStringLiteral(": 1 entry would change, 0 are the same, 0 would be passed over")},
+        {"2 changes, C", QStringLiteral("C"), Dry, Two, 0, false, QStringLiteral(": 2 entries would change, 0 are the same")},
+        {"5 changes, C", QStringLiteral("C"), Dry, Five, 0, false, QStringLiteral(": 5 entries would change, 0 are the same, 1 would be passed over")},
+        {"1 change, ru", QStringLiteral("ru_RU.UTF-8"), Dry, One, 0, false, QStringLiteral(": 1 запись изменится, 0 совпадают")},
+        {"2 changes, ru", QStringLiteral("ru_RU.UTF-8"), Dry, Two, 0, false, QStringLiteral(": 2 записи изменятся, 0 совпадают")},
+        {"5 changes, ru", QStringLiteral("ru_RU.UTF-8"), Dry, Five, 0, false,
          QStringLiteral(": 5 записей изменятся, 0 совпадают, 1 будет пропущена; ничего не записано.")},
+        // The core's messages, in the tool's language.
+        {"picture entry, C", QStringLiteral("C"), Import, BadPicture, 2, true,
+         QStringLiteral("ecr-xch: import stopped: File -, section [Pictures], key \"1\", value \"00?11\": ")},
+        {"picture entry, ru", QStringLiteral("ru_RU.UTF-8"), Import, BadPicture, 2, true,
+         QStringLiteral("ecr-xch: загрузка прервана: Файл -, раздел [Pictures], ключ \"1\", значение \"00?11\": ")},
+        {"picture memory, C", QStringLiteral("C"), Import, BadPicture, 2, true,
+         QStringLiteral(" The picture memory was cleared; pictures loaded: 0. Entries written before it: 0.")},
+        {"more repeated, C", QStringLiteral("C"), Dry, Repeated, 0, true,
+         QStringLiteral("ecr-xch: warning: file -: 1 more entry of a setting set above already; passed over.\n")},
+        {"more repeated, ru", QStringLiteral("ru_RU.UTF-8"), Dry, Repeated, 0, true,
+         QStringLiteral("ecr-xch: предупреждение: Файл -: ещё записей настроек, уже заданных выше: 1; все они пропущены.\n")},
     };
     for (const auto &Row : Rows)
-        QTest::newRow(Row.Tag) << Row.Locale << Row.Arguments << Row.File << Row.Says;
+        QTest::newRow(Row.Tag) << Row.Locale << Row.Arguments << Row.File << Row.Status << Row.OnStderr << Row.Says;
 }
 
 void TestEcrXch::messagesFollowLocale()
@@ -951,12 +971,14 @@ void TestEcrXch::messagesFollowLocale()
     QFETCH(QString, locale);
     QFETCH(QStringList, arguments);
     QFETCH(QString, file);
+    QFETCH(int, status);
+    QFETCH(bool, onStderr);
     QFETCH(QString, says);
     if (!file.isEmpty())
         arguments = QStringList{QStringLiteral("--device"), DeviceSpec()} + arguments;
     const RRun Result = RunWith(locale, arguments, file.isEmpty() ? QByteArray() : ExchangeText(file));
-    QCOMPARE(Result.Status, file.isEmpty() ? 2 : 0);
-    QVERIFY2((file.isEmpty() ? Result.Err : Result.Out).contains(says), qPrintable(Result.Out + Result.Err));
+    QCOMPARE(Result.Status, status);
+    QVERIFY2((onStderr ? Result.Err : Result.Out).contains(says), qPrintable(Result.Out + Result.Err));
 }
 
 // "-" is the standard input of the commands that read a file and the standard output of an export,

@@ -5,7 +5,6 @@
 #include "FpDeviceAddress.h"
 #include "FpEmulator.h"
 #include "FpStateFile.h"
-#include "LibraryMessages.h"
 #include "XchText.h"
 #include "platform/Exception.h"
 #include "platform/SafeFile.h"
@@ -69,7 +68,7 @@ void TDeviceConnection::CheckWritable() const
     }
     if (!Reason.isEmpty())
         throw Exception(Xch::tr("the device state file %1 cannot be written (%2); nothing was imported")
-                            .arg(FStateFile, LibraryMessages::InToolLanguage(Reason)));
+                            .arg(FStateFile, Reason));
 }
 
 void TDeviceConnection::SaveChanges() const

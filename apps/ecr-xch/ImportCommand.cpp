@@ -9,7 +9,6 @@
 #include "TerminalProgress.h"
 #include "XchOptions.h"
 #include "FileNames.h"
-#include "LibraryMessages.h"
 #include "XchText.h"
 
 #include "driver/DeviceClaim.h"
@@ -98,10 +97,10 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
         try {
             Device.SaveChanges();
         } catch (const Exception &SaveError) {
-            Saved = QLatin1Char(' ') + LibraryMessages::InToolLanguage(SaveError.message()) + QLatin1Char('.');
+            Saved = QLatin1Char(' ') + SaveError.message() + QLatin1Char('.');
         }
         QString Message = Xch::tr("import stopped: %1 Entries written before it: %2.%3")
-                              .arg(LibraryMessages::InToolLanguage(OneLine(Error.message())))
+                              .arg(OneLine(Error.message()))
                               .arg(Importer.Written())
                               .arg(Saved);
         if (!Backup.isEmpty())

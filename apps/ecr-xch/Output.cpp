@@ -1,7 +1,6 @@
 #include "Output.h"
 
 #include "FileNames.h"
-#include "LibraryMessages.h"
 #include "XchText.h"
 
 #include <QJsonArray>
@@ -201,7 +200,7 @@ void TOutput::Flush()
 
 void TOutput::Error(const QString &Message)
 {
-    const QString Text = LibraryMessages::InToolLanguage(OneLine(Message));
+    const QString Text = OneLine(Message);
     PrintLine(stderr, QStringLiteral("ecr-xch: ") + Text);
     if (FJson)
         FDocument.insert(QStringLiteral("error"), Text);
@@ -213,7 +212,7 @@ void TOutput::Warn(const QStringList &Warnings)
         return;
     QJsonArray Json = FDocument.value(QStringLiteral("warnings")).toArray();
     for (const QString &Warning : Warnings) {
-        const QString Text = LibraryMessages::InToolLanguage(OneLine(Warning));
+        const QString Text = OneLine(Warning);
         PrintLine(stderr, Xch::tr("ecr-xch: warning: %1").arg(Text));
         if (FJson)
             Json.append(Text);

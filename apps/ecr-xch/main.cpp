@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     QCoreApplication App(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ecr-xch"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ECRWIZARD_VERSION_STRING));
-    ToolTranslation::Install(App, QStringLiteral("ecrwizard-tools"));
+    ToolTranslation::Install(App, QStringLiteral("ecrwizard-tools"), ToolTranslation::CoreMessages::InProgramLanguage);
 
     QString HelpText;
     const TXchOptions Options = TXchOptions::Parse(ArgumentsOf(argc, argv), &HelpText);

@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fpemulator-service"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ECRWIZARD_TOOLS_VERSION));
-    ToolTranslation::Install(app, QStringLiteral("ecrwizard-tools"));
+    ToolTranslation::Install(app, QStringLiteral("ecrwizard-tools"), ToolTranslation::CoreMessages::InProgramLanguage);
     QString helpText;
     const ServiceOptions options = ServiceOptions::Parse(QCoreApplication::arguments(), &helpText);
     if (!options.error.isEmpty()) {

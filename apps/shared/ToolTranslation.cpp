@@ -43,16 +43,22 @@ QString Folder()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ecrwizard/translations");
 }
 
-void Install(QCoreApplication &App, const QString &Name)
+void Install(QCoreApplication &App, const QString &Name, CoreMessages Core)
 {
     const QString Catalogues = Folder();
     Load(App, QLocale(QLocale::English), Name, Catalogues);
     const QLocale Locale = MessagesLocale();
-    if (Locale.language() == QLocale::C || Locale.language() == QLocale::English)
-        return;
-    Load(App, Locale, Name, Catalogues);
-    if (QTranslator *QtMessages = Load(App, Locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QtMessages->setObjectName(QLatin1String(QtCatalogueName));
+    const QTranslator *Own = nullptr;
+    if (Locale.language() != QLocale::C && Locale.language() != QLocale::English) {
+        Own = Load(App, Locale, Name, Catalogues);
+        if (QTranslator *QtMessages = Load(App, Locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QtMessages->setObjectName(QLatin1String(QtCatalogueName));
+    }
+    // The core speaks Russian by itself; in whatever else the program speaks (English when it has
+    // no catalogue of the locale's language) its messages are English.
+    const bool Russian = Own && QLocale(Own->language()).language() == QLocale::Russian;
+    if (Core == CoreMessages::InProgramLanguage && !Russian)
+        Load(App, QLocale(QLocale::English), QStringLiteral("ecrwizard-core"), Catalogues);
 }
 
 void RemoveQtCatalogue(QCoreApplication &App)

@@ -1,5 +1,6 @@
 #include "driver/BusDriver.h"
 
+#include "platform/CoreText.h"
 #include "platform/Exception.h"
 
 #include <QDBusAbstractInterface>
@@ -29,15 +30,15 @@ constexpr char NotSavedError[] = "org.ecrwizard.FiscalPrinter.Error.NotSaved";
     const QDBusError error(Reply);
     // Another program's work on the device, in its own words.
     if (error.name() == QLatin1String(BusyError))
-        throw Exception(QStringLiteral("ККМ занята другой программой: %1. Ничего не записано; повторите, когда "
-                                       "эта работа закончится.")
+        throw Exception(CoreText::tr("ККМ занята другой программой: %1. Ничего не записано; повторите, когда "
+                                     "эта работа закончится.")
                             .arg(error.message()));
     if (error.name() == QLatin1String(NotSavedError))
-        throw Exception(QStringLiteral("ККМ приняла запись, но не смогла её сохранить: %1").arg(error.message()));
+        throw Exception(CoreText::tr("ККМ приняла запись, но не смогла её сохранить: %1").arg(error.message()));
     QString text = error.message();
     if (text.isEmpty())
-        text = error.isValid() ? error.name() : QStringLiteral("нет ответа");
-    throw Exception(QStringLiteral("Ошибка связи с драйвером при обращении к «%1»: %2")
+        text = error.isValid() ? error.name() : CoreText::tr("нет ответа");
+    throw Exception(CoreText::tr("Ошибка связи с драйвером при обращении к «%1»: %2")
                         .arg(QString::fromLatin1(Member), text));
 }
 
@@ -80,7 +81,7 @@ QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const char *Method, 
     request.setArguments(Arguments);
     const QDBusMessage reply = Exchange(Interface, Method, request);
     if (reply.signature() != QLatin1String(Answer))
-        throw Exception(QStringLiteral("Драйвер ответил на «%1» не тем, чем должен: (%2) вместо (%3).")
+        throw Exception(CoreText::tr("Драйвер ответил на «%1» не тем, чем должен: (%2) вместо (%3).")
                             .arg(QString::fromLatin1(Method), reply.signature(), QLatin1String(Answer)));
     return reply.arguments();
 }
@@ -100,7 +101,7 @@ QVariant Read(QDBusAbstractInterface *Interface, const char *Property)
     const QList<QVariant> arguments = Exchange(Interface, Property, request).arguments();
     // Get answers with one variant; anything else is no value of the property.
     if (arguments.size() != 1 || arguments.first().metaType() != QMetaType::fromType<QDBusVariant>())
-        throw Exception(QStringLiteral("Драйвер ответил на чтение «%1» не значением.")
+        throw Exception(CoreText::tr("Драйвер ответил на чтение «%1» не значением.")
                             .arg(QString::fromLatin1(Property)));
     return qvariant_cast<QDBusVariant>(arguments.first()).variant();
 }
@@ -109,7 +110,7 @@ void Write(QDBusAbstractInterface *Interface, const QMetaProperty &Property, con
 {
     QVariant typed = Value;
     if (!typed.convert(Property.metaType()))
-        throw Exception(QStringLiteral("Не удалось записать свойство драйвера «%1».")
+        throw Exception(CoreText::tr("Не удалось записать свойство драйвера «%1».")
                             .arg(QString::fromLatin1(Property.name())));
     QDBusMessage request = PropertyCall(Interface, QStringLiteral("Set"));
     request << Interface->interface() << QString::fromLatin1(Property.name())

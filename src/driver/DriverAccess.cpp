@@ -2,6 +2,7 @@
 
 #include "driver/BusDriver.h"
 #include "driver/QalDispatch.h"
+#include "platform/CoreText.h"
 #include "platform/Exception.h"
 
 #include <QMetaMethod>
@@ -20,13 +21,13 @@ QString MemberName(const char *Member)
 
 [[noreturn]] void RaiseMissing(const char *Member)
 {
-    throw Exception(QStringLiteral("Объект драйвера не имеет члена «%1».").arg(MemberName(Member)));
+    throw Exception(CoreText::tr("Объект драйвера не имеет члена «%1».").arg(MemberName(Member)));
 }
 
 [[noreturn]] void RaiseWrongType(const char *Member, const QVariant &Result)
 {
     const char *typeName = Result.isValid() ? Result.metaType().name() : "void";
-    throw Exception(QStringLiteral("Член драйвера «%1» вернул значение неожиданного типа (%2).")
+    throw Exception(CoreText::tr("Член драйвера «%1» вернул значение неожиданного типа (%2).")
                         .arg(MemberName(Member), QString::fromLatin1(typeName)));
 }
 
@@ -58,13 +59,13 @@ QVariant InvokeMethod(QObject *Object, const QMetaMethod &Method, const char *Me
     const QMetaType returnType = Method.returnMetaType();
     if (!returnType.isValid() || returnType.id() == QMetaType::Void) {
         if (!Method.invoke(Object, Qt::DirectConnection))
-            throw Exception(QStringLiteral("Не удалось вызвать метод драйвера «%1».").arg(MemberName(Member)));
+            throw Exception(CoreText::tr("Не удалось вызвать метод драйвера «%1».").arg(MemberName(Member)));
         return QVariant();
     }
     QVariant result(returnType, nullptr);
     if (!Method.invoke(Object, Qt::DirectConnection,
                        QGenericReturnArgument(returnType.name(), result.data())))
-        throw Exception(QStringLiteral("Не удалось вызвать метод драйвера «%1».").arg(MemberName(Member)));
+        throw Exception(CoreText::tr("Не удалось вызвать метод драйвера «%1».").arg(MemberName(Member)));
     // A method declared to return a variant (as automation wrappers do) hands over what it holds.
     if (returnType == QMetaType::fromType<QVariant>())
         return *static_cast<const QVariant *>(result.constData());
@@ -76,13 +77,13 @@ QVariant InvokeMethod(QObject *Object, const QMetaMethod &Method, const char *Me
 QObject *DriverObject(const QVariant &Driver)
 {
     if (!Driver.isValid() || Driver.isNull())
-        throw Exception(QStringLiteral("Объект драйвера не задан."));
+        throw Exception(CoreText::tr("Объект драйвера не задан."));
     if (!(Driver.metaType().flags() & QMetaType::PointerToQObject))
-        throw Exception(QStringLiteral("Объект драйвера имеет неподходящий тип (%1).")
+        throw Exception(CoreText::tr("Объект драйвера имеет неподходящий тип (%1).")
                             .arg(QString::fromLatin1(Driver.metaType().name())));
     QObject *object = *static_cast<QObject *const *>(Driver.constData());
     if (!object)
-        throw Exception(QStringLiteral("Объект драйвера не задан."));
+        throw Exception(CoreText::tr("Объект драйвера не задан."));
     return object;
 }
 
@@ -95,13 +96,13 @@ void Put(const QVariant &Driver, const char *Member, const QVariant &Value)
         RaiseMissing(Member);
     const QMetaProperty property = metaObject->property(index);
     if (!property.isWritable())
-        throw Exception(QStringLiteral("Свойство драйвера «%1» не допускает записи.").arg(MemberName(Member)));
+        throw Exception(CoreText::tr("Свойство драйвера «%1» не допускает записи.").arg(MemberName(Member)));
     if (QDBusAbstractInterface *bus = BusDriver::Interface(object)) {
         BusDriver::Write(bus, property, Value);
         return;
     }
     if (!property.write(object, Value))
-        throw Exception(QStringLiteral("Не удалось записать свойство драйвера «%1».").arg(MemberName(Member)));
+        throw Exception(CoreText::tr("Не удалось записать свойство драйвера «%1».").arg(MemberName(Member)));
 }
 
 QVariant Get(const QVariant &Driver, const char *Member)

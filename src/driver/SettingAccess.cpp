@@ -3,6 +3,7 @@
 #include "driver/BusDriver.h"
 #include "driver/DriverAccess.h"
 #include "driver/QalDispatch.h"
+#include "platform/CoreText.h"
 #include "platform/Exception.h"
 
 #include <QDBusAbstractInterface>
@@ -28,7 +29,7 @@ TList ListOf(const QVariant &Argument, const char *Method, qsizetype Expected)
 {
     const TList List = qdbus_cast<TList>(Argument);
     if (List.size() != Expected)
-        throw Exception(QStringLiteral("Драйвер ответил на «%1» не на все настройки.").arg(QString::fromLatin1(Method)));
+        throw Exception(CoreText::tr("Драйвер ответил на «%1» не на все настройки.").arg(QString::fromLatin1(Method)));
     return List;
 }
 

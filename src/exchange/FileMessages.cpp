@@ -1,6 +1,7 @@
 #include "exchange/FileMessages.h"
 
 #include "exchange/Cp1251.h"
+#include "platform/CoreText.h"
 
 #include <QDir>
 
@@ -11,12 +12,12 @@ QString ShownFileName(const QString &Path)
 
 Exception FileReadError(const QString &Path, const QString &Reason)
 {
-    return Exception(QStringLiteral("Не удалось прочитать файл %1: %2").arg(ShownFileName(Path), Reason));
+    return Exception(CoreText::tr("Не удалось прочитать файл %1: %2").arg(ShownFileName(Path), Reason));
 }
 
 Exception FileWriteError(const QString &Path, const QString &Reason)
 {
-    return Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(ShownFileName(Path), Reason));
+    return Exception(CoreText::tr("Не удалось записать файл %1: %2").arg(ShownFileName(Path), Reason));
 }
 
 QString ShownEntryText(const QByteArray &Text, bool Utf8)

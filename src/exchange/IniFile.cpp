@@ -2,6 +2,7 @@
 
 #include "exchange/Cp1251.h"
 #include "exchange/FileMessages.h"
+#include "platform/CoreText.h"
 #include "platform/Exception.h"
 #include "platform/FileRead.h"
 #include "platform/SafeFile.h"
@@ -123,7 +124,7 @@ std::optional<QByteArrayView> SectionName(QByteArrayView Line)
 
 QString TooLargeReason()
 {
-    return QStringLiteral("файл больше %1 МБ").arg(TIniFile::MaxFileSize / (1024 * 1024));
+    return CoreText::tr("файл больше %1 МБ").arg(TIniFile::MaxFileSize / (1024 * 1024));
 }
 
 bool HasLineBreak(QByteArrayView Text)
@@ -352,10 +353,10 @@ void TIniFile::Private::Load()
         Loaded = true;
         return;
     case RFileRead::Folder:
-        throw FileReadError(ShownName, QStringLiteral("это папка"));
+        throw FileReadError(ShownName, CoreText::tr("это папка"));
     // A pipe or a device would block the reading or never end.
     case RFileRead::NotRegular:
-        throw FileReadError(ShownName, QStringLiteral("это не обычный файл"));
+        throw FileReadError(ShownName, CoreText::tr("это не обычный файл"));
     case RFileRead::TooLarge:
         throw FileReadError(ShownName, TooLargeReason());
     case RFileRead::Failed:
@@ -587,16 +588,16 @@ void TIniFile::WriteString(const QByteArray &Section, const QByteArray &Key, con
     // Anything that would read back as another line, a comment or a section is refused rather
     // than written into a file that no longer says what was written.
     if (HasLineBreak(Name))
-        throw FileWriteError(d->ShownName, QStringLiteral("в имени раздела перевод строки"));
+        throw FileWriteError(d->ShownName, CoreText::tr("в имени раздела перевод строки"));
     if (HasLineBreak(KeyName) || KeyName.contains('=') || KeyName.startsWith(';') || KeyName.startsWith('['))
-        throw FileWriteError(d->ShownName, QStringLiteral("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName.toByteArray())));
+        throw FileWriteError(d->ShownName, CoreText::tr("недопустимое имя ключа «%1»").arg(FromCp1251(KeyName.toByteArray())));
     if (HasLineBreak(Value))
-        throw FileWriteError(d->ShownName, QStringLiteral("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName.toByteArray())));
+        throw FileWriteError(d->ShownName, CoreText::tr("в значении ключа «%1» перевод строки").arg(FromCp1251(KeyName.toByteArray())));
 
     const bool Deferred = d->Mode == TWriteMode::Deferred;
     // A deferred layer does not touch the file again once it has read it.
     if ((!Deferred || !d->Loaded) && QFileInfo(d->FileName).isDir())
-        throw FileWriteError(d->ShownName, QStringLiteral("это папка"));
+        throw FileWriteError(d->ShownName, CoreText::tr("это папка"));
     d->Load();
     // Told before anything is changed; it keeps every line's length within 32 bits, too.
     if (Name.size() + KeyName.size() + Value.size() + 3 > MaxFileSize)

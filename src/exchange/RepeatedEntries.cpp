@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeFormat.h"
 #include "exchange/FileMessages.h"
+#include "platform/CoreText.h"
 
 TRepeatedEntries::TRepeatedEntries(const QString &FileName, bool Utf8)
     : FFileName(FileName), FUtf8(Utf8), FValues(std::size_t(PurposeRanges::ValueCount), false),
@@ -21,8 +22,8 @@ bool TRepeatedEntries::Repeated(TSettingKind Kind, const QByteArray &Key, int Pu
     if (++FCount <= WarningsInFull) {
         const QByteArray Section =
             Kind == TSettingKind::Value ? ExchangeFormat::ValuesSection() : ExchangeFormat::CaptionsSection();
-        FWarnings << QStringLiteral("Файл %1, раздел [%2], ключ \"%3\": настройка %4 уже задана выше; записана "
-                                   "первая из её записей, эта пропущена.")
+        FWarnings << CoreText::tr("Файл %1, раздел [%2], ключ \"%3\": настройка %4 уже задана выше; записана "
+                                  "первая из её записей, эта пропущена.")
                          .arg(ShownFileName(FFileName), QString::fromLatin1(Section), ShownEntryText(Key, FUtf8))
                          .arg(Purpose);
     }
@@ -32,9 +33,12 @@ bool TRepeatedEntries::Repeated(TSettingKind Kind, const QByteArray &Key, int Pu
 QStringList TRepeatedEntries::Warnings() const
 {
     QStringList Result = FWarnings;
-    if (FCount > WarningsInFull)
-        Result << QStringLiteral("Файл %1: ещё записей настроек, уже заданных выше: %2; все они пропущены.")
+    if (FCount > WarningsInFull) {
+        const qsizetype More = FCount - WarningsInFull;
+        Result << CoreText::tr("Файл %1: ещё записей настроек, уже заданных выше: %2; все они пропущены.", nullptr,
+                               int(More))
                       .arg(ShownFileName(FFileName))
-                      .arg(FCount - WarningsInFull);
+                      .arg(More);
+    }
     return Result;
 }

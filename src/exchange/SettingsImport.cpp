@@ -9,6 +9,7 @@
 #include "exchange/IniFile.h"
 #include "exchange/PictureTransfer.h"
 #include "exchange/SettingsCatalogue.h"
+#include "platform/CoreText.h"
 #include "platform/Exception.h"
 #include "platform/Progress.h"
 
@@ -109,11 +110,11 @@ void TSettingsImporter::AtEntry(const QByteArray &Section, const QByteArray &Key
             Conversion = true; // its reason shows the text already
         } catch (...) {
         }
-        QString Message = QStringLiteral("Файл %1, раздел [%2]").arg(ShownFileName(FFile.FileName()), Decoded(Section));
+        QString Message = CoreText::tr("Файл %1, раздел [%2]").arg(ShownFileName(FFile.FileName()), Decoded(Section));
         if (!Key.isNull())
-            Message += QStringLiteral(", ключ \"%1\"").arg(Shown(Key));
+            Message += CoreText::tr(", ключ \"%1\"").arg(Shown(Key));
         if (!Text.isNull() && !Conversion)
-            Message += QStringLiteral(", значение \"%1\"").arg(Shown(Text));
+            Message += CoreText::tr(", значение \"%1\"").arg(Shown(Text));
         // Where, then why, then what it left: each on a line of its own.
         Message += QStringLiteral(":\n") + Sentence(MessageOf(Error));
         if (!After.isEmpty())
@@ -128,7 +129,7 @@ int TSettingsImporter::Purpose(const QByteArray &Key) const
 {
     int Result = 0;
     if (!ExchangeFormat::ParsePurpose(Key, &Result))
-        throw ConversionError(QStringLiteral("ключ не является целым числом"));
+        throw ConversionError(CoreText::tr("ключ не является целым числом"));
     return Result;
 }
 
@@ -177,7 +178,7 @@ bool TSettingsImporter::ImportValue(const QByteArray &Key, const QByteArray &Tex
         const int P = Purpose(Key);
         double Value = 0;
         if (!ExchangeFormat::ParseValue(Text, FLocale, &Value))
-            throw ConversionError(QStringLiteral("значение не является числом: \"%1\"").arg(Shown(Text)));
+            throw ConversionError(CoreText::tr("значение не является числом: \"%1\"").arg(Shown(Text)));
         const SettingAccess::TAnswer Answer =
             Written([&] { return SettingAccess::WriteValue(FDriver, P, Value, TResultUse::ImportWrite); });
         Code = Answer.Code;
@@ -225,7 +226,7 @@ void TSettingsImporter::ImportPictures()
     const QByteArray Section = ExchangeFormat::PicturesSection();
     bool Cleared = false;
     AtEntry(Section, QByteArray(), [&] { Cleared = PictureMemoryReady(FDriver, Write("ClearPictureArray")); },
-            QStringLiteral("Картинки не загружены."));
+            CoreText::tr("Картинки не загружены."));
     if (!Cleared) {
         FPassedOver += int(FPictureCount);
         return;
@@ -236,9 +237,9 @@ void TSettingsImporter::ImportPictures()
     int RecordsOfOpenPicture = 0;
     // What a failure leaves in the picture memory, told after the reason.
     const auto Outcome = [&Loaded, &PictureOpen, &RecordsOfOpenPicture] {
-        QString Text = QStringLiteral("Память картинок очищена, загружено картинок: %1.").arg(Loaded);
+        QString Text = CoreText::tr("Память картинок очищена, загружено картинок: %1.").arg(Loaded);
         if (PictureOpen && RecordsOfOpenPicture > 0)
-            Text += QStringLiteral(" Картинка %1 загружена не полностью.").arg(Loaded + 1);
+            Text += CoreText::tr(" Картинка %1 загружена не полностью.").arg(Loaded + 1);
         return Text;
     };
     const auto Load = [&] {
@@ -302,8 +303,8 @@ void CheckExchangeFile(const TIniFile &File)
                           || File.HasSection(ExchangeFormat::PicturesSection());
     const QString Name = ShownFileName(File.FileName());
     if (!Exchange)
-        throw Exception(QStringLiteral("Файл %1 не является файлом обмена настройками: в нём нет ни одного из "
-                                       "разделов [ECR], [Values], [Captions] и [Pictures].")
+        throw Exception(CoreText::tr("Файл %1 не является файлом обмена настройками: в нём нет ни одного из "
+                                     "разделов [ECR], [Values], [Captions] и [Pictures].")
                             .arg(Name));
     const QByteArray Bytes = File.Bytes();
     // A file that says it is UTF-8 must be so: a byte of another code would reach the device as
@@ -312,28 +313,28 @@ void CheckExchangeFile(const TIniFile &File)
     if (Bytes.startsWith(Utf8Bom)) {
         const qsizetype Bad = FirstNonUtf8Byte(QByteArrayView(Bytes).sliced(3));
         if (Bad >= 0)
-            throw Exception(QStringLiteral("Файл %1 записан в UTF-8, но байт 0x%2 по смещению %3 — не UTF-8: файл "
-                                           "повреждён.")
+            throw Exception(CoreText::tr("Файл %1 записан в UTF-8, но байт 0x%2 по смещению %3 — не UTF-8: файл "
+                                         "повреждён.")
                                 .arg(Name)
                                 .arg(uchar(Bytes.at(Bad + 3)), 2, 16, QLatin1Char('0'))
                                 .arg(Bad + 3));
     }
     // Every line of a whole file ends; a file cut short ends in the middle of one.
     if (!Bytes.endsWith('\n') && !Bytes.endsWith('\r'))
-        throw Exception(QStringLiteral("Файл %1 оборван: его последняя строка не закончена.").arg(Name));
+        throw Exception(CoreText::tr("Файл %1 оборван: его последняя строка не закончена.").arg(Name));
     const QByteArray Declared = File.ReadString(ExchangeFormat::HeaderSection(), ExchangeFormat::EntriesKey(), QByteArray());
     if (Declared.isNull())
         return; // a file of an older export, or made by hand
     bool Number = false;
     const qsizetype Expected = Declared.toLongLong(&Number);
     if (!Number || Expected < 0)
-        throw Exception(QStringLiteral("Файл %1, раздел [ECR], ключ \"%2\": число записей — не целое число: \"%3\".")
+        throw Exception(CoreText::tr("Файл %1, раздел [ECR], ключ \"%2\": число записей — не целое число: \"%3\".")
                             .arg(Name, QLatin1String(ExchangeFormat::EntriesKey()), ShownEntryText(Declared, File.IsUtf8())));
     const qsizetype Held = File.EntryCount(ExchangeFormat::ValuesSection()) + File.EntryCount(ExchangeFormat::CaptionsSection())
                            + File.EntryCount(ExchangeFormat::PicturesSection());
     if (Held != Expected)
-        throw Exception(QStringLiteral("Файл %1 оборван или дополнен: в нём записей %2, а его заголовок ([ECR] %3) "
-                                       "говорит о %4.")
+        throw Exception(CoreText::tr("Файл %1 оборван или дополнен: в нём записей %2, а его заголовок ([ECR] %3) "
+                                     "говорит о %4.", nullptr, int(Held))
                             .arg(Name)
                             .arg(Held)
                             .arg(QLatin1String(ExchangeFormat::EntriesKey()))
@@ -344,11 +345,11 @@ void CheckImportFile(const QString &Name)
 {
     const QFileInfo Info(Name);
     if (!Info.exists())
-        throw Exception(QStringLiteral("Файл %1 не найден.").arg(ShownFileName(Name)));
+        throw Exception(CoreText::tr("Файл %1 не найден.").arg(ShownFileName(Name)));
     if (Info.isDir())
-        throw Exception(QStringLiteral("%1 — папка, а не файл настроек.").arg(ShownFileName(Name)));
+        throw Exception(CoreText::tr("%1 — папка, а не файл настроек.").arg(ShownFileName(Name)));
     // A pipe or a device would block the reading, or never end.
     if (!Info.isFile())
-        throw Exception(QStringLiteral("%1 — канал или устройство, а не файл настроек.")
+        throw Exception(CoreText::tr("%1 — канал или устройство, а не файл настроек.")
                             .arg(ShownFileName(Name)));
 }

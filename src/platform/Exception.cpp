@@ -1,5 +1,7 @@
 #include "platform/Exception.h"
 
+#include "platform/CoreText.h"
+
 Exception::Exception(const QString &message)
     : m_message(message)
     , m_utf8(message.toUtf8())
@@ -24,6 +26,6 @@ QString MessageOf(const std::exception_ptr &Error)
     } catch (const std::exception &E) {
         return QString::fromUtf8(E.what());
     } catch (...) {
-        return QStringLiteral("Неизвестная ошибка");
+        return CoreText::tr("Неизвестная ошибка");
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/SafeFile.h"
 
+#include "platform/CoreText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -135,7 +137,7 @@ QString FileError(const QFileDevice &File, int Error)
 {
     if (File.error() != QFileDevice::NoError)
         return File.errorString();
-    return Error != 0 ? qt_error_string(Error) : QStringLiteral("запись не выполнена");
+    return Error != 0 ? qt_error_string(Error) : CoreText::tr("запись не выполнена");
 }
 
 // The mode bits of Permissions (the owner's, the group's and others').
@@ -322,7 +324,7 @@ bool TSafeFile::Fail(const QString &Reason)
 bool TSafeFile::Open()
 {
     if (FTarget.isEmpty())
-        return Fail(QStringLiteral("имя файла не задано"));
+        return Fail(CoreText::tr("имя файла не задано"));
     // Nobody can read a file without a name, so there is nothing to keep whole: it is written
     // in place, and its own writer then decides what takes the target's name.
     if (IsUnnamedFile(FTarget))
@@ -335,19 +337,19 @@ bool TSafeFile::Open()
     }
     const QFileInfo Final(FFinalPath);
     if (Final.isDir())
-        return Fail(QStringLiteral("это папка"));
+        return Fail(CoreText::tr("это папка"));
     if (Final.exists() && !Final.isFile())
-        return Fail(QStringLiteral("это не обычный файл"));
+        return Fail(CoreText::tr("это не обычный файл"));
     // Replacing would succeed in a writable folder, but a file its owner protected stays.
     if (Final.exists() && !Final.isWritable())
-        return Fail(QStringLiteral("файл защищён от записи"));
+        return Fail(CoreText::tr("файл защищён от записи"));
     FFolder = Final.absolutePath();
     if (!QFileInfo(FFolder).isDir())
-        return Fail(QStringLiteral("нет папки %1").arg(QDir::toNativeSeparators(FFolder)));
+        return Fail(CoreText::tr("нет папки %1").arg(QDir::toNativeSeparators(FFolder)));
     // Told now, not by the rename at the very end.
     FNameLimit = MaxNameLengthIn(FFolder);
     if (NameLength(Final.fileName()) > FNameLimit)
-        return Fail(QStringLiteral("имя файла длиннее, чем допускает папка"));
+        return Fail(CoreText::tr("имя файла длиннее, чем допускает папка"));
 
     RemoveStale(FFolder, Final.fileName(), FNameLimit);
     // Born with the permissions it ends with, so that what only its owner may read is never
@@ -369,7 +371,7 @@ bool TSafeFile::OpenUnnamed(std::optional<QFileDevice::Permissions> Birth)
     if (Descriptor < 0) {
         if (UnnamedUnsupported(errno))
             return false;
-        return Fail(QStringLiteral("в папке %1 нельзя создать файл: %2")
+        return Fail(CoreText::tr("в папке %1 нельзя создать файл: %2")
                         .arg(QDir::toNativeSeparators(FFolder), SystemError()));
     }
     // Without /proc it could neither be named nor written by name.
@@ -412,12 +414,12 @@ bool TSafeFile::OpenNamed(std::optional<QFileDevice::Permissions> Birth)
         if (!QFileInfo::exists(Candidate)) {
             const QString Reason = FStaging.errorString();
             FStaging.setFileName(QString());
-            return Fail(QStringLiteral("в папке %1 нельзя создать файл: %2")
+            return Fail(CoreText::tr("в папке %1 нельзя создать файл: %2")
                             .arg(QDir::toNativeSeparators(FFolder), Reason));
         }
     }
     FStaging.setFileName(QString());
-    return Fail(QStringLiteral("в папке %1 нельзя создать временный файл")
+    return Fail(CoreText::tr("в папке %1 нельзя создать временный файл")
                     .arg(QDir::toNativeSeparators(FFolder)));
 }
 
@@ -438,7 +440,7 @@ bool TSafeFile::Write(const QByteArray &Bytes)
     if (!FError.isEmpty())
         return false;
     if (!FStaging.isOpen())
-        return Fail(QStringLiteral("файл не открыт"));
+        return Fail(CoreText::tr("файл не открыт"));
     QString Reason;
     return WriteAllThrough(FStaging, Bytes, FCalls.Write, &Reason) || Fail(Reason);
 }
@@ -448,7 +450,7 @@ bool TSafeFile::Commit()
     if (!FError.isEmpty())
         return false;
     if (!FStaging.isOpen())
-        return Fail(QStringLiteral("файл не открыт"));
+        return Fail(CoreText::tr("файл не открыт"));
     if (!FInPlace && !SetFinalPermissions())
         return false;
     errno = 0;
@@ -500,7 +502,7 @@ bool TSafeFile::NameUnnamed()
         if (errno != EEXIST)
             return Fail(SystemError());
     }
-    return Fail(QStringLiteral("в папке %1 нельзя создать временный файл")
+    return Fail(CoreText::tr("в папке %1 нельзя создать временный файл")
                     .arg(QDir::toNativeSeparators(FFolder)));
 }
 
