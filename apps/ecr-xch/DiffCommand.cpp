@@ -3,6 +3,7 @@
 #include "DeviceComparison.h"
 #include "DeviceConnection.h"
 #include "EntryText.h"
+#include "FilledText.h"
 #include "Output.h"
 #include "TerminalProgress.h"
 #include "XchOptions.h"
@@ -16,22 +17,32 @@
 
 namespace {
 
-QString StateText(const REntryComparison &Entry)
+// The words of an entry's line, translated once per run.
+struct TStateWords
 {
-    switch (Entry.State) {
-    case TEntryState::Same:
-        return Xch::tr("same: %1").arg(ShownValue(Entry.File));
-    case TEntryState::Differs:
-        return Xch::tr("differs: device %1, file %2").arg(ShownValue(Entry.Device), ShownValue(Entry.File));
-    case TEntryState::NotSupported:
-        return Xch::tr("not supported by the device");
-    case TEntryState::OutOfRange:
-        return Xch::tr("not in the device's range");
-    case TEntryState::Password:
-        return Xch::tr("password %1, not compared").arg(HiddenPassword());
+    TFilledText Same{Xch::tr("same: %1")};
+    TFilledText Differs{Xch::tr("differs: device %1, file %2")};
+    QString NotSupported = Xch::tr("not supported by the device");
+    QString OutOfRange = Xch::tr("not in the device's range");
+    QString Password = Xch::tr("password %1, not compared").arg(HiddenPassword());
+
+    QString Of(const REntryComparison &Entry) const
+    {
+        switch (Entry.State) {
+        case TEntryState::Same:
+            return Same.Fill(ShownValue(Entry.File));
+        case TEntryState::Differs:
+            return Differs.Fill(ShownValue(Entry.Device), ShownValue(Entry.File));
+        case TEntryState::NotSupported:
+            return NotSupported;
+        case TEntryState::OutOfRange:
+            return OutOfRange;
+        case TEntryState::Password:
+            return Password;
+        }
+        return QString();
     }
-    return QString();
-}
+};
 
 } // namespace
 
@@ -41,12 +52,13 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
     Out.Warn(File.Warnings());
     const TDeviceConnection Device(Options.Device);
     QMap<TEntryState, int> Counts;
+    const TStateWords Words;
     Out.BeginList(QStringLiteral("entries"));
     {
         TTerminalProgress Progress(Xch::tr("diff"), ExportLimits::Steps);
         CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
             ++Counts[Entry.State];
-            Out.Line(EntryName(Entry) % QLatin1StringView(": ") % StateText(Entry));
+            Out.Line(EntryName(Entry) % QLatin1StringView(": ") % Words.Of(Entry));
             if (Out.Json())
                 Out.Item(EntryJson(Entry));
         });
