@@ -15,7 +15,8 @@ void Prevent()
     struct stat Socket = {};
     if (!Runtime.isEmpty() && ::stat((Runtime + "/bus").constData(), &Socket) == 0 && S_ISSOCK(Socket.st_mode))
         return;
-    // An address of a kind libdbus knows and never connects: "disabled:".
+    // An address of no transport libdbus has: a connection to the session bus then fails at once
+    // ("Unknown address type") instead of autolaunching a bus that outlives the demo.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
