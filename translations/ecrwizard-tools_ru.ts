@@ -2,25 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
-    <name>FpDeviceAddress</name>
-    <message>
-        <source>names no state file: use state:PATH</source>
-        <translation>не называет файл состояния: укажите state:ПУТЬ</translation>
-    </message>
-    <message>
-        <source>names no bus service: use dbus:NAME</source>
-        <translation>не называет службу на шине: укажите dbus:ИМЯ</translation>
-    </message>
-    <message>
-        <source>the device spec &quot;%1&quot; %2</source>
-        <translation>адрес устройства «%1» %2</translation>
-    </message>
-    <message>
-        <source>unknown device spec &quot;%1&quot;: use state:PATH or dbus:NAME</source>
-        <translation>неизвестный адрес устройства «%1»: укажите state:ПУТЬ или dbus:ИМЯ</translation>
-    </message>
-</context>
-<context>
     <name>FpService</name>
     <message>
         <source>the file declares more than one interface</source>
@@ -129,93 +110,6 @@
     <message>
         <source>N</source>
         <translation>N</translation>
-    </message>
-</context>
-<context>
-    <name>FpStateFile</name>
-    <message>
-        <source>it is a folder, not a state file</source>
-        <translation>это папка, а не файл состояния</translation>
-    </message>
-    <message>
-        <source>it is a FIFO (named pipe), not a state file</source>
-        <translation>это FIFO (именованный канал), а не файл состояния</translation>
-    </message>
-    <message>
-        <source>it is a device, not a state file</source>
-        <translation>это устройство, а не файл состояния</translation>
-    </message>
-    <message>
-        <source>it is a socket, not a state file</source>
-        <translation>это сокет, а не файл состояния</translation>
-    </message>
-    <message>
-        <source>it is not a plain file</source>
-        <translation>это не обычный файл</translation>
-    </message>
-    <message>
-        <source>; move it away or name another state file</source>
-        <translation>; переместите его или укажите другой файл состояния</translation>
-    </message>
-    <message>
-        <source>another program (see %1)</source>
-        <translation>другой программой (см. %1)</translation>
-    </message>
-    <message>
-        <source>%1 (pid %2</source>
-        <translation>%1 (pid %2</translation>
-    </message>
-    <message>
-        <source>another program</source>
-        <translation>другой программой</translation>
-    </message>
-    <message>
-        <source> on %1</source>
-        <translation> на %1</translation>
-    </message>
-    <message>
-        <source>the device state file %1 is in use by %2; try again when it has ended</source>
-        <translation>файл состояния устройства %1 занят программой %2; повторите, когда она закончит</translation>
-    </message>
-    <message>
-        <source>%1 does not exist yet; the default device is used and saved there</source>
-        <translation>%1 ещё нет; используется устройство по умолчанию, оно будет сохранено туда</translation>
-    </message>
-    <message>
-        <source>cannot load the device state from %1: %2</source>
-        <translation>не удалось загрузить состояние устройства из %1: %2</translation>
-    </message>
-    <message>
-        <source>the file does not exist</source>
-        <translation>файла нет</translation>
-    </message>
-    <message>
-        <source>it is a folder</source>
-        <translation>это папка</translation>
-    </message>
-    <message>
-        <source>it is not a regular file (a pipe or a device)</source>
-        <translation>это не обычный файл (канал или устройство)</translation>
-    </message>
-    <message>
-        <source>the file is larger than %1 MB</source>
-        <translation>файл больше %1 МБ</translation>
-    </message>
-    <message>
-        <source>not a JSON document (%1 at offset %2)</source>
-        <translation>не документ JSON (%1 по смещению %2)</translation>
-    </message>
-    <message>
-        <source>the document is not a JSON object</source>
-        <translation>документ не является объектом JSON</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a date and time such as 2026-12-25T09:15:00</source>
-        <translation>«%1» — не дата и время вида 2026-12-25T09:15:00</translation>
-    </message>
-    <message>
-        <source>cannot save the device state to %1: %2</source>
-        <translation>не удалось сохранить состояние устройства в %1: %2</translation>
     </message>
 </context>
 <context>
@@ -452,83 +346,83 @@
     </message>
     <message>
         <source>cannot read the file %1: %2</source>
-        <translation>Не удалось прочитать файл %1: %2</translation>
+        <translation type="vanished">Не удалось прочитать файл %1: %2</translation>
     </message>
     <message>
         <source>%1 is a folder, not a settings file.</source>
-        <translation>%1 — папка, а не файл настроек.</translation>
+        <translation type="vanished">%1 — папка, а не файл настроек.</translation>
     </message>
     <message>
         <source>%1 is a pipe or a device, not a settings file.</source>
-        <translation>%1 — канал или устройство, а не файл настроек.</translation>
+        <translation type="vanished">%1 — канал или устройство, а не файл настроек.</translation>
     </message>
     <message>
         <source>%1 is not a settings exchange file: it has none of the sections [ECR], [Values], [Captions] and [Pictures].</source>
-        <translation>Файл %1 не является файлом обмена настройками: в нём нет ни одного из разделов [ECR], [Values], [Captions] и [Pictures].</translation>
+        <translation type="vanished">Файл %1 не является файлом обмена настройками: в нём нет ни одного из разделов [ECR], [Values], [Captions] и [Pictures].</translation>
     </message>
     <message>
         <source>the file %1 says it is UTF-8, but the byte 0x%2 at offset %3 is not: the file is damaged.</source>
-        <translation>Файл %1 записан в UTF-8, но байт 0x%2 по смещению %3 — не UTF-8: файл повреждён.</translation>
+        <translation type="vanished">Файл %1 записан в UTF-8, но байт 0x%2 по смещению %3 — не UTF-8: файл повреждён.</translation>
     </message>
     <message>
         <source>the file %1 is cut short: its last line does not end.</source>
-        <translation>Файл %1 оборван: его последняя строка не закончена.</translation>
+        <translation type="vanished">Файл %1 оборван: его последняя строка не закончена.</translation>
     </message>
     <message>
         <source>file %1, section [ECR], key &quot;%2&quot;: the number of entries is not a whole number: &quot;%3&quot;.</source>
-        <translation>Файл %1, раздел [ECR], ключ &quot;%2&quot;: число записей — не целое число: &quot;%3&quot;.</translation>
+        <translation type="vanished">Файл %1, раздел [ECR], ключ &quot;%2&quot;: число записей — не целое число: &quot;%3&quot;.</translation>
     </message>
     <message>
         <source>the file %1 is cut short or added to: it holds %2 entries, and its header ([ECR] %3) says %4.</source>
-        <translation>Файл %1 оборван или дополнен: в нём записей %2, а его заголовок ([ECR] %3) говорит о %4.</translation>
+        <translation type="vanished">Файл %1 оборван или дополнен: в нём записей %2, а его заголовок ([ECR] %3) говорит о %4.</translation>
     </message>
     <message>
         <source>file %1, section [%2], key &quot;%3&quot;: setting %4 is set above already; its first entry is written, this one passed over.</source>
-        <translation>Файл %1, раздел [%2], ключ &quot;%3&quot;: настройка %4 уже задана выше; записана первая из её записей, эта пропущена.</translation>
+        <translation type="vanished">Файл %1, раздел [%2], ключ &quot;%3&quot;: настройка %4 уже задана выше; записана первая из её записей, эта пропущена.</translation>
     </message>
     <message>
         <source>file %1: %2 more entries of settings set above already; all passed over.</source>
-        <translation>Файл %1: ещё записей настроек, уже заданных выше: %2; все они пропущены.</translation>
+        <translation type="vanished">Файл %1: ещё записей настроек, уже заданных выше: %2; все они пропущены.</translation>
     </message>
     <message>
         <source>it is a folder</source>
-        <translation>это папка</translation>
+        <translation type="vanished">это папка</translation>
     </message>
     <message>
         <source>it is not a plain file</source>
-        <translation>это не обычный файл</translation>
+        <translation type="vanished">это не обычный файл</translation>
     </message>
     <message>
         <source>the file is larger than %1 MB</source>
-        <translation>файл больше %1 МБ</translation>
+        <translation type="vanished">файл больше %1 МБ</translation>
     </message>
     <message>
         <source>no file name is given</source>
-        <translation>имя файла не задано</translation>
+        <translation type="vanished">имя файла не задано</translation>
     </message>
     <message>
         <source>the file is write-protected</source>
-        <translation>файл защищён от записи</translation>
+        <translation type="vanished">файл защищён от записи</translation>
     </message>
     <message>
         <source>there is no folder %1</source>
-        <translation>нет папки %1</translation>
+        <translation type="vanished">нет папки %1</translation>
     </message>
     <message>
         <source>the name is longer than the folder allows</source>
-        <translation>имя файла длиннее, чем допускает папка</translation>
+        <translation type="vanished">имя файла длиннее, чем допускает папка</translation>
     </message>
     <message>
         <source>no file can be made in the folder %1: %2</source>
-        <translation>в папке %1 нельзя создать файл: %2</translation>
+        <translation type="vanished">в папке %1 нельзя создать файл: %2</translation>
     </message>
     <message>
         <source>no temporary file can be made in the folder %1</source>
-        <translation>в папке %1 нельзя создать временный файл</translation>
+        <translation type="vanished">в папке %1 нельзя создать временный файл</translation>
     </message>
     <message>
         <source>the write was not done</source>
-        <translation>запись не выполнена</translation>
+        <translation type="vanished">запись не выполнена</translation>
     </message>
     <message>
         <source>ecr-xch: warning: %1</source>
@@ -694,7 +588,7 @@ diff завершается с кодом 0, если устройство хр�
     </message>
     <message>
         <source>the file %1 does not exist.</source>
-        <translation>Файл %1 не найден.</translation>
+        <translation type="vanished">Файл %1 не найден.</translation>
     </message>
     <message>
         <source>SPEC</source>
