@@ -8,6 +8,7 @@
 // by a relay in this process: an object on a connection of its own that passes every call on to
 // the service and notes it. The relay only counts; its extra hop is never timed. The round trip
 // and the export are taken interleaved, run by run, through the same connection.
+#include "BenchFigures.h"
 #include "BusService.h"
 #include "FpDeviceAddress.h"
 #include "exchange/SettingSelection.h"
@@ -74,18 +75,6 @@ struct TRuns
     double Min() const { return double(*std::min_element(Nanoseconds.begin(), Nanoseconds.end())) / 1e6; }
     double Max() const { return double(*std::max_element(Nanoseconds.begin(), Nanoseconds.end())) / 1e6; }
 };
-
-const char *Verdict(bool Holds)
-{
-    return Holds ? "holds" : "fails";
-}
-
-void PrintLine(const QString &Line)
-{
-    std::fflush(stderr);
-    std::printf("%s\n", Line.toUtf8().constData());
-    std::fflush(stdout);
-}
 
 // The file without the device's clock, which moves between two exports.
 QByteArray SettingsOf(const QString &Path)

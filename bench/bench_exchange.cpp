@@ -13,6 +13,7 @@
 // process is counted and timed here, and told beside the CPU figure, which leaves out only the
 // CPU time spent inside those calls. The pause after the exchange speed is the real one (the
 // product's own sleep), timed where it is taken.
+#include "BenchFigures.h"
 #include "FpEmulator.h"
 #include "components/QalProgressForm.h"
 #include "driver/DriverResults.h"
@@ -144,46 +145,6 @@ QVariant DriverOf(FpEmulator &Device)
 {
     return QVariant::fromValue(static_cast<QObject *>(&Device));
 }
-
-const char *Verdict(bool Holds)
-{
-    return Holds ? "holds" : "fails";
-}
-
-void PrintLine(const QString &Line)
-{
-    std::fflush(stderr);
-    std::printf("%s\n", Line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-// The median and the spread of a set of figures.
-struct TSpread
-{
-    std::vector<double> Values;
-
-    void Add(double Value) { Values.push_back(Value); }
-    void Append(const TSpread &Other) { Values.insert(Values.end(), Other.Values.begin(), Other.Values.end()); }
-    double At(double Fraction) const
-    {
-        std::vector<double> Sorted = Values;
-        std::sort(Sorted.begin(), Sorted.end());
-        const double Place = Fraction * double(Sorted.size() - 1);
-        const std::size_t Low = std::size_t(Place);
-        const std::size_t High = std::min(Low + 1, Sorted.size() - 1);
-        return Sorted[Low] + (Sorted[High] - Sorted[Low]) * (Place - double(Low));
-    }
-    double Median() const { return At(0.5); }
-    double Min() const { return *std::min_element(Values.begin(), Values.end()); }
-    double Max() const { return *std::max_element(Values.begin(), Values.end()); }
-    // "M (quartiles A–B, all C–D)"
-    QString Text(int Decimals) const
-    {
-        return QStringLiteral("%1 (quartiles %2–%3, all %4–%5)")
-            .arg(Median(), 0, 'f', Decimals).arg(At(0.25), 0, 'f', Decimals).arg(At(0.75), 0, 'f', Decimals)
-            .arg(Min(), 0, 'f', Decimals).arg(Max(), 0, 'f', Decimals);
-    }
-};
 
 // The entries of an exchange file that carry settings or picture records (the header's not
 // counted), counted off its bytes: a line with a "=" in any section but [ECR].

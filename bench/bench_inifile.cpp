@@ -8,6 +8,7 @@
 // the C library's allocator and, while a reading is measured, adds up what every allocation
 // and release of the measuring thread takes and gives back (malloc_usable_size), the highest
 // sum kept. Under a sanitizer, which has an allocator of its own, no memory is measured.
+#include "BenchFigures.h"
 #include "exchange/IniFile.h"
 #include "platform/FileRead.h"
 
@@ -186,41 +187,6 @@ TMemory MemoryOf(const std::function<void()> &Work)
     return {Heap.Peak, Heap.Allocations};
 #endif
 }
-
-const char *Verdict(bool Holds)
-{
-    return Holds ? "holds" : "fails";
-}
-
-void PrintLine(const QString &Line)
-{
-    std::fflush(stderr);
-    std::printf("%s\n", Line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-struct TSpread
-{
-    std::vector<double> Values;
-
-    void Add(double Value) { Values.push_back(Value); }
-    double At(double Fraction) const
-    {
-        std::vector<double> Sorted = Values;
-        std::sort(Sorted.begin(), Sorted.end());
-        const double Place = Fraction * double(Sorted.size() - 1);
-        const std::size_t Low = std::size_t(Place);
-        const std::size_t High = std::min(Low + 1, Sorted.size() - 1);
-        return Sorted[Low] + (Sorted[High] - Sorted[Low]) * (Place - double(Low));
-    }
-    double Median() const { return At(0.5); }
-    QString Text(int Decimals) const
-    {
-        return QStringLiteral("%1 (quartiles %2–%3, all %4–%5)")
-            .arg(Median(), 0, 'f', Decimals).arg(At(0.25), 0, 'f', Decimals).arg(At(0.75), 0, 'f', Decimals)
-            .arg(At(0), 0, 'f', Decimals).arg(At(1), 0, 'f', Decimals);
-    }
-};
 
 // An exchange-like file of Count entries, half numbers and half quoted texts.
 QByteArray IniContent(qsizetype Count)

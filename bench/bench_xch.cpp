@@ -7,6 +7,7 @@
 // the load of other processes on the machine is counted. The commands of one size run
 // interleaved, round by round, their order turned each round; a ratio is the median of the
 // rounds' ratios, with their spread.
+#include "BenchFigures.h"
 #include "FpEmulator.h"
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
@@ -35,39 +36,6 @@ const QList<int> Rounds = {11, 9, 9};
 // The JSON forms, for reading only, take most of a round's time: they run in the first rounds.
 constexpr int JsonRounds = 3;
 constexpr qsizetype FigureLines = 700000;
-
-const char *Verdict(bool Holds)
-{
-    return Holds ? "holds" : "fails";
-}
-
-void PrintLine(const QString &Line)
-{
-    std::fflush(stderr);
-    std::printf("%s\n", Line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const std::size_t N = Values.size();
-    return N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
-}
-
-// A set of measures, shown as "median (min–max)".
-struct TSpread
-{
-    std::vector<double> Values;
-
-    double Median() const { return ::Median(Values); }
-    double Min() const { return *std::min_element(Values.begin(), Values.end()); }
-    QString Text(int Decimals) const
-    {
-        const auto [Min, Max] = std::minmax_element(Values.begin(), Values.end());
-        return QStringLiteral("%1 (%2–%3)").arg(Median(), 0, 'f', Decimals).arg(*Min, 0, 'f', Decimals).arg(*Max, 0, 'f', Decimals);
-    }
-};
 
 // A number as the export writes it.
 QByteArray Number(double Value)
@@ -380,11 +348,11 @@ void BenchXch::figureShowAndDiffOverDryRun()
     for (int Round = 0; Round < Rounds.last(); ++Round) {
         const RChild Run = m_spawner.Run({QStringLiteral("--version")}, ErrPath);
         QCOMPARE(Run.Status, 0);
-        Start.Cpu.Values.push_back(Run.CpuMicroseconds / 1000);
-        Start.Memory.Values.push_back(Run.PeakMegabytes);
+        Start.Cpu.Add(Run.CpuMicroseconds / 1000);
+        Start.Memory.Add(Run.PeakMegabytes);
     }
     PrintLine(QStringLiteral("   ecr-xch --version, for scale: %1 ms CPU, %2 MB peak")
-                  .arg(Start.Cpu.Text(1), Start.Memory.Text(1)));
+                  .arg(Start.Cpu.RangeText(1), Start.Memory.RangeText(1)));
 
     for (qsizetype Size = 0; Size < FileLines.size(); ++Size) {
         const qsizetype Lines = FileLines.at(Size);
@@ -403,13 +371,13 @@ void BenchXch::figureShowAndDiffOverDryRun()
                 RMeasures &M = Measures[C];
                 QVERIFY2(M.OutBytes < 0 || M.OutBytes == Run.OutBytes, qPrintable(Command.Name + QStringLiteral(" printed otherwise")));
                 M.OutBytes = Run.OutBytes;
-                M.Cpu.Values.push_back(Run.CpuMicroseconds / double(Lines));
-                M.Memory.Values.push_back(Run.PeakMegabytes);
+                M.Cpu.Add(Run.CpuMicroseconds / double(Lines));
+                M.Memory.Add(Run.PeakMegabytes);
                 Runs[C] = Run;
             }
             for (const int C : {Show, Diff}) {
-                CpuRatio[C].Values.push_back(Runs.at(C).CpuMicroseconds / Runs.at(DryRun).CpuMicroseconds);
-                MemoryRatio[C].Values.push_back(Runs.at(C).PeakMegabytes / Runs.at(DryRun).PeakMegabytes);
+                CpuRatio[C].Add(Runs.at(C).CpuMicroseconds / Runs.at(DryRun).CpuMicroseconds);
+                MemoryRatio[C].Add(Runs.at(C).PeakMegabytes / Runs.at(DryRun).PeakMegabytes);
             }
         }
         PrintLine(QStringLiteral("   %1 lines (%2 MB), %3 rounds (--json %4): CPU µs per line, peak MB, stdout MB")
@@ -418,7 +386,7 @@ void BenchXch::figureShowAndDiffOverDryRun()
         for (qsizetype C = 0; C < Commands.size(); ++C) {
             PrintLine(QStringLiteral("     %1: %2 µs, %3 MB, %4 MB")
                           .arg(Commands.at(C).Name, -14)
-                          .arg(Measures.at(C).Cpu.Text(3), Measures.at(C).Memory.Text(1))
+                          .arg(Measures.at(C).Cpu.RangeText(3), Measures.at(C).Memory.RangeText(1))
                           .arg(double(Measures.at(C).OutBytes) / 1e6, 0, 'f', 1));
         }
         if (Lines != FigureLines)
@@ -434,7 +402,7 @@ void BenchXch::figureShowAndDiffOverDryRun()
                           .arg(QLatin1String(Verdict(Memory <= MemoryGoal))));
             PrintLine(QStringLiteral("   the rounds' ratios: CPU %1, memory %2; the least CPU of each over the least of the "
                                      "dry run: %3×")
-                          .arg(CpuRatio[C].Text(2), MemoryRatio[C].Text(2))
+                          .arg(CpuRatio[C].RangeText(2), MemoryRatio[C].RangeText(2))
                           .arg(Measures.at(C).Cpu.Min() / Measures.at(DryRun).Cpu.Min(), 0, 'f', 2));
         }
     }
