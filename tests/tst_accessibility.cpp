@@ -116,11 +116,8 @@ void TestAccessibility::everyInputSaysWhatItSets()
 {
     QFETCH(int, tab);
     QFETCH(QStringList, expected);
-    TfrmWizardPilotfr dialog;
-    dialog.Prepare(false, QApplication::font(), DriverOf(*m_device));
-    dialog.CreatePages();
-    dialog.pagesInfo->setCurrentIndex(tab);
-    dialog.show();
+    const auto form = OpenMainForm(DriverOf(*m_device), tab);
+    TfrmWizardPilotfr &dialog = *form;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QWidget *sheet = dialog.pagesInfo->widget(tab);
 
@@ -156,11 +153,8 @@ void TestAccessibility::everyInputSaysWhatItSets()
 
 void TestAccessibility::numberEditIsASpinBox()
 {
-    TfrmWizardPilotfr dialog;
-    dialog.Prepare(false, QApplication::font(), DriverOf(*m_device));
-    dialog.CreatePages();
-    dialog.pagesInfo->setCurrentIndex(0);
-    dialog.show();
+    const auto form = OpenMainForm(DriverOf(*m_device), 0);
+    TfrmWizardPilotfr &dialog = *form;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *edit = dialog.findChild<TQalIntNumberEdit *>(QStringLiteral("lveECRNumber"));
     QVERIFY(edit);
@@ -198,11 +192,8 @@ void TestAccessibility::numberEditsAreLabelled()
 {
     QFETCH(int, tab);
     QFETCH(QStringList, expected);
-    TfrmWizardPilotfr dialog;
-    dialog.Prepare(false, QApplication::font(), DriverOf(*m_device));
-    dialog.CreatePages();
-    dialog.pagesInfo->setCurrentIndex(tab);
-    dialog.show();
+    const auto form = OpenMainForm(DriverOf(*m_device), tab);
+    TfrmWizardPilotfr &dialog = *form;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     // Each edit is named after its label, and the label is its Label relation wherever the two
@@ -238,11 +229,8 @@ void TestAccessibility::gridColumnsAreNamed()
     QFETCH(int, tab);
     QFETCH(QString, grid);
     QFETCH(QStringList, names);
-    TfrmWizardPilotfr dialog;
-    dialog.Prepare(false, QApplication::font(), DriverOf(*m_device));
-    dialog.CreatePages();
-    dialog.pagesInfo->setCurrentIndex(tab);
-    dialog.show();
+    const auto form = OpenMainForm(DriverOf(*m_device), tab);
+    TfrmWizardPilotfr &dialog = *form;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *table = dialog.findChild<QTableWidget *>(grid);
     QVERIFY(table);
