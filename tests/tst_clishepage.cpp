@@ -59,6 +59,7 @@ private Q_SLOTS:
     void columnFollowsTheCaptionLength();
     void unsupportedLines_data();
     void unsupportedLines();
+    void lineAfterAnUnsupportedOneIsEdited();
     void writeSendsEveryLine();
     void writeErrorStopsAtTheLine();
     void tabsAreKeptAsTheyAre();
@@ -120,7 +121,9 @@ void TestClishePage::unsupportedLines_data()
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<bool>("enabled");
     QTest::newRow("lines 7 to 10") << QList<int>{75, 76, 77, 78} << -3840 << 7 << true;
-    QTest::newRow("line 1, wrong format") << QList<int>{69} << -3905 << 10 << false;
+    // A row for every line up to the last one read, each at its number.
+    QTest::newRow("line 3 in the middle") << QList<int>{71} << -3840 << 11 << true;
+    QTest::newRow("line 1, wrong format") << QList<int>{69} << -3905 << 11 << false;
     QTest::newRow("all") << QList<int>{69, 70, 71, 72, 73, 74, 75, 76, 77, 78} << -12 << 6 << false;
 }
 
@@ -147,6 +150,51 @@ void TestClishePage::unsupportedLines()
         const int at = transfers.indexOf(QStringLiteral("CaptionPurpose=%1").arg(purpose));
         QCOMPARE(transfers.at(at + 1), QStringLiteral("Caption="));
     }
+}
+
+void TestClishePage::lineAfterAnUnsupportedOneIsEdited()
+{
+    m_device->injectCaptionFault(71, -3840); // line 3, neither read nor written
+    m_device->setDeviceCaption(78, QString());
+    const FpEmulator fresh;
+    Dialog d = OpenDialog(*m_device);
+    QCOMPARE(d.grid->RowCount(), 11);
+    for (int line = 1; line <= 10; ++line)
+        QCOMPARE(d.grid->Cell(1, line), line == 3 ? QString() : m_device->caption(68 + line));
+    QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+
+    // Line 3 takes no edit: the cursor passes it by, and a click on it does not reach it.
+    d.grid->setFocus();
+    d.grid->SetCurrentCell(1, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(d.grid->EditorMode(), 10000);
+    QTest::keyClick(d.grid->InplaceEditor(), Qt::Key_Down);
+    QCOMPARE(d.grid->Row(), 4);
+    QTest::keyClick(d.grid->InplaceEditor(), Qt::Key_Up);
+    QCOMPARE(d.grid->Row(), 2);
+    QTest::mouseClick(d.grid->viewport(), Qt::LeftButton, {}, d.grid->visualRect(d.grid->model()->index(2, 1)).center());
+    QCOMPARE(d.grid->Row(), 2);
+    QCOMPARE(d.grid->Cell(1, 3), QString());
+    QVERIFY(!d.page->Modified);
+
+    // A line inserted before it moves the lines past it, none into it.
+    const QStringList shown = Lines(d.grid);
+    d.grid->SetCurrentCell(1, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(d.grid->EditorMode(), 10000);
+    d.grid->SetEditorCaret(0);
+    QTest::keyClick(d.grid->InplaceEditor(), Qt::Key_Return);
+    QCOMPARE(Lines(d.grid), (QStringList{shown[0], QString(), QString(), shown[1], shown[3], shown[4],
+                                         shown[5], shown[6], shown[7], shown[8]}));
+
+    // The last line, typed and applied, reaches the device.
+    d.grid->SetCurrentCell(1, 10);
+    QTRY_VERIFY_WITH_TIMEOUT(d.grid->EditorMode(), 10000);
+    d.grid->InplaceEditor()->selectAll();
+    TypeText(d.grid->InplaceEditor(), QStringLiteral("СПАСИБО ЗА ПОКУПКУ"));
+    QTest::mouseClick(d.form->btnApply, Qt::LeftButton);
+    QVERIFY(!d.page->Modified);
+    QCOMPARE(m_device->caption(78), QStringLiteral("СПАСИБО ЗА ПОКУПКУ"));
+    QCOMPARE(m_device->caption(72), shown[1]);
+    QCOMPARE(m_device->caption(71), fresh.caption(71));
 }
 
 void TestClishePage::writeSendsEveryLine()
@@ -309,6 +357,15 @@ void TestClishePage::shiftsKeepTheOtherColumnAndTheHeader()
     TfrmWizard_ClisheProp::ShiftCellsDown(&grid, 1, 4);
     TfrmWizard_ClisheProp::ShiftCellsUp(&grid, 1, 4);
     QCOMPARE(Lines(&grid), Words("L2 L2 L3 L3"));
+    // A row that takes no edit is passed over both ways, and keeps what it holds.
+    for (int row = 1; row <= 4; ++row)
+        grid.SetCell(1, row, QStringLiteral("L%1").arg(row));
+    grid.SetCell(1, 2, QString());
+    grid.SetCellEditable(1, 2, false);
+    TfrmWizard_ClisheProp::ShiftCellsDown(&grid, 1, 1);
+    QCOMPARE(Lines(&grid), (QStringList{QStringLiteral("L1"), QString(), QStringLiteral("L1"), QStringLiteral("L3")}));
+    TfrmWizard_ClisheProp::ShiftCellsUp(&grid, 1, 1);
+    QCOMPARE(Lines(&grid), (QStringList{QStringLiteral("L1"), QString(), QStringLiteral("L3"), QStringLiteral("L3")}));
 }
 
 void TestClishePage::escapeRevertsThenCloses()

@@ -209,14 +209,15 @@ void TestCommonPage::readAndWriteMapping_data()
     QTest::addColumn<QString>("written"); // empty: not written at all
     QTest::newRow("speed 9 is 19200") << 34 << 9.0 << QStringLiteral("19200 бод") << QStringLiteral("9");
     QTest::newRow("speed 8 is 115200") << 34 << 8.0 << QStringLiteral("115200 бод") << QStringLiteral("8");
-    // A speed the list does not know stays as it is: the first item would be 1200 baud.
+    // A code the list does not know shows no item and stays in the device as it is: the first
+    // item would switch the link to 1200 baud, the area to trade, the cutter to full cuts.
     QTest::newRow("speed 0 has no item") << 34 << 0.0 << QString() << QString();
     QTest::newRow("speed 13 has no item") << 34 << 13.0 << QString() << QString();
-    QTest::newRow("area 3 has no item") << 8 << 3.0 << QString() << QStringLiteral("0");
+    QTest::newRow("area 3 has no item") << 8 << 3.0 << QString() << QString();
     QTest::newRow("area 4") << 8 << 4.0 << QStringLiteral("Для нефтеторговли") << QStringLiteral("4");
     QTest::newRow("print method 1") << 198 << 1.0 << QStringLiteral("После закрытия") << QStringLiteral("1");
-    QTest::newRow("print method 2") << 198 << 2.0 << QString() << QStringLiteral("0");
-    QTest::newRow("cut 0 on model 106") << 51 << 0.0 << QString() << QStringLiteral("1");
+    QTest::newRow("print method 2") << 198 << 2.0 << QString() << QString();
+    QTest::newRow("cut 0 on model 106") << 51 << 0.0 << QString() << QString();
     QTest::newRow("cut 2") << 51 << 2.0 << QStringLiteral("Не полностью") << QStringLiteral("2");
     QTest::newRow("check -1") << 52 << -1.0 << QStringLiteral("off") << QStringLiteral("0");
     QTest::newRow("check 1") << 253 << 1.0 << QStringLiteral("on") << QStringLiteral("1");

@@ -1,13 +1,21 @@
+#include "DeviceDifferences.h"
 #include "FpEmulator.h"
 #include "TestSupport.h"
+#include "exchange/SettingsCatalogue.h"
+#include "pages/Wizard_CommonSP.h"
+#include "pages/Wizard_PaymentsProp.h"
 #include "platform/CaptionFit.h"
+#include "platform/CheckBox.h"
 #include "platform/Exception.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
+#include "platform/StringGrid.h"
 #include "wizard/QalRegistry.h"
 #include "models/Wizard_Models_FR106.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -67,6 +75,8 @@ private Q_SLOTS:
     void escapeDiscardsEdits();
     void firstReadErrorLeavesShowModal();
     void tabChangeReadErrorIsShown();
+    void listsShowingNoItemKeepTheirCode_data();
+    void listsShowingNoItemKeepTheirCode();
 
 private:
     std::unique_ptr<FpEmulator> m_device;
@@ -359,6 +369,96 @@ void TestMainForm::tabChangeReadErrorIsShown()
     QVERIFY(stillOpen);
     QVERIFY(sheetVisible);
     QVERIFY(d.captions->NeedsRead);
+}
+
+void TestMainForm::listsShowingNoItemKeepTheirCode_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("purpose");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("modifiedBy"); // "edit": the operator elsewhere; "V207": the reading
+    // Every list of the catalogue's pages, with the least code its items lack and the one past
+    // its greatest item.
+    const QList<const RCataloguePage *> pages = {&FR106Catalogue::CommonPage(), &FR106Catalogue::PaymentsPage()};
+    for (int tab = 0; tab < int(pages.size()); ++tab) {
+        for (const RCatalogueSetting &setting : pages.at(tab)->Settings) {
+            if (setting.Form != TSettingForm::Choice)
+                continue;
+            QList<int> codes;
+            for (const RChoiceItem &item : setting.Items) {
+                if (!item.OtherModelsOnly)
+                    codes << item.Code;
+            }
+            int least = 0;
+            while (codes.contains(least))
+                ++least;
+            const int past = *std::max_element(codes.cbegin(), codes.cend()) + 1;
+            for (const int code : least == past ? QList<int>{least} : QList<int>{least, past}) {
+                for (const char *by : {"edit", "V207"}) {
+                    if (tab != 0 && QLatin1String(by) == QLatin1String("V207"))
+                        continue;
+                    QTest::addRow("%s V%d = %d, %s", qPrintable(pages.at(tab)->Title), setting.Purpose, code, by)
+                        << tab << setting.Purpose << code << QString::fromLatin1(by);
+                }
+            }
+        }
+    }
+}
+
+// Nobody chose a code for a list that shows none of its items: "Применить" leaves the device's.
+void TestMainForm::listsShowingNoItemKeepTheirCode()
+{
+    QFETCH(int, tab);
+    QFETCH(int, purpose);
+    QFETCH(int, code);
+    QFETCH(QString, modifiedBy);
+    FpEmulator expected;
+    for (FpEmulator *device : {m_device.get(), &expected}) {
+        device->setDeviceValue(purpose, code);
+        if (modifiedBy == QLatin1String("V207"))
+            device->setDeviceValue(207, 3);
+    }
+    bool shownEmpty = false;
+    bool applied = false;
+    WhenModalNamed(QStringLiteral("frmWizardPilotfr"), [&](QWidget *dialog) {
+        auto *form = qobject_cast<TfrmWizardPilotfr *>(dialog);
+        form->pagesInfo->setCurrentIndex(tab);
+        auto *page = qobject_cast<TfrmWizard_CommonSP *>(PageOnTab(*form, tab));
+        const TPageBinding &binding = page ? page->Binding()
+                                           : qobject_cast<TfrmWizard_PaymentsProp *>(PageOnTab(*form, tab))->Binding();
+        auto *list = qobject_cast<QComboBox *>(binding.Bound(TSettingKind::Value, purpose).Controls().last());
+        shownEmpty = list && list->currentIndex() == -1 && list->currentText().isEmpty();
+        if (modifiedBy == QLatin1String("edit")) {
+            if (page) {
+                QTest::mouseClick(page->chkOpenDrawer, Qt::LeftButton);
+                expected.setDeviceValue(46, page->chkOpenDrawer->isChecked() ? 1 : 0);
+            } else {
+                TStringGrid *grid = form->findChild<TStringGrid *>(QStringLiteral("SGPayments"));
+                grid->setFocus();
+                grid->SetCurrentCell(1, 5);
+                QTest::keyClick(grid, Qt::Key_F2);
+                if (QLineEdit *editor = grid->InplaceEditor()) {
+                    editor->selectAll();
+                    TypeText(editor, QStringLiteral("СБП"));
+                    QTest::keyClick(editor, Qt::Key_Return);
+                }
+                expected.setDeviceCaption(224, QStringLiteral("СБП"));
+            }
+        } else {
+            expected.setDeviceValue(207, 1); // written back with bit 0 alone
+        }
+        applied = form->btnApply->isEnabled();
+        QTest::mouseClick(form->btnApply, Qt::LeftButton);
+        applied = applied && !form->btnApply->isEnabled();
+        form->btnCancel->click();
+    });
+    const QFont font = QApplication::font();
+    const QVariant driver = DriverOf(*m_device);
+    WizardShow(false, &font, &driver);
+    QVERIFY(shownEmpty);
+    QVERIFY(applied);
+    QCOMPARE(Differences(*m_device, expected), QStringList());
+    QCOMPARE(m_device->value(purpose), double(code));
 }
 
 QTEST_MAIN(TestMainForm)

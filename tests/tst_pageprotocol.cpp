@@ -60,6 +60,22 @@ public:
     TTestPage *A, *B, *C, *Z;
 };
 
+// Whether a progress dialog was on the screen each time Watched was shown.
+class TShowWatch : public QObject
+{
+public:
+    explicit TShowWatch(QWidget *Watched) { Watched->installEventFilter(this); }
+    QList<bool> ProgressAtShow;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            ProgressAtShow << ProgressShown();
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
 // A main form whose PageModified fails, as a main form of a model may: a page's change handler
 // runs inside a Qt signal, so it must show the error and pass nothing back into Qt.
 class TFailingMainForm : public TCustomWizardMainForm
@@ -189,11 +205,16 @@ void TestPageProtocol::readShowsProgressAndHidesSheet()
     // Read on a tab change: the form on the screen shows neither the sheet being filled nor
     // takes input until the reading ends.
     QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
+    const TShowWatch watch(form.Sheets[0]);
     form.Tabs->setCurrentIndex(0);
     QCOMPARE(form.A->ReadCount, 1);
     QVERIFY(!form.A->SheetVisibleWhileRead);
     QVERIFY(!form.A->OwnerEnabledWhileRead);
     QVERIFY(form.isEnabled());
+    // The progress is gone before the sheet comes back: the two never show together.
+    QVERIFY(!watch.ProgressAtShow.isEmpty());
+    QCOMPARE(watch.ProgressAtShow.last(), false);
+    QVERIFY(form.Sheets[0]->isVisible());
 }
 
 void TestPageProtocol::switchingTabsReadsOnce()
@@ -479,7 +500,6 @@ RCataloguePage RulesPage()
 {
     RCatalogueSetting Speed = TestSetting(TSettingKind::Value, 34, TSettingForm::Choice, TSettingRule::WrittenLast);
     Speed.Items = {{QStringLiteral("одна"), 4}, {QStringLiteral("другая"), 8}};
-    Speed.NoChoice = TNoChoice::Nothing;
     RCatalogueSetting Spacing = TestSetting(TSettingKind::Value, 60, TSettingForm::Number);
     Spacing.Minimum = 0;
     Spacing.Maximum = 255;
@@ -653,8 +673,10 @@ void TestPageProtocol::linesGrowTheGridAndDisableItOnlyBeforeTheFirst_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("enabled");
     QTest::newRow("none") << 0 << 11 << true;
-    QTest::newRow("the third") << 3 << 10 << true;
-    QTest::newRow("the first") << 1 << 10 << false;
+    // A row for every line up to the last one read, each at its number.
+    QTest::newRow("the third") << 3 << 11 << true;
+    QTest::newRow("the first") << 1 << 11 << false;
+    QTest::newRow("the last") << 10 << 10 << true;
 }
 
 void TestPageProtocol::linesGrowTheGridAndDisableItOnlyBeforeTheFirst()
@@ -672,6 +694,7 @@ void TestPageProtocol::linesGrowTheGridAndDisableItOnlyBeforeTheFirst()
     QCOMPARE(binding.LineLength(&grid), 0);
     for (int line = 1; line <= 10; ++line)
         m_device->setDeviceCaption(68 + line, QStringLiteral("строка %1").arg(line));
+    m_device->setMaxCaptionLength(77, 36);
     m_device->setMaxCaptionLength(78, 36);
     if (unsupported > 0)
         m_device->injectCaptionFault(68 + unsupported, -12, FpEmulator::Access::Read);
@@ -680,14 +703,20 @@ void TestPageProtocol::linesGrowTheGridAndDisableItOnlyBeforeTheFirst()
     QCOMPARE(grid.RowCount(), rows);
     QCOMPARE(grid.isEnabled(), enabled);
     QCOMPARE(binding.LineLength(&grid), 36);
-    // Every line stays in the row of its number; an unsupported one is empty.
+    // Every line stays in the row of its number; an unsupported one is empty and takes no edit.
     for (int line = 1; line <= 10; ++line) {
         QCOMPARE(grid.Cell(0, line), QString::number(line));
         QCOMPARE(grid.Cell(1, line), line == unsupported ? QString() : QStringLiteral("строка %1").arg(line));
+        QCOMPARE(grid.CellEditable(1, line), line != unsupported);
     }
-    // A reading again counts afresh.
+    // A reading again counts afresh, and a line the device now has takes edits again.
     binding.Read(DriverOf(*m_device), progress.get());
     QCOMPARE(grid.RowCount(), rows);
+    m_device->clearFaults();
+    binding.Read(DriverOf(*m_device), progress.get());
+    QCOMPARE(grid.RowCount(), 11);
+    for (int line = 1; line <= 10; ++line)
+        QVERIFY(grid.CellEditable(1, line));
 }
 
 void TestPageProtocol::pagesRoundTheNumbersTheyRead_data()

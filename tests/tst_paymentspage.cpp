@@ -91,6 +91,7 @@ private Q_SLOTS:
     void listValuesOutsideTheItems();
     void unsupportedNames_data();
     void unsupportedNames();
+    void nameAfterAnUnsupportedOneIsEdited();
     void readErrorStopsTheRead();
     void tabsAndMarksRoundTrip();
     void altDTypesTheMark_data();
@@ -235,14 +236,15 @@ void TestPaymentsPage::listValuesOutsideTheItems_data()
     QTest::addColumn<int>("purpose");
     QTest::addColumn<double>("deviceValue");
     QTest::addColumn<int>("readCode");
-    QTest::addColumn<double>("written");
-    QTest::newRow("usage 1 read as 3") << 2 << 3.0 << 0 << -1.0;
-    QTest::newRow("usage 2 read as 1.5 rounds to 2") << 3 << 1.5 << 0 << 2.0;
-    QTest::newRow("usage 3 read as 0.5 rounds to 0") << 41 << 0.5 << 0 << 0.0;
-    QTest::newRow("usage 3 not supported") << 41 << 2.0 << -12 << 0.0;
-    QTest::newRow("attribute read as 0") << 322 << 0.0 << 0 << 1.0;
-    QTest::newRow("attribute read as 8") << 322 << 8.0 << 0 << 1.0;
-    QTest::newRow("attribute not supported") << 322 << 3.0 << -3840 << 1.0;
+    QTest::addColumn<QString>("written"); // empty: not written, the device keeps its code
+    // A list that shows no item writes nothing: not -1, which no item carries, nor the first item.
+    QTest::newRow("usage 1 read as 3") << 2 << 3.0 << 0 << QString();
+    QTest::newRow("usage 2 read as 1.5 rounds to 2") << 3 << 1.5 << 0 << QStringLiteral("2");
+    QTest::newRow("usage 3 read as 0.5 rounds to 0") << 41 << 0.5 << 0 << QStringLiteral("0");
+    QTest::newRow("usage 3 not supported") << 41 << 2.0 << -12 << QStringLiteral("0");
+    QTest::newRow("attribute read as 0") << 322 << 0.0 << 0 << QString();
+    QTest::newRow("attribute read as 8") << 322 << 8.0 << 0 << QString();
+    QTest::newRow("attribute not supported") << 322 << 3.0 << -3840 << QString();
 }
 
 void TestPaymentsPage::listValuesOutsideTheItems()
@@ -250,7 +252,7 @@ void TestPaymentsPage::listValuesOutsideTheItems()
     QFETCH(int, purpose);
     QFETCH(double, deviceValue);
     QFETCH(int, readCode);
-    QFETCH(double, written);
+    QFETCH(QString, written);
     m_device->setDeviceValue(purpose, deviceValue);
     if (readCode != 0)
         m_device->injectValueFault(purpose, readCode, FpEmulator::Access::Read);
@@ -264,16 +266,20 @@ void TestPaymentsPage::listValuesOutsideTheItems()
     QComboBox *list = lists.value(purpose);
     QCOMPARE(list->isEnabled(), readCode == 0);
     QCOMPARE(labels.value(purpose)->isEnabled(), readCode == 0);
-    if (purpose == 322 || written < 0)
-        QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(list->currentIndex() < 0, written.isEmpty());
 
     d.form->PageModified(d.page);
     m_device->clearTrace();
     QCOMPARE(WritePages(*d.form), QString());
     const QStringList transfers = Transfers(*m_device);
     const int at = transfers.indexOf(QStringLiteral("ValuePurpose=%1").arg(purpose));
-    QVERIFY(at >= 0);
-    QCOMPARE(transfers.at(at + 1), QStringLiteral("Value=%1").arg(written));
+    if (written.isEmpty()) {
+        QCOMPARE(at, -1);
+        QCOMPARE(m_device->value(purpose), deviceValue);
+    } else {
+        QVERIFY(at >= 0);
+        QCOMPARE(transfers.at(at + 1), QStringLiteral("Value=%1").arg(written));
+    }
 }
 
 void TestPaymentsPage::unsupportedNames_data()
@@ -283,8 +289,9 @@ void TestPaymentsPage::unsupportedNames_data()
     QTest::addColumn<bool>("enabled");
     QTest::newRow("all") << QList<int>{66, 67, 68, 223, 224, 225, 226, 227, 228} << 2 << false;
     QTest::newRow("rows 4 to 9") << QList<int>{223, 224, 225, 226, 227, 228} << 4 << true;
-    QTest::newRow("row 1") << QList<int>{66} << 9 << false;
-    QTest::newRow("row 2") << QList<int>{67} << 9 << true;
+    // A row for every name up to the last one read, each at its payment method's number.
+    QTest::newRow("row 1") << QList<int>{66} << 10 << false;
+    QTest::newRow("row 2") << QList<int>{67} << 10 << true;
 }
 
 void TestPaymentsPage::unsupportedNames()
@@ -307,6 +314,41 @@ void TestPaymentsPage::unsupportedNames()
     }
     if (rowCount == 2)
         QCOMPARE(d.page->Binding().LineLength(d.grid), 0); // no length was ever reported: no limit
+}
+
+void TestPaymentsPage::nameAfterAnUnsupportedOneIsEdited()
+{
+    m_device->injectCaptionFault(225, -3841); // payment method 6, neither read nor written
+    const FpEmulator fresh;
+    Dialog d = OpenDialog(*m_device);
+    QCOMPARE(d.grid->RowCount(), 10);
+    const int purposes[] = {66, 67, 68, 223, 224, 225, 226, 227, 228};
+    for (int row = 1; row <= 9; ++row) {
+        QCOMPARE(d.grid->Cell(0, row), QString::number(row));
+        QCOMPARE(d.grid->Cell(1, row), row == 6 ? QString() : m_device->caption(purposes[row - 1]).replace(u'\t', Mark));
+    }
+    QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+
+    // Row 6 takes no edit: the cursor passes it by, and a click on it does not reach it.
+    d.grid->setFocus();
+    d.grid->SetCurrentCell(1, 5);
+    QTest::keyClick(d.grid, Qt::Key_Down);
+    QCOMPARE(d.grid->Row(), 7);
+    QTest::keyClick(d.grid, Qt::Key_Up);
+    QCOMPARE(d.grid->Row(), 5);
+    QTest::mouseDClick(d.grid->viewport(), Qt::LeftButton, {}, d.grid->visualRect(d.grid->model()->index(5, 1)).center());
+    QCOMPARE(d.grid->Row(), 5);
+    QVERIFY(!d.grid->EditorMode());
+    QCOMPARE(d.grid->Cell(1, 6), QString());
+    QVERIFY(!d.page->Modified);
+
+    // The last name, typed and applied, reaches the device.
+    TypeName(d.grid, 9, QStringLiteral("СБП"));
+    QVERIFY(d.page->Modified);
+    QTest::mouseClick(d.form->btnApply, Qt::LeftButton);
+    QVERIFY(!d.page->Modified);
+    QCOMPARE(m_device->caption(228), QStringLiteral("СБП"));
+    QCOMPARE(m_device->caption(225), fresh.caption(225));
 }
 
 void TestPaymentsPage::readErrorStopsTheRead()

@@ -137,17 +137,19 @@ void TestSavedState::closedTabReachesTheDisk()
         TfrmWizardPilotfr form;
         form.pagesInfo->setCurrentIndex(2);
     }
-    // Without another settings object that would write it on the way.
-    QTRY_VERIFY_WITH_TIMEOUT(StoredFile().contains("pagesInfo_ActivePage=2"), 30000);
+    // On the disk as the form is freed: a host that ends then, event loop or not, keeps it.
+    QVERIFY(StoredFile().contains("pagesInfo_ActivePage=2"));
 }
 
 void TestSavedState::nextShowingOpensOnTheClosedTab()
 {
     FpEmulator Device;
     QCOMPARE(ShowAndClose(Device, 2), 1);
+    QVERIFY(StoredFile().contains("pagesInfo_ActivePage=2"));
     QCOMPARE(ShowAndClose(Device, 0), 2);
+    QVERIFY(StoredFile().contains("pagesInfo_ActivePage=0"));
     QCOMPARE(ShowAndClose(Device, -1), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(StoredFile().contains("pagesInfo_ActivePage=0"), 30000);
+    QVERIFY(StoredFile().contains("pagesInfo_ActivePage=0"));
 }
 
 void TestSavedState::fullDiskKeepsTheStoredTab()
@@ -168,7 +170,7 @@ void TestSavedState::fullDiskKeepsTheStoredTab()
             QCOMPARE(form.pagesInfo->currentIndex(), 2);
             form.pagesInfo->setCurrentIndex(0);
         }
-        // The write that Qt makes of its own fails on the full disk.
+        // The write as the form is freed fails on the full disk, and so does Qt's of its own.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -223,7 +225,7 @@ void TestSavedState::closingOnTheSameTabWritesNothing()
         TfrmWizardPilotfr form;
         form.pagesInfo->setCurrentIndex(1);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(StoredFile().contains("pagesInfo_ActivePage=1"), 30000);
+    QVERIFY(StoredFile().contains("pagesInfo_ActivePage=1"));
     QVERIFY(FileId() != Before);
 }
 

@@ -31,12 +31,10 @@ RCatalogueSetting Flag(int Purpose, bool Grouped, TSettingRules Rules = {})
     return Value(Purpose, TSettingForm::Flag, Grouped, Rules);
 }
 
-RCatalogueSetting Choice(int Purpose, bool Grouped, QList<RChoiceItem> Items, TNoChoice NoChoice,
-                         TSettingRules Rules = {})
+RCatalogueSetting Choice(int Purpose, bool Grouped, QList<RChoiceItem> Items, TSettingRules Rules = {})
 {
     RCatalogueSetting Result = Value(Purpose, TSettingForm::Choice, Grouped, Rules);
     Result.Items = std::move(Items);
-    Result.NoChoice = NoChoice;
     return Result;
 }
 
@@ -77,8 +75,7 @@ RCataloguePage MakeCommonPage()
         {
             Caption(121, TSettingForm::Text, Alone, TRule::NeverExported | TRule::WrittenOnceEdited),
             Choice(198, Alone,
-                   {{QStringLiteral("Каждая регистрация"), 0}, {QStringLiteral("После закрытия"), 1}},
-                   TNoChoice::FirstItem),
+                   {{QStringLiteral("Каждая регистрация"), 0}, {QStringLiteral("После закрытия"), 1}}),
             Flag(52, Grouped),
             Flag(46, Grouped),
             Flag(55, Grouped),
@@ -87,13 +84,11 @@ RCataloguePage MakeCommonPage()
             // The cutter of model 106 cannot be switched off.
             Choice(51, Grouped,
                    {{QStringLiteral("Нет"), 0, true}, {QStringLiteral("Полностью"), 1},
-                    {QStringLiteral("Не полностью"), 2}},
-                   TNoChoice::FirstItem),
+                    {QStringLiteral("Не полностью"), 2}}),
             // There is no area of code 3.
             Choice(8, Alone,
                    {{QStringLiteral("Для торговли"), 0}, {QStringLiteral("Для сферы услуг"), 1},
-                    {QStringLiteral("Для отелей и ресторанов"), 2}, {QStringLiteral("Для нефтеторговли"), 4}},
-                   TNoChoice::FirstItem),
+                    {QStringLiteral("Для отелей и ресторанов"), 2}, {QStringLiteral("Для нефтеторговли"), 4}}),
             Flag(196, Alone),
             Number(60, Alone, 0, 255),
             Number(0, Grouped, 1, 9999),
@@ -102,14 +97,13 @@ RCataloguePage MakeCommonPage()
             Flag(207, Grouped, TRule::OnlyLowBitShown),
             Flag(253, Alone),
             // Last, so that the link changes its speed only once everything else is written. The
-            // code 9 is 19200 baud, between 5 and 6. A speed the list does not know is not
-            // written: the first item's code would switch the link to 1200 baud unasked.
+            // code 9 is 19200 baud, between 5 and 6.
             Choice(34, Alone,
                    {{QStringLiteral("1200 бод"), 1}, {QStringLiteral("2400 бод"), 2}, {QStringLiteral("4800 бод"), 3},
                     {QStringLiteral("9600 бод"), 4}, {QStringLiteral("14400 бод"), 5},
                     {QStringLiteral("19200 бод"), 9}, {QStringLiteral("38400 бод"), 6},
                     {QStringLiteral("57600 бод"), 7}, {QStringLiteral("115200 бод"), 8}},
-                   TNoChoice::Nothing, TRule::WrittenLast),
+                   TRule::WrittenLast),
         },
     };
 }
@@ -121,9 +115,9 @@ RCataloguePage MakePaymentsPage()
     return {
         QStringLiteral("Оплата"),
         {
-            Choice(2, true, PaymentUse(), TNoChoice::MinusOne),
-            Choice(3, true, PaymentUse(), TNoChoice::MinusOne),
-            Choice(41, true, PaymentUse(), TNoChoice::MinusOne),
+            Choice(2, true, PaymentUse()),
+            Choice(3, true, PaymentUse()),
+            Choice(41, true, PaymentUse()),
             Line(1, 66, true, Edited),
             Line(2, 67, true, Edited),
             Line(3, 68, true, Edited),
@@ -138,8 +132,7 @@ RCataloguePage MakePaymentsPage()
                    {{QStringLiteral("1 - ПРЕДОПЛАТА 100%"), 1}, {QStringLiteral("2 - ПРЕДОПЛАТА"), 2},
                     {QStringLiteral("3 - АВАНС"), 3}, {QStringLiteral("4 - ПОЛНЫЙ РАСЧЕТ"), 4},
                     {QStringLiteral("5 - ЧАСТИЧНЫЙ РАСЧЕТ И КРЕДИТ"), 5},
-                    {QStringLiteral("6 - ПЕРЕДАЧА В КРЕДИТ"), 6}, {QStringLiteral("7 - ОПЛАТА КРЕДИТА"), 7}},
-                   TNoChoice::FirstItem),
+                    {QStringLiteral("6 - ПЕРЕДАЧА В КРЕДИТ"), 6}, {QStringLiteral("7 - ОПЛАТА КРЕДИТА"), 7}}),
         },
     };
 }

@@ -29,7 +29,10 @@ enum class TSettingKind { Value, Caption };
 // How a page shows a setting.
 enum class TSettingForm {
     Flag,   // a check box: ticked for a number above 0; 1 or 0 is written
-    Choice, // a list whose items carry the device's codes
+    // A list whose items carry the device's codes. A list that shows none of its items (the
+    // device holds a code it lacks, or the setting is not supported) is not written: the device
+    // keeps its code, since nobody chose another.
+    Choice,
     Number, // a whole number within its bounds
     Text,   // a caption in an edit
     Line,   // a caption in a row of a grid of lines
@@ -53,13 +56,6 @@ enum class TSettingRule {
 Q_DECLARE_FLAGS(TSettingRules, TSettingRule)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSettingRules)
 
-// What a list writes when none of its items is chosen (the device held a code the list lacks).
-enum class TNoChoice {
-    FirstItem, // the first item's code
-    MinusOne,  // -1, which no item carries
-    Nothing,   // the setting is not written
-};
-
 struct RChoiceItem
 {
     QString Text;
@@ -78,9 +74,8 @@ struct RCatalogueSetting
     // made for some of the groups, and scripts naming them, know it: a group holds the settings of
     // its tab that the table gave it, not every one of them.
     bool Grouped = false;
-    // A Choice: its items in list order, and what it writes with none chosen.
+    // A Choice: its items in list order.
     QList<RChoiceItem> Items;
-    TNoChoice NoChoice = TNoChoice::FirstItem;
     // A Number: its bounds, both included.
     int Minimum = 0;
     int Maximum = 0;

@@ -12,7 +12,7 @@ class QWidget;
 
 // A grid of captions, as the payment and the header-line pages show one: two columns, the fixed
 // column 0 numbering the lines, the text in column 1, rows 18 pixels high and one fixed header
-// row. Its row count follows the lines read in the current read (the page's binding sees to that).
+// row. Its rows reach the last line read in the current read (the page's binding sees to that).
 
 // The column that shows the captions.
 constexpr int CaptionColumn = 1;

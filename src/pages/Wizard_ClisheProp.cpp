@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 TfrmWizard_ClisheProp::TfrmWizard_ClisheProp(QWidget *Host, int FirstPurpose, int LineCount)
     : TCustomWizardForm(Host)
     , FLineCount(LineCount)
@@ -125,24 +127,38 @@ void TfrmWizard_ClisheProp::SGClisheKeyDown(QObject *Sender, QKeyEvent *Key)
     ControlChange(Sender);
 }
 
+namespace {
+
+// The rows of column Col from FromRow to the last that a line moves through: the header row and
+// the line the device lacks take none, since a text moved there would never reach the device.
+QList<int> MovableRows(const TStringGrid *Grid, int Col, int FromRow)
+{
+    QList<int> rows;
+    for (int row = std::max(FromRow, Grid->FixedRows()); row < Grid->RowCount(); ++row) {
+        if (Col < Grid->FixedCols() || Grid->CellEditable(Col, row))
+            rows.append(row);
+    }
+    return rows;
+}
+
+void MoveCell(TStringGrid *Grid, int Col, int From, int To)
+{
+    Grid->SetCell(Col, To, Grid->Cell(Col, From));
+    Grid->SetObject(Col, To, Grid->Object(Col, From));
+}
+
+} // namespace
+
 void TfrmWizard_ClisheProp::ShiftCellsDown(TStringGrid *Grid, int Col, int FromRow)
 {
-    const int last = Grid->RowCount() - 1;
-    if (FromRow > last - 1)
-        return;
-    for (int r = last - 1; r >= FromRow; --r) {
-        Grid->SetCell(Col, r + 1, Grid->Cell(Col, r));
-        Grid->SetObject(Col, r + 1, Grid->Object(Col, r));
-    }
+    const QList<int> rows = MovableRows(Grid, Col, FromRow);
+    for (qsizetype i = rows.size() - 2; i >= 0; --i)
+        MoveCell(Grid, Col, rows.at(i), rows.at(i + 1));
 }
 
 void TfrmWizard_ClisheProp::ShiftCellsUp(TStringGrid *Grid, int Col, int FromRow)
 {
-    const int last = Grid->RowCount() - 1;
-    if (FromRow > last - 1)
-        return;
-    for (int r = FromRow; r <= last - 1; ++r) {
-        Grid->SetCell(Col, r, Grid->Cell(Col, r + 1));
-        Grid->SetObject(Col, r, Grid->Object(Col, r + 1));
-    }
+    const QList<int> rows = MovableRows(Grid, Col, FromRow);
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+        MoveCell(Grid, Col, rows.at(i + 1), rows.at(i));
 }

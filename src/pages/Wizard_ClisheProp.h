@@ -32,9 +32,11 @@ public:
     void SGClisheGetEditMask(QObject *Sender, int ACol, int ARow, QString &Value);
     void SGClisheKeyDown(QObject *Sender, QKeyEvent *Key);
 
-    // Moves the cells of column Col one row down, from row FromRow to the last row.
+    // Moves the cells of column Col one row down, from row FromRow to the last row, passing
+    // over the rows that take no edit.
     static void ShiftCellsDown(TStringGrid *Grid, int Col, int FromRow);
-    // Moves the cells of column Col one row up, from the row below FromRow to the last row.
+    // Moves the cells of column Col one row up, from the row below FromRow to the last row,
+    // passing over the rows that take no edit.
     static void ShiftCellsUp(TStringGrid *Grid, int Col, int FromRow);
 
 private:

@@ -28,6 +28,10 @@ public:
 
 constexpr int NoEditLimit = 32767; // QLineEdit's own "unlimited"
 
+// What a new table item may do: an ordinary cell.
+constexpr Qt::ItemFlags CellFlags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
+                                    | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+
 bool IsEnterKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -63,6 +67,9 @@ public:
             painter->restore();
             return;
         }
+        // A cell that takes no edit looks like a disabled field.
+        if (!(index.flags() & Qt::ItemIsEnabled))
+            painter->fillRect(option.rect, m_grid->palette().brush(QPalette::Disabled, QPalette::Window));
         QStyledItemDelegate::paint(painter, option, index);
         if (!m_grid->showGrid() && m_grid->m_verticalLines) {
             const QColor color = QColor::fromRgba(static_cast<QRgb>(
@@ -253,6 +260,22 @@ int TStringGrid::Object(int col, int row) const
 void TStringGrid::SetObject(int col, int row, int value)
 {
     m_cells[Key(col, row)].object = value;
+}
+
+bool TStringGrid::CellEditable(int col, int row) const
+{
+    return col >= m_fixedCols && row >= m_fixedRows && !m_cells.value(Key(col, row)).locked;
+}
+
+void TStringGrid::SetCellEditable(int col, int row, bool editable)
+{
+    CellData &cell = m_cells[Key(col, row)];
+    if (cell.locked == !editable)
+        return;
+    cell.locked = !editable;
+    if (!editable && IsEditedCell(col, row))
+        SetEditorMode(false);
+    ShowCell(col, row);
 }
 
 int TStringGrid::Col() const
@@ -510,7 +533,8 @@ void TStringGrid::ShowCell(int col, int row)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return;
-    const QString text = m_cells.value(Key(col, row)).text;
+    const CellData stored = m_cells.value(Key(col, row));
+    const QString &text = stored.text;
     const bool wasFilling = m_filling;
     m_filling = true;
     if (row < m_fixedRows) {
@@ -522,11 +546,15 @@ void TStringGrid::ShowCell(int col, int row)
         const int viewRow = row - m_fixedRows;
         if (QTableWidgetItem *cell = item(viewRow, col)) {
             cell->setText(text);
-        } else if (col < m_fixedCols || !text.isEmpty()) {
+            const Qt::ItemFlags flags = col < m_fixedCols || stored.locked ? Qt::NoItemFlags : CellFlags;
+            if (cell->flags() != flags)
+                cell->setFlags(flags);
+        } else if (col < m_fixedCols || !text.isEmpty() || stored.locked) {
             // An empty cell needs no item until it gets a text: the table draws, edits and
-            // selects it as one. Fixed cells are drawn as headers; the cursor passes them by.
+            // selects it as one. Fixed cells are drawn as headers, and they and the cells that
+            // take no edit are passed by the cursor.
             cell = new QTableWidgetItem(text);
-            if (col < m_fixedCols)
+            if (col < m_fixedCols || stored.locked)
                 cell->setFlags(Qt::NoItemFlags);
             setItem(viewRow, col, cell);
         }

@@ -58,6 +58,11 @@ public:
     void SetCell(int col, int row, const QString &text);
     int Object(int col, int row) const;
     void SetObject(int col, int row, int value);
+    // A cell that takes no edit is drawn greyed, opens no editor and is passed by the cursor,
+    // as a disabled control is; it keeps that also outside the current row count. Every
+    // non-fixed cell takes edits until told otherwise.
+    bool CellEditable(int col, int row) const;
+    void SetCellEditable(int col, int row, bool editable);
 
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
@@ -106,6 +111,7 @@ private:
     struct CellData {
         QString text;
         int object = 0;
+        bool locked = false; // takes no edit
     };
     friend class StringGridDelegate;
 

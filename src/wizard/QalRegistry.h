@@ -24,8 +24,8 @@ public:
 
     static QString ActivePageValueName(const QTabWidget *PageControl);
 
-    // The store kept while the application runs, for writes that need not wait for the disk:
-    // Qt writes what is set on it from its event loop, or when the store goes with the
-    // application. Every store of the same key sees those values at once.
+    // The store kept while the application runs, so that a dialog opened again does not read
+    // the file anew. What is set on it reaches the disk at sync(), or else from Qt's event loop;
+    // every store of the same key sees it at once.
     static TQalRegistry &ForApplication();
 };

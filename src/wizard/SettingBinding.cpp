@@ -127,7 +127,12 @@ TSettingBinding *TPageBinding::Find(TSettingKind Kind, int Purpose) const
 
 TSettingBinding &TPageBinding::Bound(TSettingKind Kind, int Purpose)
 {
-    TSettingBinding *Binding = Find(Kind, Purpose);
+    return const_cast<TSettingBinding &>(std::as_const(*this).Bound(Kind, Purpose));
+}
+
+const TSettingBinding &TPageBinding::Bound(TSettingKind Kind, int Purpose) const
+{
+    const TSettingBinding *Binding = Find(Kind, Purpose);
     if (!Binding)
         throw Exception(QStringLiteral("Настройка %1 страницы «%2» не связана.").arg(SettingName(Kind, Purpose), FPage.Title));
     return *Binding;
@@ -153,14 +158,9 @@ TSettingBinding &TPageBinding::BindChoice(int Purpose, QLabel *Label, QComboBox 
 {
     TSettingBinding &Binding = Bind(TSettingKind::Value, Purpose, TSettingForm::Choice, {Label, List});
     Binding.FShowValue = [List](int Number) { SelectComboValue(List, Number); };
-    const TNoChoice NoChoice = Binding.FSetting.NoChoice;
-    Binding.FValue = [List, NoChoice] {
-        if (List->currentIndex() < 0 && NoChoice == TNoChoice::MinusOne)
-            return -1.0;
-        return double(ComboValue(List));
-    };
-    if (NoChoice == TNoChoice::Nothing)
-        Binding.FChosen = [List] { return List->currentIndex() >= 0; };
+    Binding.FValue = [List] { return double(ComboValue(List)); };
+    // With none of its items shown, nobody chose a code: the device keeps its own.
+    Binding.FChosen = [List] { return List->currentIndex() >= 0; };
     return Binding;
 }
 
@@ -212,6 +212,9 @@ void TPageBinding::BindLines(TStringGrid *Grid, TTextMap Shown, TTextMap Sent)
         Binding.FShowText = [Grid, Row, Column, Shown](const QString &Text) {
             Grid->SetCell(Column(), Row(), Shown ? Shown(Text) : Text);
         };
+        Binding.FShowSupported = [Grid, Row, Column](bool Supported) {
+            Grid->SetCellEditable(Column(), Row(), Supported);
+        };
         Binding.FText = [Grid, Row, Column, Sent] {
             const QString Text = Grid->Cell(Column(), Row());
             return Sent ? Sent(Text) : Text;
@@ -258,12 +261,18 @@ void TPageBinding::ReadOne(const QVariant &Driver, TSettingBinding &Binding)
         TLines &Lines = FLines[Grid];
         if (Answer.Succeeded()) {
             ++Lines.Read;
-            Grid->SetRowCount(Lines.Read + Grid->FixedRows());
+            // Every line up to the last one read has its row, at its number, whichever lines
+            // before it the device lacks.
+            Lines.LastLine = std::max(Lines.LastLine, Setting.Line);
+            Grid->SetRowCount(Lines.LastLine + Grid->FixedRows());
             Lines.MaxLength = Answer.MaxLength;
         } else if (Lines.Read == 0) {
             // Once a line of the grid is in, a later unsupported line leaves it enabled.
             DisableControls(Binding.FControls);
         }
+        // A line the device lacks shows empty and takes no edit: what was typed there would
+        // never reach the device.
+        Binding.FShowSupported(Answer.Succeeded());
     } else if (Answer.PassedOver()) {
         DisableControls(Binding.FControls);
     }
@@ -274,8 +283,10 @@ void TPageBinding::Read(const QVariant &Driver, TQalProgressForm *Progress)
 {
     Complete();
     std::fill(FRead.begin(), FRead.end(), false);
-    for (auto &Lines : FLines)
+    for (auto &Lines : FLines) {
         Lines.second.Read = 0;
+        Lines.second.LastLine = 0;
+    }
     for (std::size_t Index = 0; Index < FBindings.size(); ++Index) {
         TSettingBinding &Binding = *FBindings[Index];
         if (Binding.FBeforeRead)

@@ -40,6 +40,8 @@ class TSettingBinding
 {
 public:
     const RCatalogueSetting &Setting() const { return FSetting; }
+    // The controls that show it, the input control last.
+    const ControlList &Controls() const { return FControls; }
 
     // A setting written only when edited or changed: whether it is now.
     TSettingBinding &WrittenOnlyWhen(std::function<bool()> Condition);
@@ -58,12 +60,13 @@ private:
     std::function<void()> FBeforeRead;
     std::function<void(int Number)> FShowValue;
     std::function<void(const QString &Text)> FShowText;
+    std::function<void(bool Supported)> FShowSupported; // a line's row takes edits or not
     std::function<double()> FValue;
     std::function<QString()> FText;
     // A number edit's value outside its bounds: what is wrong, else empty.
     std::function<QString()> FProblem;
     std::function<bool()> FWriteCondition; // the page's
-    std::function<bool()> FChosen;         // a list that writes nothing with no item chosen
+    std::function<bool()> FChosen;         // a list: whether it shows an item; else not written
     std::function<void()> FAfterRead;
     std::function<QString()> FRefusal;
 };
@@ -95,11 +98,13 @@ public:
     // A label and its edit, set silently.
     TSettingBinding &BindText(int Purpose, QLabel *Label, QLineEdit *Edit);
     // Every line of the page to its row of Grid (row FixedRows() + line - 1, the text in column
-    // 1, the line's number in column 0): the grid grows a row for each line read and is disabled
-    // only when its first line read in a reading is not supported. Shown and Sent map the text.
+    // 1, the line's number in column 0): the grid has a row for every line up to the last one
+    // read, a line the device lacks shows empty and takes no edit, and the grid is disabled only
+    // when its first line read in a reading is not supported. Shown and Sent map the text.
     void BindLines(TStringGrid *Grid, TTextMap Shown = nullptr, TTextMap Sent = nullptr);
     // The binding of a setting of the page, once bound.
     TSettingBinding &Bound(TSettingKind Kind, int Purpose);
+    const TSettingBinding &Bound(TSettingKind Kind, int Purpose) const;
 
     // Raises naming the first setting of the catalogue page that is not bound.
     void Complete() const;
@@ -122,6 +127,7 @@ private:
     struct TLines
     {
         int Read = 0;      // lines read in the current reading
+        int LastLine = 0;  // the number of the last of them
         int MaxLength = 0; // the driver's length of the last line read
     };
 

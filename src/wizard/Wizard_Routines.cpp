@@ -31,10 +31,13 @@ TCustomWizardMainForm::TCustomWizardMainForm(QWidget *Owner)
 
 TCustomWizardMainForm::~TCustomWizardMainForm()
 {
-    // Kept for the next dialog at once; on the disk once Qt gets to it, so that closing does not
-    // wait for the disk.
-    if (QTabWidget *pageControl = PageControl())
-        TQalRegistry::ForApplication().SaveActivePage(pageControl);
+    // On the disk before the host gets control back: a host that ends right after the dialog,
+    // or dies, still finds it next time. A tab that did not change writes nothing.
+    if (QTabWidget *pageControl = PageControl()) {
+        TQalRegistry &registry = TQalRegistry::ForApplication();
+        registry.SaveActivePage(pageControl);
+        registry.sync();
+    }
 }
 
 void TCustomWizardMainForm::LayoutCreated()
@@ -96,14 +99,16 @@ void TCustomWizardMainForm::ReadPages(QObject *Sender)
     if (total == 0)
         return;
 
-    const auto progress = TQalProgressForm::CreateShown(QStringLiteral("Чтение настроек"), 0, total);
+    auto progress = TQalProgressForm::CreateShown(QStringLiteral("Чтение настроек"), 0, total);
     // The sheet's controls are filled one by one out of sight and shown once, at the end. A
     // form that is opening is not on the screen yet: nothing of it shows before the reading ends.
     const bool onScreen = IsOnScreen(activeSheet->window());
     if (onScreen)
         activeSheet->hide();
-    // Shown again however the reading ends.
-    const auto showSheet = qScopeGuard([sheet = QPointer<QWidget>(activeSheet), onScreen] {
+    // However the reading ends, the progress goes first and the sheet comes back after it, so
+    // that the two are never on the screen together.
+    const auto showSheet = qScopeGuard([&progress, sheet = QPointer<QWidget>(activeSheet), onScreen] {
+        progress.reset();
         if (sheet && onScreen)
             sheet->show();
     });
