@@ -1,6 +1,7 @@
 #include "DeviceDifferences.h"
 #include "FpEmulator.h"
 #include "TestSupport.h"
+#include "driver/DriverResults.h"
 #include "exchange/SettingsCatalogue.h"
 #include "pages/Wizard_CommonSP.h"
 #include "pages/Wizard_PaymentsProp.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -412,6 +414,8 @@ void TestMainForm::listsShowingNoItemKeepTheirCode()
     QFETCH(int, purpose);
     QFETCH(int, code);
     QFETCH(QString, modifiedBy);
+    // The pause after a speed is written is the speed's own concern.
+    const QScopedValueRollback<std::function<void(int)>> noPause(SpeedChangePauseFunction(), [](int) {});
     FpEmulator expected;
     for (FpEmulator *device : {m_device.get(), &expected}) {
         device->setDeviceValue(purpose, code);
