@@ -69,12 +69,33 @@ LoadResult refused(const QString &error)
             error + QCoreApplication::translate("FpStateFile", "; move it away or name another state file")};
 }
 
-// Beside the file itself when the path is a link, so that every path to the file shares its lock.
+// The file a path leads to, spelled the same whichever way the path takes: every link on the way
+// followed, a last one too when its target is not there yet, since the device is saved through
+// it to that target.
+QString fileItself(const QString &path)
+{
+    constexpr int MaxLinks = 40; // as the system follows, before it gives up on a loop
+    QString current = QDir::current().absoluteFilePath(path);
+    for (int link = 0; link <= MaxLinks; ++link) {
+        const QFileInfo info(current);
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+        // Named from the folder that is there, so that a link read next is read from where it is.
+        const QString folder = QFileInfo(info.path()).canonicalFilePath();
+        if (!folder.isEmpty())
+            current = folder + QLatin1Char('/') + info.fileName();
+        if (!QFileInfo(current).isSymLink())
+            break;
+        current = QFileInfo(current).symLinkTarget();
+    }
+    return QFileInfo(current).absoluteFilePath();
+}
+
+// Beside the file itself, so that every path to the file shares its lock.
 QString lockFileName(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical) + QStringLiteral(".lock");
+    return fileItself(path) + QStringLiteral(".lock");
 }
 
 QString holderOf(const QLockFile &lockFile, const QString &lockFileName)
@@ -100,8 +121,9 @@ Lock::Lock(const QString &path)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return;
+    // The folder the programs make when they save, not that of a link's target.
+    QDir().mkpath(info.absolutePath());
     const QString name = lockFileName(path);
-    QDir().mkpath(QFileInfo(name).absolutePath());
     auto lockFile = std::make_unique<QLockFile>(name);
     // Stale only once its holder is gone, however long that one has held the file.
     lockFile->setStaleLockTime(0);

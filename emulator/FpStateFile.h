@@ -29,7 +29,8 @@ LoadResult load(FpEmulator &device, const QString &path);
 
 // A state file held for one program's whole use of it, so that no other program's device
 // overwrites what this one saves there, or is overwritten by it: a lock file beside the file
-// (symbolic links followed), "<file>.lock", which names the holder's program and pid. A holder
+// (symbolic links followed, to a file not there yet too), "<file>.lock", which names the
+// holder's program and pid, so that every path to the file takes the same lock. A holder
 // that died leaves its lock stale, and the next program takes it over. Taken at once or refused,
 // never waited for; released when the object goes.
 //

@@ -5,12 +5,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -41,9 +45,11 @@ class TestStateLock : public QObject
 private:
     QString StateFile() const { return FDir.filePath(QStringLiteral("device.json")); }
     QString LockFile() const { return StateFile() + QStringLiteral(".lock"); }
-    void Prepare(QProcess &Process) const;
-    RRun Run(const QString &Program, const QStringList &Arguments) const;
-    double StateValue(int Purpose) const;
+    void Prepare(QProcess &Process, const QString &Folder = {}) const;
+    RRun Run(const QString &Program, const QStringList &Arguments, const QString &Folder = {}) const;
+    double StateValue(int Purpose, const QString &File) const;
+    double StateValue(int Purpose) const { return StateValue(Purpose, StateFile()); }
+    bool LockHeldBy(qint64 Pid) const;
 
     QTemporaryDir FDir;
 
@@ -52,21 +58,24 @@ private Q_SLOTS:
     void refusedWhileHeld_data();
     void refusedWhileHeld();
     void heldWhileItRunsAndLeftWhenItDies();
+    void oneLockWhateverTheFileIsCalled_data();
+    void oneLockWhateverTheFileIsCalled();
 };
 
-void TestStateLock::Prepare(QProcess &Process) const
+// Folder: the working folder, relative to the test's folder; the test's folder itself when empty.
+void TestStateLock::Prepare(QProcess &Process, const QString &Folder) const
 {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert(QStringLiteral("XDG_DATA_HOME"), FDir.filePath(QStringLiteral("data")));
     Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     Process.setProcessEnvironment(Environment);
-    Process.setWorkingDirectory(FDir.path());
+    Process.setWorkingDirectory(FDir.filePath(Folder));
 }
 
-RRun TestStateLock::Run(const QString &Program, const QStringList &Arguments) const
+RRun TestStateLock::Run(const QString &Program, const QStringList &Arguments, const QString &Folder) const
 {
     QProcess Process;
-    Prepare(Process);
+    Prepare(Process, Folder);
     Process.start(Program, Arguments);
     RRun Result;
     if (!Process.waitForFinished(120000) || Process.exitStatus() != QProcess::NormalExit)
@@ -77,13 +86,28 @@ RRun TestStateLock::Run(const QString &Program, const QStringList &Arguments) co
     return Result;
 }
 
-double TestStateLock::StateValue(int Purpose) const
+double TestStateLock::StateValue(int Purpose, const QString &File) const
 {
     FpEmulator Device;
     QString Error;
-    if (!Device.loadState(StateFile(), &Error))
+    if (!Device.loadState(File, &Error))
         qWarning("%s", qPrintable(Error));
     return Device.value(Purpose);
+}
+
+// Whether a lock file anywhere in the test's folder names Pid as its holder, wherever the holder
+// put it.
+bool TestStateLock::LockHeldBy(qint64 Pid) const
+{
+    QDirIterator Files(FDir.path(), {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (Files.hasNext()) {
+        qint64 Holder = 0;
+        QString Host;
+        QString Application;
+        if (QLockFile(Files.next()).getLockInfo(&Holder, &Host, &Application) && Holder == Pid)
+            return true;
+    }
+    return false;
 }
 
 void TestStateLock::init()
@@ -186,6 +210,80 @@ void TestStateLock::heldWhileItRunsAndLeftWhenItDies()
     QVERIFY2(Imported.Status == 0, qPrintable(Imported.Err));
     QCOMPARE(StateValue(60), 9.0);
     QVERIFY(!QFileInfo::exists(LockFile()));
+}
+
+void TestStateLock::oneLockWhateverTheFileIsCalled_data()
+{
+    // Names relative to their program's working folder: the test's folder, or "work" in it.
+    QTest::addColumn<QString>("held");  // the name the dialog holds the file by
+    QTest::addColumn<QString>("other"); // the name ecr-xch is given, in "work"
+    QTest::addColumn<QString>("file");  // the file other names, relative to the test's folder
+    QTest::addColumn<bool>("refused");
+
+    const QString Root = FDir.path();
+    QTest::newRow("direct, a link to it") << u"device.json"_s << u"../link.json"_s << u"device.json"_s << true;
+    QTest::newRow("a link, the file itself") << u"link.json"_s << Root + u"/device.json"_s << u"device.json"_s << true;
+    QTest::newRow("absolute, relative") << Root + u"/device.json"_s << u"../device.json"_s << u"device.json"_s << true;
+    QTest::newRow("a link's link, relative") << u"linklink.json"_s << u"./../device.json"_s << u"device.json"_s << true;
+    QTest::newRow("through a linked folder, direct") << u"folder/device.json"_s << u"../device.json"_s << u"device.json"_s << true;
+    QTest::newRow("direct, through a linked folder") << u"device.json"_s << u"../folder/link.json"_s << u"device.json"_s << true;
+    // A file not there yet, which the holder saves through the link.
+    QTest::newRow("new: a link, the file itself") << u"pending.json"_s << u"../new.json"_s << u"new.json"_s << true;
+    QTest::newRow("new: direct, a link to it") << u"new.json"_s << u"../pending.json"_s << u"new.json"_s << true;
+    QTest::newRow("new: in a linked folder, direct") << u"folder/new.json"_s << u"../new.json"_s << u"new.json"_s << true;
+    QTest::newRow("new: a link, through a linked folder") << u"pending.json"_s << u"../folder/new.json"_s << u"new.json"_s << true;
+    // Another file is another lock, however alike the names.
+    QTest::newRow("the same name in another folder") << u"device.json"_s << u"../other/device.json"_s << u"other/device.json"_s << false;
+    QTest::newRow("a link to another file") << u"link.json"_s << u"../other/link.json"_s << u"other/device.json"_s << false;
+    QTest::newRow("new: a link, a new file of the same name elsewhere")
+        << u"pending.json"_s << u"../other/new.json"_s << u"other/new.json"_s << false;
+}
+
+void TestStateLock::oneLockWhateverTheFileIsCalled()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, other);
+    QFETCH(QString, file);
+    QFETCH(bool, refused);
+
+    const QDir Root(FDir.path());
+    QVERIFY(Root.mkpath(QStringLiteral("work")));
+    QVERIFY(Root.mkpath(QStringLiteral("other")));
+    QVERIFY(QFile::copy(StateFile(), Root.filePath(QStringLiteral("other/device.json"))));
+    // Relative links, as a user makes them.
+    for (const auto &[Link, Target] : {std::pair{"link.json", "device.json"}, std::pair{"linklink.json", "link.json"},
+                                       std::pair{"folder", "."}, std::pair{"pending.json", "new.json"},
+                                       std::pair{"other/link.json", "device.json"}}) {
+        QVERIFY(QFile::link(QString::fromLatin1(Target), Root.filePath(QString::fromLatin1(Link))));
+    }
+    const QByteArray Before = FileBytes(Root.filePath(file));
+
+    QProcess Demo;
+    Prepare(Demo);
+    Demo.start(QStringLiteral(WIZARD_DEMO_PROGRAM), {QStringLiteral("--state"), held});
+    QVERIFY(Demo.waitForStarted());
+    const auto EndDemo = qScopeGuard([&Demo] {
+        Demo.kill();
+        Demo.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(LockHeldBy(Demo.processId()), 120000);
+
+    const RRun Result = Run(QStringLiteral(ECRXCH_PROGRAM),
+                            {QStringLiteral("--device"), QStringLiteral("state:") + other, QStringLiteral("import"),
+                             QStringLiteral("../settings.xch")},
+                            QStringLiteral("work"));
+    if (refused) {
+        QCOMPARE(Result.Status, 2);
+        QCOMPARE(Result.Err, QStringLiteral("ecr-xch: the device state file %1 is in use by wizard-demo (pid %2); try "
+                                            "again when it has ended\n")
+                                 .arg(other)
+                                 .arg(Demo.processId()));
+        QCOMPARE(FileBytes(Root.filePath(file)), Before);
+    } else {
+        QVERIFY2(Result.Status == 0, qPrintable(Result.Err));
+        QCOMPARE(StateValue(60, Root.filePath(file)), 9.0);
+    }
+    QCOMPARE(Demo.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestStateLock)
