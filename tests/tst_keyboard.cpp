@@ -46,14 +46,14 @@ QString Describe(const QList<QWidget *> &Widgets)
     return Names.join(QLatin1Char(' '));
 }
 
-// Presses Key (Tab or Shift+Tab) until the focus comes back to Start; the widgets it visited
-// on the way, Start first.
-QList<QWidget *> FocusCycle(QWidget *Start, Qt::KeyboardModifiers Modifiers)
+// Presses Key (Tab, or Backtab or Tab with Shift) until the focus comes back to Start; the widgets
+// it visited on the way, Start first.
+QList<QWidget *> FocusCycle(QWidget *Start, Qt::Key Key, Qt::KeyboardModifiers Modifiers)
 {
     QList<QWidget *> Visited{Start};
     for (int Step = 0; Step < 100; ++Step) {
         QWidget *Focus = QApplication::focusWidget();
-        QTest::keyClick(Focus, Qt::Key_Tab, Modifiers);
+        QTest::keyClick(Focus, Key, Modifiers);
         QWidget *Next = QApplication::focusWidget();
         if (Next == Start || Next == Focus || !Next)
             break;
@@ -130,7 +130,7 @@ void TestKeyboard::tabWalksButtonsTabStripAndPage()
     Head.first()->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Head.first(), 10000);
 
-    const QList<QWidget *> Forward = FocusCycle(Head.first(), Qt::NoModifier);
+    const QList<QWidget *> Forward = FocusCycle(Head.first(), Qt::Key_Tab, Qt::NoModifier);
     const QString Walk = Describe(Forward);
     QVERIFY2(Forward.size() > Head.size(), qPrintable(Walk));
     QCOMPARE(Forward.mid(0, Head.size()), Head);
@@ -142,12 +142,14 @@ void TestKeyboard::tabWalksButtonsTabStripAndPage()
     QCOMPARE(OnPage.size(), Stops.size());
     QCOMPARE(QApplication::focusWidget(), Head.first());
 
-    // Shift+Tab walks the same way back.
-    QList<QWidget *> Backward = FocusCycle(Head.first(), Qt::ShiftModifier);
-    QCOMPARE(Backward.size(), Forward.size());
-    std::reverse(Backward.begin() + 1, Backward.end());
-    QCOMPARE(Describe(Backward), Walk);
-    QCOMPARE(Form->pagesInfo->currentIndex(), tab);
+    // Shift+Tab walks the same way back, as a keyboard sends it (Backtab) and as Tab with Shift.
+    for (const Qt::Key Back : {Qt::Key_Backtab, Qt::Key_Tab}) {
+        QList<QWidget *> Backward = FocusCycle(Head.first(), Back, Qt::ShiftModifier);
+        QCOMPARE(Backward.size(), Forward.size());
+        std::reverse(Backward.begin() + 1, Backward.end());
+        QCOMPARE(Describe(Backward), Walk);
+        QCOMPARE(Form->pagesInfo->currentIndex(), tab);
+    }
 }
 
 void TestKeyboard::arrowsOnTheTabStripSwitchAndRead()
@@ -210,6 +212,8 @@ void TestKeyboard::aTabSwitchKeepsAFieldOutOfBounds_data()
         QTest::addRow("click, %s", Typed) << QStringLiteral("click") << Field << 1;
         QTest::addRow("Ctrl+Tab, %s", Typed) << QStringLiteral("Ctrl+Tab") << Field << 1;
         QTest::addRow("Ctrl+Shift+Tab, %s", Typed) << QStringLiteral("Ctrl+Shift+Tab") << Field << 2;
+        // Shift+Tab as a keyboard sends it.
+        QTest::addRow("Ctrl+Shift+Backtab, %s", Typed) << QStringLiteral("Ctrl+Shift+Backtab") << Field << 2;
         QTest::addRow("Ctrl+PgDown, %s", Typed) << QStringLiteral("Ctrl+PgDown") << Field << 1;
         QTest::addRow("Ctrl+PgUp, %s", Typed) << QStringLiteral("Ctrl+PgUp") << Field << 2;
         QTest::addRow("wheel, %s", Typed) << QStringLiteral("wheel") << Field << 1;

@@ -505,11 +505,14 @@ void TestNumberEdit::leavingCheck_data()
     QTest::addColumn<bool>("refused");
 
     QTest::newRow("tab, out of range") << u"300"_s << u"tab"_s << true;
+    QTest::newRow("shift+tab, out of range") << u"300"_s << u"shift+tab"_s << true;
+    QTest::newRow("shift+tab to btnCancel, out of range") << u"300"_s << u"shift+tab to cancel"_s << false;
     QTest::newRow("click on OK, out of range") << u"300"_s << u"click ok"_s << true;
     QTest::newRow("focus set by code, out of range") << u"300"_s << u"code"_s << true;
     QTest::newRow("click on the plain edit, out of range") << u"300"_s << u"click other"_s << true;
     QTest::newRow("click on btnCancel, out of range") << u"300"_s << u"click cancel"_s << false;
     QTest::newRow("tab, within range") << u"200"_s << u"tab"_s << false;
+    QTest::newRow("shift+tab, within range") << u"200"_s << u"shift+tab"_s << false;
     QTest::newRow("click on OK, within range") << u"200"_s << u"click ok"_s << false;
 }
 
@@ -538,6 +541,16 @@ void TestNumberEdit::leavingCheck()
     if (how == QLatin1String("tab")) {
         target = form.Other;
         QTest::keyClick(form.Edit, Qt::Key_Tab);
+    } else if (how.startsWith(QLatin1String("shift+tab"))) {
+        // As a keyboard sends it. The edit is first in the window, so Shift+Tab goes round to
+        // btnCancel unless the plain edit is put before it.
+        if (how == QLatin1String("shift+tab")) {
+            QWidget::setTabOrder(form.Other, form.Edit);
+            target = form.Other;
+        } else {
+            target = form.Cancel;
+        }
+        QTest::keyClick(form.Edit, Qt::Key_Backtab, Qt::ShiftModifier);
     } else if (how == QLatin1String("code")) {
         target = form.Other;
         form.Other->setFocus();
