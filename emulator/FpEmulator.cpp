@@ -139,6 +139,26 @@ int FpEmulator::SetCaption()
     }, SettingUse{true, m_captionPurpose, true});
 }
 
+// A write tried on a copy of the device: the answer is the write's own, by the same rules, and
+// the device stays as it is.
+int FpEmulator::CheckValue()
+{
+    return call(QStringLiteral("CheckValue"), [this] {
+        m_captionSelected = false;
+        FpDeviceModel trial = m_device;
+        return trial.setValue(m_valuePurpose, m_value);
+    }, SettingUse{false, m_valuePurpose, true});
+}
+
+int FpEmulator::CheckCaption()
+{
+    return call(QStringLiteral("CheckCaption"), [this] {
+        m_captionSelected = true;
+        FpDeviceModel trial = m_device;
+        return trial.setCaption(m_captionPurpose, m_caption);
+    }, SettingUse{true, m_captionPurpose, true});
+}
+
 int FpEmulator::readValue(int purpose, double *value)
 {
     double read = 0;

@@ -85,6 +85,10 @@ public:
     Q_INVOKABLE int SetRecord();
     Q_INVOKABLE int EndAdd();
     Q_INVOKABLE int ClearOutput();
+    // Not in the driver's table, so a driver may lack them: the answer SetValue or SetCaption
+    // would give for the selected setting and the buffer's value or text, found without writing.
+    Q_INVOKABLE int CheckValue();
+    Q_INVOKABLE int CheckCaption();
 
     // ---- Not driver members.
 

@@ -1,5 +1,6 @@
 #include "DeviceComparison.h"
 
+#include "driver/SettingAccess.h"
 #include "exchange/Cp1251.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/SettingSelection.h"
@@ -24,6 +25,22 @@ struct TDeviceEntries
 QByteArray Canonical(double Value)
 {
     return ExchangeFormat::FormatValue(Value, QLocale::c());
+}
+
+// A differing entry as the answer its write would get makes it: the import writes what the device
+// takes, passes over what it will not, and stops at an error, which is a difference still.
+TEntryState WriteOutcome(const SettingAccess::TAnswer &Answer)
+{
+    if (!Answer.PassedOver())
+        return TEntryState::Differs;
+    switch (Answer.Code) {
+    case ResultCodes::ReadOnly:
+        return TEntryState::ReadOnly;
+    case ResultCodes::InvalidValue:
+        return TEntryState::Refused;
+    default:
+        return TEntryState::NotSupported;
+    }
 }
 
 } // namespace
@@ -56,7 +73,7 @@ QJsonValue PictureSummary(qsizetype Pictures, qsizetype Records)
     return QJsonObject{{QStringLiteral("pictures"), int(Pictures)}, {QStringLiteral("records"), int(Records)}};
 }
 
-void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
+bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
                        const std::function<void(const REntryComparison &)> &Take)
 {
     TDeviceEntries Device;
@@ -81,6 +98,7 @@ void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
     Exporter.ExportSelectedSettings(SelectionOfFile(File));
     if (!Device.OpenPicture.isEmpty())
         Device.Pictures.append(Device.OpenPicture);
+    const bool Checked = SettingAccess::HasWriteChecks(Driver);
 
     const QByteArray ValuesSection = ExchangeFormat::ValuesSection();
     File.ForEachValue([&](const TExchangeFileContent::RValue &Value) {
@@ -94,6 +112,8 @@ void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
         else {
             Entry.Device = Held;
             Entry.State = Canonical(Held) == Canonical(Value.Value) ? TEntryState::Same : TEntryState::Differs;
+            if (Entry.State == TEntryState::Differs && Checked)
+                Entry.State = WriteOutcome(SettingAccess::CheckValue(Driver, Value.Purpose, Value.Value, TResultUse::ImportWrite));
         }
         Take(Entry);
     });
@@ -115,6 +135,9 @@ void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
                 Entry.Device = Held;
                 // Compared as the device can hold it, in its code page.
                 Entry.State = Held == FromCp1251(ToCp1251(Caption.Text)) ? TEntryState::Same : TEntryState::Differs;
+                if (Entry.State == TEntryState::Differs && Checked)
+                    Entry.State = WriteOutcome(
+                        SettingAccess::CheckCaption(Driver, Caption.Purpose, Caption.Text, TResultUse::ImportWrite));
             }
         }
         Take(Entry);
@@ -124,4 +147,5 @@ void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
         Take({ExchangeFormat::PicturesSection(), QByteArray(), Same ? TEntryState::Same : TEntryState::Differs,
               PictureSummary(Device.Pictures), PictureSummary(File.Pictures().size(), File.PictureRecords())});
     }
+    return Checked;
 }

@@ -20,6 +20,10 @@ enum class TEntryState {
     NotSupported, // the device answers that it has no such setting
     OutOfRange,   // a purpose outside the ranges the driver's settings are walked in
     Password,     // never read from the device, never written from a file
+    // The device holds another value or text but answers, asked without writing, that a write
+    // would be passed over: an import leaves these as they are.
+    ReadOnly,     // the setting is read-only
+    Refused,      // the device does not take the file's value or text
 };
 
 struct REntryComparison
@@ -38,8 +42,11 @@ TSelectedSettings SelectionOfFile(const TExchangeFileContent &File);
 // Reads the settings the file names from the device (through the export's walk, so with its
 // rules: unsupported settings skipped, passwords never read, any other failure raised) and
 // compares them entry by entry, in the file's order, the picture memory last, handing each
-// comparison to Take as it is made.
-void CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
+// comparison to Take as it is made. Where a value or text differs, a driver that can tell
+// (SettingAccess::HasWriteChecks) is asked what a write would answer, and nothing is written;
+// returns whether it could, since otherwise a setting the device keeps as it is shows as a
+// difference.
+bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
                        const std::function<void(const REntryComparison &)> &Take);
 
 // A picture memory as the comparison shows it: {"pictures": n, "records": m}.

@@ -25,6 +25,8 @@ struct TStateWords
     QString NotSupported = Xch::tr("not supported by the device");
     QString OutOfRange = Xch::tr("not in the device's range");
     QString Password = Xch::tr("password %1, not compared").arg(HiddenPassword());
+    TFilledText ReadOnly{Xch::tr("read-only on the device: device %1, file %2")};
+    TFilledText Refused{Xch::tr("refused by the device: device %1, file %2")};
 
     QString Of(const REntryComparison &Entry) const
     {
@@ -39,6 +41,10 @@ struct TStateWords
             return OutOfRange;
         case TEntryState::Password:
             return Password;
+        case TEntryState::ReadOnly:
+            return ReadOnly.Fill(ShownValue(Entry.Device), ShownValue(Entry.File));
+        case TEntryState::Refused:
+            return Refused.Fill(ShownValue(Entry.Device), ShownValue(Entry.File));
         }
         return QString();
     }
@@ -54,9 +60,10 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
     QMap<TEntryState, int> Counts;
     const TStateWords Words;
     Out.BeginList(QStringLiteral("entries"));
+    bool Checked = false;
     {
         TTerminalProgress Progress(Xch::tr("diff"), ExportLimits::Steps);
-        CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
+        Checked = CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
             ++Counts[Entry.State];
             Out.Line(EntryName(Entry) % QLatin1StringView(": ") % Words.Of(Entry));
             if (Out.Json())
@@ -64,25 +71,36 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
         });
     }
     Out.EndList();
-    // Anything the device does not hold as the file has it counts, as diff(1) counts any
-    // difference; the passwords are never compared.
-    const bool Changed = Counts.value(TEntryState::Differs) + Counts.value(TEntryState::NotSupported)
-                             + Counts.value(TEntryState::OutOfRange)
-                         > 0;
-    Out.Line(Xch::tr("%1, %2, %3, %4, %5")
+    // What an import would change counts, as diff(1) counts any difference; what the device will
+    // not take is told apart and does not count, so that a file just imported shows no change.
+    const int Changes = Counts.value(TEntryState::Differs);
+    const int NotTaken = Counts.value(TEntryState::ReadOnly) + Counts.value(TEntryState::Refused)
+                         + Counts.value(TEntryState::NotSupported) + Counts.value(TEntryState::OutOfRange)
+                         + Counts.value(TEntryState::Password);
+    const bool Changed = Changes > 0;
+    Out.Line(Xch::tr("%1, %2; not taken by the device: %3, %4, %5, %6, %7")
                  .arg(Xch::tr("%n same", nullptr, Counts.value(TEntryState::Same)),
-                      Xch::tr("%n differ", nullptr, Counts.value(TEntryState::Differs)),
+                      Xch::tr("%n differ", nullptr, Changes),
+                      Xch::tr("%n read-only", nullptr, Counts.value(TEntryState::ReadOnly)),
+                      Xch::tr("%n refused", nullptr, Counts.value(TEntryState::Refused)),
                       Xch::tr("%n not supported", nullptr, Counts.value(TEntryState::NotSupported)),
                       Xch::tr("%n not in range", nullptr, Counts.value(TEntryState::OutOfRange)),
-                      Xch::tr("%n passwords not compared", nullptr, Counts.value(TEntryState::Password))));
+                      Xch::tr("%n passwords", nullptr, Counts.value(TEntryState::Password))));
+    if (!Checked && Changed)
+        Out.Line(Xch::tr("The driver cannot tell without writing which settings the device keeps as they are: "
+                         "a read-only one shows as a difference."));
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("file"), Options.File);
     Doc.insert(QStringLiteral("device"), Device.Spec());
     Doc.insert(QStringLiteral("changed"), Changed);
+    Doc.insert(QStringLiteral("writesChecked"), Checked);
     Doc.insert(QStringLiteral("counts"), QJsonObject{{QStringLiteral("same"), Counts.value(TEntryState::Same)},
-                                                     {QStringLiteral("differs"), Counts.value(TEntryState::Differs)},
+                                                     {QStringLiteral("differs"), Changes},
                                                      {QStringLiteral("notSupported"), Counts.value(TEntryState::NotSupported)},
                                                      {QStringLiteral("outOfRange"), Counts.value(TEntryState::OutOfRange)},
-                                                     {QStringLiteral("password"), Counts.value(TEntryState::Password)}});
+                                                     {QStringLiteral("password"), Counts.value(TEntryState::Password)},
+                                                     {QStringLiteral("readOnly"), Counts.value(TEntryState::ReadOnly)},
+                                                     {QStringLiteral("refused"), Counts.value(TEntryState::Refused)},
+                                                     {QStringLiteral("notTaken"), NotTaken}});
     return Changed ? ExitStatus::Differs : ExitStatus::Success;
 }

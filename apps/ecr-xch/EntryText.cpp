@@ -29,6 +29,10 @@ QString StateName(TEntryState State)
         return QStringLiteral("out-of-range");
     case TEntryState::Password:
         return QStringLiteral("password");
+    case TEntryState::ReadOnly:
+        return QStringLiteral("read-only");
+    case TEntryState::Refused:
+        return QStringLiteral("refused");
     }
     return QString();
 }

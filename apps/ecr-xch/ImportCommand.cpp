@@ -6,6 +6,7 @@
 #include "ExchangeFileContent.h"
 #include "ImportBackup.h"
 #include "Output.h"
+#include "StopSignals.h"
 #include "TerminalProgress.h"
 #include "XchOptions.h"
 #include "FileNames.h"
@@ -86,6 +87,8 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     // What was checked is what is written: the file as it was read, whatever its name holds now.
     TSettingsImporter Importer(Device.Driver(), File.Source());
     try {
+        // A stop asked for before the first write leaves the device untouched.
+        StopIfAsked();
         TTerminalProgress Progress(Xch::tr("import"), Importer.StepCount());
         Importer.Run(&Progress);
         Claim.Release();

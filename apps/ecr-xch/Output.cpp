@@ -1,13 +1,58 @@
 #include "Output.h"
 
 #include "FileNames.h"
+#include "StandardStreams.h"
 #include "XchText.h"
+
+#include "platform/Exception.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
+
+namespace StandardOutput {
+
+namespace {
+int FirstError = 0; // errno of the first write that failed
+} // namespace
+
+void Write(QByteArrayView Bytes)
+{
+    if (FirstError != 0 || Bytes.isEmpty())
+        return;
+    if (std::fwrite(Bytes.data(), 1, size_t(Bytes.size()), stdout) != size_t(Bytes.size()))
+        FirstError = errno != 0 ? errno : EIO;
+}
+
+bool Flush()
+{
+    if (FirstError == 0 && std::fflush(stdout) != 0)
+        FirstError = errno != 0 ? errno : EIO;
+    return FirstError == 0;
+}
+
+bool Failed()
+{
+    return FirstError != 0;
+}
+
+QString Error()
+{
+    if (StandardStreams::OutputClosed())
+        return Xch::tr("the standard output is closed");
+    return Xch::tr("cannot write to the standard output: %1").arg(qt_error_string(FirstError));
+}
+
+void RaiseIfFailed()
+{
+    if (!Flush())
+        throw Exception(Error());
+}
+
+} // namespace StandardOutput
 
 namespace {
 
@@ -37,11 +82,11 @@ void PrintLine(FILE *Stream, const QString &Text)
 {
     const QByteArray Bytes = FileNames::Shown(Text).toUtf8();
     if (Stream == stdout) {
-        std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stdout);
-        std::fputc('\n', stdout);
+        StandardOutput::Write(Bytes);
+        StandardOutput::Write("\n");
         return;
     }
-    std::fflush(stdout);
+    StandardOutput::Flush();
     // One write: stderr is not buffered, and a message is not to be split.
     const QByteArray Line = Bytes + '\n';
     std::fwrite(Line.constData(), 1, size_t(Line.size()), Stream);
@@ -104,13 +149,32 @@ TOutput::TOutput(bool Json) : FJson(Json)
 
 void TOutput::Line(const QString &Text)
 {
-    if (!FJson)
-        PrintLine(stdout, Text);
+    if (FJson)
+        return;
+    PrintLine(stdout, Text);
+    RaiseIfUnwritten();
+}
+
+void TOutput::Text(const QString &Text)
+{
+    if (FJson)
+        return;
+    StandardOutput::Write(FileNames::Shown(Text).toUtf8());
+    RaiseIfUnwritten();
 }
 
 void TOutput::FlushLines()
 {
-    std::fflush(stdout);
+    StandardOutput::Flush();
+    RaiseIfUnwritten();
+}
+
+void TOutput::RaiseIfUnwritten()
+{
+    if (!StandardOutput::Failed())
+        return;
+    FWriteErrorTold = true;
+    throw Exception(StandardOutput::Error());
 }
 
 namespace {
@@ -133,7 +197,7 @@ QByteArray MembersText(const QJsonObject &Object)
 
 void TOutput::Print(QByteArrayView Text)
 {
-    std::fwrite(Text.data(), 1, size_t(Text.size()), stdout);
+    StandardOutput::Write(Text);
 }
 
 void TOutput::BeginList(const QString &Key, const QJsonObject &Around, const QString &Inner)
@@ -166,6 +230,7 @@ void TOutput::Item(const QJsonValue &Value)
         Print(",");
     FFirstItem = false;
     Print(JsonText(ShownNames(Value)));
+    RaiseIfUnwritten();
 }
 
 void TOutput::EndList()
@@ -176,26 +241,27 @@ void TOutput::EndList()
     FListOpen = false;
 }
 
-void TOutput::Flush()
+int TOutput::Finish(int Status)
 {
-    if (!FJson) {
-        std::fflush(stdout);
-        return;
+    if (FJson) {
+        EndList();
+        QJsonObject Rest = ShownNames(FDocument).toObject();
+        for (const QString &Key : std::as_const(FListed))
+            Rest.remove(Key);
+        if (!FStarted) {
+            PrintLine(stdout, QString::fromUtf8(QJsonDocument(Rest).toJson(QJsonDocument::Compact)));
+        } else {
+            const QByteArray Members = MembersText(Rest);
+            if (!Members.isEmpty())
+                Print(',' + Members);
+            Print("}\n");
+        }
     }
-    EndList();
-    QJsonObject Rest = ShownNames(FDocument).toObject();
-    for (const QString &Key : std::as_const(FListed))
-        Rest.remove(Key);
-    if (!FStarted) {
-        PrintLine(stdout, QString::fromUtf8(QJsonDocument(Rest).toJson(QJsonDocument::Compact)));
-        std::fflush(stdout);
-        return;
-    }
-    const QByteArray Members = MembersText(Rest);
-    if (!Members.isEmpty())
-        Print(',' + Members);
-    Print("}\n");
-    std::fflush(stdout);
+    if (StandardOutput::Flush())
+        return Status;
+    if (!FWriteErrorTold)
+        PrintLine(stderr, QStringLiteral("ecr-xch: ") + StandardOutput::Error());
+    return 2;
 }
 
 void TOutput::Error(const QString &Message)

@@ -9,6 +9,20 @@
 
 #include <cstdio>
 
+// The standard output, written here alone, so that a write that fails is known: the reason of the
+// first failure is kept, nothing more is written after it, and the program ends with it (exit
+// status 2, the reason on stderr) whatever its command did.
+namespace StandardOutput {
+void Write(QByteArrayView Bytes);
+// Sends what the buffer holds; false when anything written so far did not go out.
+bool Flush();
+bool Failed();
+// Why, as a message: "cannot write to the standard output: No space left on device".
+QString Error();
+// Raises Error() as the library's Exception once a write has failed.
+void RaiseIfFailed();
+} // namespace StandardOutput
+
 // What a command prints: text lines on stdout, or with --json one JSON document instead. A file
 // name is shown as FileNames::Shown() shows it, in text and JSON alike.
 //
@@ -21,9 +35,13 @@ public:
     explicit TOutput(bool Json);
 
     bool Json() const { return FJson; }
-    // A line of the text form; nothing in the JSON form.
+    // A line of the text form; nothing in the JSON form. Raises once the standard output cannot be
+    // written, so that a command stops at its next line rather than working on unseen.
     void Line(const QString &Text);
-    // What was printed goes out now: a line that must be seen before a long step.
+    // Text as it is, in the text form.
+    void Text(const QString &Text);
+    // What was printed goes out now: a line that must be seen before a long step. Raises when it
+    // could not go out.
     void FlushLines();
     // The JSON document's members; printed by Flush in the JSON form.
     QJsonObject &Document() { return FDocument; }
@@ -34,8 +52,10 @@ public:
     void BeginList(const QString &Key, const QJsonObject &Around = QJsonObject(), const QString &Inner = QString());
     void Item(const QJsonValue &Item);
     void EndList();
-    // The end: the JSON document's members not yet printed, and everything out.
-    void Flush();
+    // The end: the JSON document's members not yet printed, and everything out. Returns Status,
+    // or when the standard output could not be written, the failure's, with the reason told on
+    // stderr unless an error told it already.
+    int Finish(int Status);
 
     // An error as one line on stderr, "ecr-xch: " first; in the JSON form also the document's
     // "error".
@@ -47,6 +67,9 @@ public:
 private:
     bool FJson;
     void Print(QByteArrayView Text);
+    void RaiseIfUnwritten();
+
+    bool FWriteErrorTold = false; // raised as the error of the command, and so told
 
     QJsonObject FDocument;
     bool FStarted = false;  // the document's opening brace printed, and a list after it
@@ -57,7 +80,7 @@ private:
 };
 
 // Writes Text, its file names shown, and a line end to the stream, in UTF-8. A line for stderr
-// first sends what stdout holds.
+// first sends what stdout holds; a line for stdout goes through StandardOutput.
 void PrintLine(FILE *Stream, const QString &Text);
 
 // A message of several lines (where, then why) as one line.

@@ -1,20 +1,26 @@
 #include "StandardStreams.h"
 
 #include "FileNames.h"
+#include "Output.h"
+#include "StopSignals.h"
 #include "XchText.h"
 
 #include "exchange/IniFile.h"
 #include "platform/Exception.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 const QString StreamName = QStringLiteral("-");
+
+bool Closed[3] = {false, false, false};
 
 QString FileIn(const QTemporaryDir &Folder)
 {
@@ -25,29 +31,97 @@ QString FileIn(const QTemporaryDir &Folder)
     return Path;
 }
 
+[[noreturn]] void RaiseKeepError()
+{
+    throw Exception(Xch::tr("cannot keep the standard input: %1").arg(qt_error_string(errno)));
+}
+
+// A file of the temporary folder that no name reaches: made so where the file system can, else
+// named and unlinked at once.
+int AnonymousFile()
+{
+    const QByteArray Folder = QFile::encodeName(QDir::tempPath());
+    int File = ::open(Folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (File >= 0)
+        return File;
+    QByteArray Name = Folder + "/ecr-xch-XXXXXX";
+    File = ::mkostemp(Name.data(), O_CLOEXEC);
+    if (File < 0)
+        RaiseKeepError();
+    ::unlink(Name.constData());
+    return File;
+}
+
+void WriteAll(int File, const char *Bytes, qint64 Size)
+{
+    while (Size > 0) {
+        const ssize_t Put = ::write(File, Bytes, size_t(Size));
+        if (Put < 0 && errno == EINTR)
+            continue;
+        if (Put < 0)
+            RaiseKeepError();
+        Bytes += Put;
+        Size -= Put;
+    }
+}
+
 } // namespace
 
-TStandardInput::TStandardInput() : FPath(FileIn(FFolder))
+namespace StandardStreams {
+
+void HoldClosed()
 {
-    QFile Copy(FPath);
-    if (!Copy.open(QIODevice::WriteOnly))
-        throw Exception(Xch::tr("cannot keep the standard input: %1").arg(Copy.errorString()));
+    // In order, so that each open takes the number it finds free: the lowest.
+    for (int Stream = 0; Stream < 3; ++Stream) {
+        if (::fcntl(Stream, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        Closed[Stream] = true;
+        // Reading a stream held so fails, and so does writing one.
+        ::open("/dev/null", Stream == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    }
+}
+
+bool InputClosed()
+{
+    return Closed[STDIN_FILENO];
+}
+
+bool OutputClosed()
+{
+    return Closed[STDOUT_FILENO];
+}
+
+} // namespace StandardStreams
+
+TStandardInput::TStandardInput()
+{
+    if (StandardStreams::InputClosed())
+        throw Exception(Xch::tr("the standard input is closed"));
+    FFile = AnonymousFile();
+    FPath = QStringLiteral("/proc/self/fd/%1").arg(FFile);
+    FileNames::StandsFor(FPath, StreamName);
     qint64 Left = TIniFile::MaxFileSize + 1;
     char Buffer[65536];
     while (Left > 0) {
+        WaitForInput(STDIN_FILENO);
         const ssize_t Got = ::read(STDIN_FILENO, Buffer, size_t(qMin<qint64>(Left, qint64(sizeof Buffer))));
-        if (Got < 0 && errno == EINTR)
+        if (Got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (Got < 0)
             throw Exception(Xch::tr("cannot read the standard input: %1").arg(qt_error_string(errno)));
         if (Got == 0)
             break;
-        if (Copy.write(Buffer, Got) != Got)
-            throw Exception(Xch::tr("cannot keep the standard input: %1").arg(Copy.errorString()));
+        WriteAll(FFile, Buffer, Got);
         Left -= Got;
     }
-    if (!Copy.flush())
-        throw Exception(Xch::tr("cannot keep the standard input: %1").arg(Copy.errorString()));
+    // A stop that came with the last of the input still comes before anything else is done.
+    StopIfAsked();
+}
+
+TStandardInput::~TStandardInput()
+{
+    if (FFile >= 0)
+        ::close(FFile);
 }
 
 TStandardOutputFile::TStandardOutputFile() : FPath(FileIn(FFolder))
@@ -59,8 +133,6 @@ void TStandardOutputFile::Send() const
     QFile Written(FPath);
     if (!Written.open(QIODevice::ReadOnly))
         throw Exception(Xch::tr("cannot send the file to the standard output: %1").arg(Written.errorString()));
-    const QByteArray Bytes = Written.readAll();
-    std::fflush(stdout);
-    if (std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stdout) != size_t(Bytes.size()) || std::fflush(stdout) != 0)
-        throw Exception(Xch::tr("cannot write to the standard output: %1").arg(qt_error_string(errno)));
+    StandardOutput::Write(Written.readAll());
+    StandardOutput::RaiseIfFailed();
 }

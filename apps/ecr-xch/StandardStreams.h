@@ -4,18 +4,33 @@
 #include <QTemporaryDir>
 
 // "-" as FILE: the exchange core reads and writes files by name, so the standard streams go
-// through a file of their own in a temporary folder, which messages and JSON show as "-".
+// through a file of their own, which messages and JSON show as "-".
+
+namespace StandardStreams {
+// A standard stream the program was started without (closed, as "<&-" leaves it) is held by a
+// descriptor that takes no data, so that no file the program opens takes its number and
+// receives what was meant for it. First thing in main, before anything opens a file.
+void HoldClosed();
+bool InputClosed();
+bool OutputClosed();
+} // namespace StandardStreams
 
 // The standard input read whole into a file (at most one byte past the largest exchange file, so
-// that one too large is refused as such a file is).
+// that one too large is refused as such a file is). The file has no name in any folder, so that
+// nothing stays behind when the program is killed; the core reads it by its descriptor's path.
+// A stop signal ends the reading at once, even while no input comes.
 class TStandardInput
 {
 public:
     TStandardInput();
+    ~TStandardInput();
+    TStandardInput(const TStandardInput &) = delete;
+    TStandardInput &operator=(const TStandardInput &) = delete;
+
     QString Path() const { return FPath; }
 
 private:
-    QTemporaryDir FFolder;
+    int FFile = -1;
     QString FPath;
 };
 

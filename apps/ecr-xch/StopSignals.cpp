@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
 
 namespace {
 
@@ -30,6 +32,15 @@ bool Ignored(int Number)
     return ::sigaction(Number, nullptr, &Current) == 0 && Current.sa_handler == SIG_IGN;
 }
 
+sigset_t StopSet()
+{
+    sigset_t Set;
+    sigemptyset(&Set);
+    for (const RStopSignal &Signal : StopSignals)
+        sigaddset(&Set, Signal.Number);
+    return Set;
+}
+
 void SetHandler(int Number, void (*Handler)(int))
 {
     struct sigaction Action = {};
@@ -43,14 +54,12 @@ void SetHandler(int Number, void (*Handler)(int))
 
 TStopSignals::TStopSignals()
 {
-    sigset_t Set;
-    sigemptyset(&Set);
     for (const RStopSignal &Signal : StopSignals) {
         if (!Ignored(Signal.Number))
             SetHandler(Signal.Number, NoteSignal);
-        sigaddset(&Set, Signal.Number);
     }
     // A program started with them blocked would never see a stop asked for.
+    const sigset_t Set = StopSet();
     ::sigprocmask(SIG_UNBLOCK, &Set, nullptr);
 }
 
@@ -70,5 +79,27 @@ void StopIfAsked()
     for (const RStopSignal &Signal : StopSignals) {
         if (Signal.Number == Number)
             throw Exception(Xch::tr("interrupted by %1.").arg(QLatin1String(Signal.Name)));
+    }
+}
+
+void WaitForInput(int Descriptor)
+{
+    // The signals are held back between the look at what arrived and the wait, and let through
+    // only within the wait, so that one arriving in between ends the wait rather than being
+    // seen only after it (the reading would restart, and might never end).
+    const sigset_t Stops = StopSet();
+    sigset_t During;
+    ::sigprocmask(SIG_BLOCK, &Stops, &During);
+    struct TRestore
+    {
+        const sigset_t &Mask;
+        ~TRestore() { ::sigprocmask(SIG_SETMASK, &Mask, nullptr); }
+    } Restore{During};
+    for (;;) {
+        StopIfAsked();
+        pollfd Wait = {Descriptor, POLLIN, 0};
+        const int Ready = ::ppoll(&Wait, 1, nullptr, &During);
+        if (Ready > 0 || (Ready < 0 && errno != EINTR))
+            return;
     }
 }

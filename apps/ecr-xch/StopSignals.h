@@ -16,3 +16,7 @@ public:
 
 // Raises "interrupted by SIGTERM." (SIGINT, SIGHUP) once one of the signals arrived.
 void StopIfAsked();
+
+// Waits until Descriptor has something to read, or its end, or an error that reading it tells;
+// a stop signal that arrives meanwhile, or had arrived, raises as StopIfAsked() does.
+void WaitForInput(int Descriptor);

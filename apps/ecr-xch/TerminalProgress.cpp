@@ -1,5 +1,6 @@
 #include "TerminalProgress.h"
 
+#include "Output.h"
 #include "StopSignals.h"
 
 #include <QByteArray>
@@ -22,7 +23,7 @@ TTerminalProgress::~TTerminalProgress()
 {
     // The bar's line is cleared, so that what follows starts on a clean line.
     if (FShown && FShownPercent >= 0) {
-        std::fflush(stdout);
+        StandardOutput::Flush();
         std::fputs("\r\033[K", stderr);
         std::fflush(stderr);
     }
@@ -45,7 +46,7 @@ void TTerminalProgress::Draw()
         return;
     FShownPercent = Percent;
     // What stdout holds comes first where both go to the terminal.
-    std::fflush(stdout);
+    StandardOutput::Flush();
     const int Filled = Percent * BarWidth / 100;
     const QByteArray Line = "\r" + FTitle.toUtf8() + " [" + QByteArray(Filled, '#') + QByteArray(BarWidth - Filled, ' ')
                             + "] " + QByteArray::number(Percent) + "%";

@@ -60,6 +60,7 @@ int Run(const TXchOptions &Options, TOutput &Out)
 
 int main(int argc, char *argv[])
 {
+    StandardStreams::HoldClosed();
     const TStopSignals Stops;
 #ifdef SIGXFSZ
     // A write past the file size limit then fails with its reason, told, instead of ending the
@@ -78,30 +79,25 @@ int main(int argc, char *argv[])
                           Options.CommandWord.isEmpty() ? QJsonValue() : QJsonValue(Options.CommandWord));
     if (!Options.Error.isEmpty()) {
         Out.Error(Xch::tr("%1 (see --help)").arg(Options.Error));
-        Out.Flush();
-        return ExitStatus::Failure;
-    }
-    if (Options.Help) {
-        if (!Out.Json())
-            std::fputs(HelpText.toUtf8().constData(), stdout);
-        Out.Document().insert(QStringLiteral("help"), HelpText);
-        Out.Flush();
-        return ExitStatus::Success;
-    }
-    if (Options.Version) {
-        Out.Line(QStringLiteral("ecr-xch %1").arg(QCoreApplication::applicationVersion()));
-        Out.Document().insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
-        Out.Flush();
-        return ExitStatus::Success;
+        return Out.Finish(ExitStatus::Failure);
     }
 
     int Status = ExitStatus::Failure;
     try {
-        Status = Run(Options, Out);
+        if (Options.Help) {
+            Out.Text(HelpText);
+            Out.Document().insert(QStringLiteral("help"), HelpText);
+            Status = ExitStatus::Success;
+        } else if (Options.Version) {
+            Out.Line(QStringLiteral("ecr-xch %1").arg(QCoreApplication::applicationVersion()));
+            Out.Document().insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
+            Status = ExitStatus::Success;
+        } else {
+            Status = Run(Options, Out);
+        }
     } catch (...) {
         Out.Error(MessageOf(std::current_exception()));
         Status = ExitStatus::Failure;
     }
-    Out.Flush();
-    return Status;
+    return Out.Finish(Status);
 }

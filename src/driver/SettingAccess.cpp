@@ -122,6 +122,31 @@ TAnswer WriteCaption(const QVariant &Driver, int Purpose, const QString &Text, T
     return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
 }
 
+bool HasWriteChecks(const QVariant &Driver)
+{
+    QObject *Object = DriverAccess::DriverObject(Driver);
+    if (QDBusAbstractInterface *Bus = BusDriver::Interface(Object))
+        return BusDriver::Offers(Bus, "CheckValue") && BusDriver::Offers(Bus, "CheckCaption");
+    const QMetaObject *Meta = Object->metaObject();
+    return Meta->indexOfMethod("CheckValue()") >= 0 && Meta->indexOfMethod("CheckCaption()") >= 0;
+}
+
+TAnswer CheckValue(const QVariant &Driver, int Purpose, double Value, TResultUse Use)
+{
+    DriverAccess::Put(Driver, "ValuePurpose", Purpose);
+    DriverAccess::Put(Driver, "Value", Value);
+    const int Code = DriverAccess::Call(Driver, "CheckValue");
+    return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
+}
+
+TAnswer CheckCaption(const QVariant &Driver, int Purpose, const QString &Text, TResultUse Use)
+{
+    DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
+    DriverAccess::Put(Driver, "Caption", Text);
+    const int Code = DriverAccess::Call(Driver, "CheckCaption");
+    return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
+}
+
 bool HasBatchReads(const QVariant &Driver)
 {
     return SelectionFree(Driver, "ReadValues") && SelectionFree(Driver, "ReadCaptions");

@@ -60,6 +60,13 @@ TCaptionAnswer ReadCaption(const QVariant &Driver, int Purpose, TResultUse Use, 
 TAnswer WriteValue(const QVariant &Driver, int Purpose, double Value, TResultUse Use);
 TAnswer WriteCaption(const QVariant &Driver, int Purpose, const QString &Text, TResultUse Use);
 
+// What a write of that value or text would answer, asked without writing (CheckValue,
+// CheckCaption: the emulator has them, the driver's table does not), classed for Use. Only for a
+// driver that HasWriteChecks; any other can tell only by writing.
+bool HasWriteChecks(const QVariant &Driver);
+TAnswer CheckValue(const QVariant &Driver, int Purpose, double Value, TResultUse Use);
+TAnswer CheckCaption(const QVariant &Driver, int Purpose, const QString &Text, TResultUse Use);
+
 // Raises the driver's description of its last result when the answer is an error.
 void RaiseOnError(const TAnswer &Answer, const QVariant &Driver);
 
