@@ -1,5 +1,6 @@
 # Brings a copy of the catalogue TS up to date with SOURCES (separated by "|") by LUPDATE, with
-# INCLUDE as its include folder, and checks that every message of the code has its translation
+# INCLUDE as its include folders (separated by "|") and OPTIONS of lupdate (-pluralonly for a
+# catalogue of plural forms alone), and checks that every message of the code has its translation
 # there and that the catalogue holds none the code no longer has.
 foreach(variable LUPDATE TS INCLUDE SOURCES WORK_DIR)
     if(NOT DEFINED ${variable})
@@ -7,10 +8,16 @@ foreach(variable LUPDATE TS INCLUDE SOURCES WORK_DIR)
     endif()
 endforeach()
 string(REPLACE "|" ";" sources "${SOURCES}")
+set(includes)
+string(REPLACE "|" ";" include_folders "${INCLUDE}")
+foreach(folder IN LISTS include_folders)
+    list(APPEND includes -I "${folder}")
+endforeach()
+string(REPLACE "|" ";" options "${OPTIONS}")
 get_filename_component(name "${TS}" NAME)
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(COPY_FILE "${TS}" "${WORK_DIR}/${name}")
-execute_process(COMMAND "${LUPDATE}" -silent -locations none -I "${INCLUDE}" ${sources} -ts "${WORK_DIR}/${name}"
+execute_process(COMMAND "${LUPDATE}" -silent -locations none ${options} ${includes} ${sources} -ts "${WORK_DIR}/${name}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "lupdate failed (${result}):\n${output}${errors}")

@@ -4,6 +4,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "exchange/Cp1251.h"
+#include "exchange/IniFile.h"
 #include "exchange/SettingGroups.h"
 #include "exchangeui/FileChooser.h"
 #include "exchangeui/Wizard_Export.h"
@@ -123,6 +124,19 @@ QByteArray DrainUntilFinished(int Reader, QProcess &Process)
     return Bytes;
 }
 
+// Whether the process holds a file open in Folder (or one that was there and is deleted).
+bool HoldsFileIn(qint64 Pid, const QString &Folder)
+{
+    const QDir Descriptors(QStringLiteral("/proc/%1/fd").arg(Pid));
+    for (const QString &Entry : Descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char Target[4096];
+        const ssize_t Length = ::readlink(QFile::encodeName(Descriptors.filePath(Entry)).constData(), Target, sizeof Target);
+        if (Length > 0 && QFile::decodeName(QByteArray(Target, Length)).startsWith(Folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 // Under root, the test's folder handed to an unprivileged user and the child run as that user,
 // whom permissions bind; the folder is root's again when this goes. Otherwise nothing changes.
 class TAsNobody
@@ -203,6 +217,15 @@ private Q_SLOTS:
     void failedImportTellsWhereItStopped();
     void diff_data();
     void diff();
+    void diffAfterImportShowsNoChange();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
+    void closedStandardStreams_data();
+    void closedStandardStreams();
+    void standardInputStoppedOrKilled_data();
+    void standardInputStoppedOrKilled();
+    void sizeLimitAtTheEdge_data();
+    void sizeLimitAtTheEdge();
     void passwordsNeverShown_data();
     void passwordsNeverShown();
     void errorsAreOneLine_data();
@@ -448,10 +471,21 @@ void TestEcrXch::diff_data()
                                     << QStringLiteral("[Captions] 66: differs: device \"НАЛИЧНЫМИ\", file \"КАРТА\\t\"");
     QTest::newRow("pictures differ") << QStringLiteral("[Pictures]\n1=00FF\n2=\n") << 1 << QStringLiteral("differs")
                                      << QStringLiteral("[Pictures]: differs: device 2 pictures (3 records), file 1 picture (1 record)");
-    QTest::newRow("not supported") << QStringLiteral("[Values]\n15=1\n") << 1 << QStringLiteral("not-supported")
+    // What the device will not take is told, and is no change: an import leaves it as it is.
+    QTest::newRow("not supported") << QStringLiteral("[Values]\n15=1\n") << 0 << QStringLiteral("not-supported")
                                    << QStringLiteral("[Values] 15: not supported by the device");
-    QTest::newRow("not in range") << QStringLiteral("[Captions]\n400=\"X\"\n") << 1 << QStringLiteral("out-of-range")
+    QTest::newRow("not in range") << QStringLiteral("[Captions]\n400=\"X\"\n") << 0 << QStringLiteral("out-of-range")
                                   << QStringLiteral("[Captions] 400: not in the device's range");
+    QTest::newRow("a read-only value") << QStringLiteral("[Values]\n1=5\n") << 0 << QStringLiteral("read-only")
+                                       << QStringLiteral("[Values] 1: read-only on the device: device 1, file 5");
+    QTest::newRow("a read-only caption") << QStringLiteral("[Captions]\n30=\"ФР-01\"\n") << 0 << QStringLiteral("read-only")
+                                         << QStringLiteral("[Captions] 30: read-only on the device: device \"ПИЛОТ ФР-106Ф\", file \"ФР-01\"");
+    QTest::newRow("a value out of the setting's bounds") << QStringLiteral("[Values]\n60=999\n") << 0 << QStringLiteral("refused")
+                                                         << QStringLiteral("[Values] 60: refused by the device: device 7, file 999");
+    QTest::newRow("a text too long for the device") << QStringLiteral("[Captions]\n66=\"%1\"\n").arg(QString(19, u'Я')) << 0
+                                                    << QStringLiteral("refused") << QStringLiteral("[Captions] 66: refused by the device: ");
+    QTest::newRow("a difference beside one not taken") << QStringLiteral("[Values]\n1=5\n60=8\n") << 1 << QStringLiteral("read-only")
+                                                       << QStringLiteral("[Values] 60: differs: device 7, file 8");
     QTest::newRow("a damaged value") << QStringLiteral("[Values]\n60=7\n61=семь\n") << 2 << QString()
                                      << QStringLiteral("key \"61\": The value is not a number: \"семь\".");
 }
@@ -479,6 +513,220 @@ void TestEcrXch::diff()
     QCOMPARE(Report.value(QStringLiteral("changed")).toBool(), status == 1);
     QCOMPARE(Report.value(QStringLiteral("entries")).toArray().first().toObject().value(QStringLiteral("state")).toString(),
              state);
+}
+
+// A configuration tool imports a file and checks it with diff on every run: what the device will
+// not take is told apart and is no change, so that the run after an import sees none.
+void TestEcrXch::diffAfterImportShowsNoChange()
+{
+    const QString File = FDir.filePath(QStringLiteral("fleet.xch"));
+    // Two changes, and one entry of every kind the device will not take.
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n1=5\n61=999\n15=1\n400=1\n"
+                                                "[Captions]\n66=\"КАРТОЙ\"\n30=\"ФР-01\"\n121=\"Kj5r\"\n")));
+    const QStringList Json{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("diff"), QStringLiteral("--json"), File};
+    const RRun Before = Run(Json);
+    QCOMPARE(Before.Status, 1);
+    const QJsonObject BeforeReport = QJsonDocument::fromJson(Before.OutBytes).object();
+    QCOMPARE(BeforeReport.value(QStringLiteral("changed")).toBool(), true);
+    QCOMPARE(BeforeReport.value(QStringLiteral("counts")).toObject().value(QStringLiteral("differs")).toInt(), 2);
+
+    const RRun Import = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), QStringLiteral("--no-backup"), File});
+    QVERIFY2(Import.Status == 0, qPrintable(Import.Err));
+    QVERIFY2(Import.Out.contains(QStringLiteral(": 2 entries written, 6 passed over.")), qPrintable(Import.Out));
+
+    const RRun Text = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("diff"), File});
+    QCOMPARE(Text.Status, 0);
+    QVERIFY2(Text.Out.endsWith(QStringLiteral("2 same, 0 differ; not taken by the device: 2 read-only, 1 refused, 1 not "
+                                              "supported, 1 not in range, 1 password\n")),
+             qPrintable(Text.Out));
+    const RRun After = Run(Json);
+    QCOMPARE(After.Status, 0);
+    const QJsonObject Report = QJsonDocument::fromJson(After.OutBytes).object();
+    QCOMPARE(Report.value(QStringLiteral("changed")).toBool(true), false);
+    QCOMPARE(Report.value(QStringLiteral("writesChecked")).toBool(), true);
+    // The keys scripts read stay; the new ones come beside them.
+    QCOMPARE(Report.value(QStringLiteral("counts")).toObject(),
+             (QJsonObject{{QStringLiteral("same"), 2}, {QStringLiteral("differs"), 0}, {QStringLiteral("notSupported"), 1},
+                          {QStringLiteral("outOfRange"), 1}, {QStringLiteral("password"), 1}, {QStringLiteral("readOnly"), 2},
+                          {QStringLiteral("refused"), 1}, {QStringLiteral("notTaken"), 6}}));
+    QStringList States;
+    for (const QJsonValue &Entry : Report.value(QStringLiteral("entries")).toArray())
+        States << Entry.toObject().value(QStringLiteral("state")).toString();
+    QCOMPARE(States, (QStringList{QStringLiteral("same"), QStringLiteral("read-only"), QStringLiteral("refused"),
+                                  QStringLiteral("not-supported"), QStringLiteral("out-of-range"), QStringLiteral("same"),
+                                  QStringLiteral("read-only"), QStringLiteral("password")}));
+}
+
+void TestEcrXch::outputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // then the file, which changes the device
+    QTest::addColumn<bool>("writes");           // the device changed all the same
+
+    const QStringList Device{QStringLiteral("--device"), DeviceSpec()};
+    const QString Json = QStringLiteral("--json");
+    QTest::newRow("show") << QStringList{QStringLiteral("show")} << false;
+    QTest::newRow("show --json") << QStringList{QStringLiteral("show"), Json} << false;
+    QTest::newRow("diff") << Device + QStringList{QStringLiteral("diff")} << false;
+    QTest::newRow("diff --json") << Device + QStringList{QStringLiteral("diff"), Json} << false;
+    QTest::newRow("dry run") << Device + QStringList{QStringLiteral("import"), QStringLiteral("--dry-run")} << false;
+    // Where the backup is cannot be told: the import stops before it writes.
+    QTest::newRow("import") << Device + QStringList{QStringLiteral("import")} << false;
+    // The report comes at the end, when the import is done.
+    QTest::newRow("import --json") << Device + QStringList{QStringLiteral("import"), Json} << true;
+    QTest::newRow("export") << Device + QStringList{QStringLiteral("export"), FDir.filePath(QStringLiteral("out.xch"))} << false;
+    QTest::newRow("export -") << Device + QStringList{QStringLiteral("export"), QStringLiteral("-")} << false;
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << false;
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << false;
+    QTest::newRow("a usage error, --json") << QStringList{QStringLiteral("fetch"), Json} << false;
+}
+
+// Every command fails when its standard output cannot be written, once, with the reason.
+void TestEcrXch::outputThatCannotBeWritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, writes);
+
+    const QString File = FDir.filePath(QStringLiteral("settings.xch"));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+    // A file to read, where the command takes one.
+    if (arguments.contains(QStringLiteral("show")) || arguments.contains(QStringLiteral("diff"))
+        || arguments.contains(QStringLiteral("import")))
+        arguments << File;
+    QProcess Process;
+    Prepare(Process);
+    Process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    Process.start(QStringLiteral(ECRXCH_PROGRAM), arguments);
+    const RRun Result = Finish(Process);
+    QCOMPARE(Result.Status, 2);
+    const QString Told = QStringLiteral("ecr-xch: cannot write to the standard output: %1\n").arg(qt_error_string(ENOSPC));
+    if (arguments.contains(QStringLiteral("fetch")))
+        QVERIFY2(Result.Err.endsWith(Told) && Result.Err.count(QLatin1Char('\n')) == 2, qPrintable(Result.Err));
+    else
+        QCOMPARE(Result.Err, Told);
+    QCOMPARE(LoadDevice()->value(60), writes ? 9.0 : 7.0);
+}
+
+void TestEcrXch::closedStandardStreams_data()
+{
+    QTest::addColumn<int>("stream");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("show -, no input") << STDIN_FILENO << QStringList{QStringLiteral("show"), QStringLiteral("-")}
+                                      << QStringLiteral("ecr-xch: the standard input is closed\n");
+    QTest::newRow("import -, no input") << STDIN_FILENO
+                                        << QStringList{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), QStringLiteral("-")}
+                                        << QStringLiteral("ecr-xch: the standard input is closed\n");
+    QTest::newRow("show, no output") << STDOUT_FILENO << QStringList{QStringLiteral("show"), QStringLiteral("settings.xch")}
+                                     << QStringLiteral("ecr-xch: the standard output is closed\n");
+    QTest::newRow("export -, no output") << STDOUT_FILENO
+                                         << QStringList{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("export"), QStringLiteral("-")}
+                                         << QStringLiteral("ecr-xch: the standard output is closed\n");
+}
+
+// A program started without a standard stream says so, and no file it opens takes its place.
+void TestEcrXch::closedStandardStreams()
+{
+    QFETCH(int, stream);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+
+    StoreFile(FDir.filePath(QStringLiteral("settings.xch")), ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+    const QByteArray State = FileBytes(StateFile());
+    const RRun Result = Run(arguments, [stream] { ::close(stream); });
+    QCOMPARE(Result.Status, 2);
+    QCOMPARE(Result.Err, error);
+    QCOMPARE(FileBytes(StateFile()), State);
+}
+
+void TestEcrXch::standardInputStoppedOrKilled_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("signal");
+
+    const QStringList Show{QStringLiteral("show"), QStringLiteral("-")};
+    const QStringList Import{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), QStringLiteral("--no-backup"),
+                             QStringLiteral("-")};
+    QTest::newRow("show -, SIGTERM") << Show << SIGTERM;
+    QTest::newRow("import -, SIGTERM") << Import << SIGTERM;
+    QTest::newRow("show -, SIGKILL") << Show << SIGKILL;
+    QTest::newRow("import -, SIGKILL") << Import << SIGKILL;
+}
+
+// A signal while the input is still coming: a stop ends the reading at once and nothing is
+// written; neither a stop nor a kill leaves the input's copy behind.
+void TestEcrXch::standardInputStoppedOrKilled()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, signal);
+
+    const QString Temporary = FDir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(Temporary));
+    const std::unique_ptr<FpEmulator> Before = LoadDevice();
+    QProcess Process;
+    Prepare(Process);
+    QProcessEnvironment Environment = Process.processEnvironment();
+    Environment.insert(QStringLiteral("TMPDIR"), Temporary);
+    Process.setProcessEnvironment(Environment);
+    Process.start(QStringLiteral(ECRXCH_PROGRAM), arguments);
+    QVERIFY(Process.waitForStarted());
+    Process.write(ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+    QVERIFY(Process.waitForBytesWritten());
+    // It reads: the copy of its input is open.
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsFileIn(Process.processId(), Temporary), 30000);
+    QCOMPARE(::kill(pid_t(Process.processId()), signal), 0);
+    if (!Process.waitForFinished(30000)) {
+        Process.closeWriteChannel();
+        Process.waitForFinished(30000);
+        QFAIL("the reading went on after the stop");
+    }
+    if (signal == SIGKILL) {
+        QCOMPARE(Process.exitStatus(), QProcess::CrashExit);
+    } else {
+        QCOMPARE(Process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Process.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(Process.readAllStandardError()), QStringLiteral("ecr-xch: interrupted by SIGTERM.\n"));
+    }
+    QCOMPARE(QDir(Temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(Differences(*Before, *LoadDevice()), QStringList());
+}
+
+void TestEcrXch::sizeLimitAtTheEdge_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("standardInput");
+
+    QTest::newRow("the limit, a file") << TIniFile::MaxFileSize << false;
+    QTest::newRow("a byte more, a file") << TIniFile::MaxFileSize + 1 << false;
+    QTest::newRow("the limit, standard input") << TIniFile::MaxFileSize << true;
+    QTest::newRow("a byte more, standard input") << TIniFile::MaxFileSize + 1 << true;
+}
+
+// A file of the largest size an exchange file may have is imported; one byte more is refused
+// before the device is touched, from a file and from the standard input alike.
+void TestEcrXch::sizeLimitAtTheEdge()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, standardInput);
+
+    // One entry to write, then a section that no import reads, filled up to the size.
+    const QByteArray Head = ExchangeText(QStringLiteral("[Values]\n60=9\n[Notes]\nText="));
+    const QByteArray Bytes = Head + QByteArray(size - Head.size() - 2, 'x') + "\r\n";
+    QCOMPARE(qint64(Bytes.size()), size);
+    const QString File = FDir.filePath(QStringLiteral("large.xch"));
+    if (!standardInput)
+        StoreFile(File, Bytes);
+    const bool Accepted = size <= TIniFile::MaxFileSize;
+    for (const QStringList &Command : {QStringList{QStringLiteral("show")},
+                                       QStringList{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"),
+                                                   QStringLiteral("--no-backup")}}) {
+        const QStringList Arguments = Command + QStringList{standardInput ? QStringLiteral("-") : File};
+        const RRun Result = RunWith(QStringLiteral("C.UTF-8"), Arguments, standardInput ? Bytes : QByteArray());
+        QCOMPARE(Result.Status, Accepted ? 0 : 2);
+        if (!Accepted)
+            QVERIFY2(Result.Err.contains(QStringLiteral("the file is larger than 16 MB")), qPrintable(Result.Err));
+    }
+    QCOMPARE(LoadDevice()->value(60), Accepted ? 9.0 : 7.0);
 }
 
 void TestEcrXch::passwordsNeverShown_data()
@@ -653,7 +901,7 @@ void TestEcrXch::repeatedSettingShownAsWritten()
         QVERIFY(Result.Out.contains(QStringLiteral("60 = 9")));
     } else if (arguments.contains(QStringLiteral("diff"))) {
         QVERIFY2(Result.Out.contains(QStringLiteral("differs: device 7, file 9")), qPrintable(Result.Out));
-        QVERIFY2(Result.Out.contains(QStringLiteral("0 passwords not compared")), qPrintable(Result.Out));
+        QVERIFY2(Result.Out.contains(QStringLiteral("0 passwords\n")), qPrintable(Result.Out));
         QCOMPARE(Result.Out.count(QStringLiteral("[Values] 60")), 1);
     }
     const std::unique_ptr<FpEmulator> Device = LoadDevice();
@@ -720,10 +968,11 @@ void TestEcrXch::stopSignals_data()
     QTest::addColumn<QStringList>("changed");   // in the state file afterwards
 
     const QString File = QStringLiteral("settings.xch");
+    // The stop comes before the device is touched: nothing is written.
     QTest::newRow("SIGTERM, import") << SIGTERM << QStringList{QStringLiteral("import"), QStringLiteral("--no-backup"), File}
                                      << QStringLiteral("ecr-xch: import stopped: interrupted by SIGTERM. Entries written "
-                                                       "before it: 1.\n")
-                                     << QStringList{QStringLiteral("V60")};
+                                                       "before it: 0.\n")
+                                     << QStringList();
     QTest::newRow("SIGINT, the backup of an import")
         << SIGINT << QStringList{QStringLiteral("import"), File} << QStringLiteral("ecr-xch: interrupted by SIGINT.\n")
         << QStringList();

@@ -146,10 +146,6 @@
         <source>diff</source>
         <translation>сравнение</translation>
     </message>
-    <message>
-        <source>%1, %2, %3, %4, %5</source>
-        <translation>%1, %2, %3, %4, %5</translation>
-    </message>
     <message numerus="yes">
         <source>%n same</source>
         <translation>
@@ -180,14 +176,6 @@
             <numerusform>%n вне диапазона</numerusform>
             <numerusform>%n вне диапазона</numerusform>
             <numerusform>%n вне диапазона</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n passwords not compared</source>
-        <translation>
-            <numerusform>%n пароль не сравнивается</numerusform>
-            <numerusform>%n пароля не сравниваются</numerusform>
-            <numerusform>%n паролей не сравниваются</numerusform>
         </translation>
     </message>
     <message>
@@ -343,86 +331,6 @@
             <numerusform>%n пропущены</numerusform>
             <numerusform>%n пропущено</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>cannot read the file %1: %2</source>
-        <translation type="vanished">Не удалось прочитать файл %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 is a folder, not a settings file.</source>
-        <translation type="vanished">%1 — папка, а не файл настроек.</translation>
-    </message>
-    <message>
-        <source>%1 is a pipe or a device, not a settings file.</source>
-        <translation type="vanished">%1 — канал или устройство, а не файл настроек.</translation>
-    </message>
-    <message>
-        <source>%1 is not a settings exchange file: it has none of the sections [ECR], [Values], [Captions] and [Pictures].</source>
-        <translation type="vanished">Файл %1 не является файлом обмена настройками: в нём нет ни одного из разделов [ECR], [Values], [Captions] и [Pictures].</translation>
-    </message>
-    <message>
-        <source>the file %1 says it is UTF-8, but the byte 0x%2 at offset %3 is not: the file is damaged.</source>
-        <translation type="vanished">Файл %1 записан в UTF-8, но байт 0x%2 по смещению %3 — не UTF-8: файл повреждён.</translation>
-    </message>
-    <message>
-        <source>the file %1 is cut short: its last line does not end.</source>
-        <translation type="vanished">Файл %1 оборван: его последняя строка не закончена.</translation>
-    </message>
-    <message>
-        <source>file %1, section [ECR], key &quot;%2&quot;: the number of entries is not a whole number: &quot;%3&quot;.</source>
-        <translation type="vanished">Файл %1, раздел [ECR], ключ &quot;%2&quot;: число записей — не целое число: &quot;%3&quot;.</translation>
-    </message>
-    <message>
-        <source>the file %1 is cut short or added to: it holds %2 entries, and its header ([ECR] %3) says %4.</source>
-        <translation type="vanished">Файл %1 оборван или дополнен: в нём записей %2, а его заголовок ([ECR] %3) говорит о %4.</translation>
-    </message>
-    <message>
-        <source>file %1, section [%2], key &quot;%3&quot;: setting %4 is set above already; its first entry is written, this one passed over.</source>
-        <translation type="vanished">Файл %1, раздел [%2], ключ &quot;%3&quot;: настройка %4 уже задана выше; записана первая из её записей, эта пропущена.</translation>
-    </message>
-    <message>
-        <source>file %1: %2 more entries of settings set above already; all passed over.</source>
-        <translation type="vanished">Файл %1: ещё записей настроек, уже заданных выше: %2; все они пропущены.</translation>
-    </message>
-    <message>
-        <source>it is a folder</source>
-        <translation type="vanished">это папка</translation>
-    </message>
-    <message>
-        <source>it is not a plain file</source>
-        <translation type="vanished">это не обычный файл</translation>
-    </message>
-    <message>
-        <source>the file is larger than %1 MB</source>
-        <translation type="vanished">файл больше %1 МБ</translation>
-    </message>
-    <message>
-        <source>no file name is given</source>
-        <translation type="vanished">имя файла не задано</translation>
-    </message>
-    <message>
-        <source>the file is write-protected</source>
-        <translation type="vanished">файл защищён от записи</translation>
-    </message>
-    <message>
-        <source>there is no folder %1</source>
-        <translation type="vanished">нет папки %1</translation>
-    </message>
-    <message>
-        <source>the name is longer than the folder allows</source>
-        <translation type="vanished">имя файла длиннее, чем допускает папка</translation>
-    </message>
-    <message>
-        <source>no file can be made in the folder %1: %2</source>
-        <translation type="vanished">в папке %1 нельзя создать файл: %2</translation>
-    </message>
-    <message>
-        <source>no temporary file can be made in the folder %1</source>
-        <translation type="vanished">в папке %1 нельзя создать временный файл</translation>
-    </message>
-    <message>
-        <source>the write was not done</source>
-        <translation type="vanished">запись не выполнена</translation>
     </message>
     <message>
         <source>ecr-xch: warning: %1</source>
@@ -587,10 +495,6 @@ diff завершается с кодом 0, если устройство хр�
         <translation>%1 (см. --help)</translation>
     </message>
     <message>
-        <source>the file %1 does not exist.</source>
-        <translation type="vanished">Файл %1 не найден.</translation>
-    </message>
-    <message>
         <source>SPEC</source>
         <translation>АДРЕС</translation>
     </message>
@@ -605,6 +509,54 @@ diff завершается с кодом 0, если устройство хр�
     <message>
         <source>FILE</source>
         <translation>ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>read-only on the device: device %1, file %2</source>
+        <translation>только для чтения на устройстве: устройство %1, файл %2</translation>
+    </message>
+    <message>
+        <source>refused by the device: device %1, file %2</source>
+        <translation>устройство не принимает: устройство %1, файл %2</translation>
+    </message>
+    <message>
+        <source>%1, %2; not taken by the device: %3, %4, %5, %6, %7</source>
+        <translation>%1, %2; устройство не примет: %3, %4, %5, %6, %7</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n read-only</source>
+        <translation>
+            <numerusform>%n только для чтения</numerusform>
+            <numerusform>%n только для чтения</numerusform>
+            <numerusform>%n только для чтения</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n refused</source>
+        <translation>
+            <numerusform>%n не принята</numerusform>
+            <numerusform>%n не приняты</numerusform>
+            <numerusform>%n не приняты</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n passwords</source>
+        <translation>
+            <numerusform>%n пароль</numerusform>
+            <numerusform>%n пароля</numerusform>
+            <numerusform>%n паролей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The driver cannot tell without writing which settings the device keeps as they are: a read-only one shows as a difference.</source>
+        <translation>Драйвер не может сказать без записи, какие настройки устройство оставит как есть: настройка только для чтения показана как отличие.</translation>
+    </message>
+    <message>
+        <source>the standard output is closed</source>
+        <translation>стандартный вывод закрыт</translation>
+    </message>
+    <message>
+        <source>the standard input is closed</source>
+        <translation>стандартный ввод закрыт</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@ namespace StandardOutput {
 
 namespace {
 int FirstError = 0; // errno of the first write that failed
+bool Raised = false; // and raised as the error of the command, which tells it
 } // namespace
 
 void Write(QByteArrayView Bytes)
@@ -48,8 +49,15 @@ QString Error()
 
 void RaiseIfFailed()
 {
-    if (!Flush())
-        throw Exception(Error());
+    if (Flush())
+        return;
+    Raised = true;
+    throw Exception(Error());
+}
+
+bool Told()
+{
+    return Raised;
 }
 
 } // namespace StandardOutput
@@ -165,16 +173,14 @@ void TOutput::Text(const QString &Text)
 
 void TOutput::FlushLines()
 {
-    StandardOutput::Flush();
-    RaiseIfUnwritten();
+    StandardOutput::RaiseIfFailed();
 }
 
 void TOutput::RaiseIfUnwritten()
 {
-    if (!StandardOutput::Failed())
-        return;
-    FWriteErrorTold = true;
-    throw Exception(StandardOutput::Error());
+    // Lines are buffered: only a failure already seen stops the command here.
+    if (StandardOutput::Failed())
+        StandardOutput::RaiseIfFailed();
 }
 
 namespace {
@@ -259,7 +265,7 @@ int TOutput::Finish(int Status)
     }
     if (StandardOutput::Flush())
         return Status;
-    if (!FWriteErrorTold)
+    if (!StandardOutput::Told())
         PrintLine(stderr, QStringLiteral("ecr-xch: ") + StandardOutput::Error());
     return 2;
 }

@@ -19,8 +19,11 @@ bool Flush();
 bool Failed();
 // Why, as a message: "cannot write to the standard output: No space left on device".
 QString Error();
-// Raises Error() as the library's Exception once a write has failed.
+// Sends what the buffer holds, and raises Error() as the library's Exception when anything
+// written did not go out.
 void RaiseIfFailed();
+// Whether that was raised, and so told as the command's error.
+bool Told();
 } // namespace StandardOutput
 
 // What a command prints: text lines on stdout, or with --json one JSON document instead. A file
@@ -53,8 +56,8 @@ public:
     void Item(const QJsonValue &Item);
     void EndList();
     // The end: the JSON document's members not yet printed, and everything out. Returns Status,
-    // or when the standard output could not be written, the failure's, with the reason told on
-    // stderr unless an error told it already.
+    // or when the standard output could not be written, the failure's (2), with the reason told
+    // on stderr unless the command's error told it already.
     int Finish(int Status);
 
     // An error as one line on stderr, "ecr-xch: " first; in the JSON form also the document's
@@ -68,8 +71,6 @@ private:
     bool FJson;
     void Print(QByteArrayView Text);
     void RaiseIfUnwritten();
-
-    bool FWriteErrorTold = false; // raised as the error of the command, and so told
 
     QJsonObject FDocument;
     bool FStarted = false;  // the document's opening brace printed, and a list after it
