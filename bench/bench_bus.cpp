@@ -4,6 +4,10 @@
 // the link's own time (its driver calls, each one exchange of the emulated link), and the export
 // without delay against it.
 //
+// Beside that, the wait of one client's single read while others read long batches, in exchanges
+// of the link: the service serves its clients in turns of one exchange, so a read waits for one
+// exchange of each batch at most, however long the batches are.
+//
 // The library calls through the connection itself, which has no hook, so the calls are counted
 // by a relay in this process: an object on a connection of its own that passes every call on to
 // the service and notes it. The relay only counts; its extra hop is never timed. The round trip
@@ -18,6 +22,7 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
@@ -46,6 +51,8 @@ constexpr int RoundTripsPerRun = 51;
 constexpr int LinkBaud = 115200;
 // The emulator's delay of one driver call: a request and its answer of 20 bytes of 10 bits.
 constexpr qint64 LinkMicrosecondsPerCall = 20 * 10 * 1000000 / LinkBaud;
+// A single read beside batches: how many reads are timed in each case.
+constexpr int ReadsBesideBatches = 21;
 
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString PeerInterface = QStringLiteral("org.freedesktop.DBus.Peer");
@@ -292,6 +299,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void figureExportOverBus();
     void figureExportOverLink();
+    void figureReadBesideBatches_data();
+    void figureReadBesideBatches();
 
 private:
     QString NewPath() { return m_dir.filePath(QStringLiteral("bench-%1.xch").arg(m_next++)); }
@@ -441,6 +450,64 @@ void BenchBus::figureExportOverLink()
                              "(goal ≤ %5) — %6")
                   .arg(LinkBaud).arg(Share, 0, 'f', 3).arg(m_noDelayExport, 0, 'f', 1).arg(Export.Median(), 0, 'f', 0)
                   .arg(NoDelayShareGoal).arg(QLatin1String(Verdict(Share <= NoDelayShareGoal))));
+}
+
+void BenchBus::figureReadBesideBatches_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("batches");
+    QTest::addColumn<int>("size"); // settings a batch reads
+    QTest::newRow("one batch, 9600 baud") << 9600 << 1 << 1024;
+    QTest::newRow("one batch, 115200 baud") << 115200 << 1 << 1024;
+    QTest::newRow("50 batches, 115200 baud") << 115200 << 50 << int(347);
+}
+
+void BenchBus::figureReadBesideBatches()
+{
+    QFETCH(int, baud);
+    QFETCH(int, batches);
+    QFETCH(int, size);
+    TBusService Service(m_dir.filePath(QStringLiteral("beside-%1-%2.json").arg(baud).arg(batches)),
+                        {QStringLiteral("--link-baud"), QString::number(baud)});
+    QVERIFY(Service.Start());
+    QList<int> Purposes;
+    while (Purposes.size() < size)
+        Purposes << int(Purposes.size() % 347);
+    std::vector<std::unique_ptr<QDBusInterface>> Batchers;
+    std::vector<QDBusPendingCall> Pending;
+    for (int I = 0; I < batches; ++I) {
+        Batchers.push_back(Service.ConnectAs(QStringLiteral("batch-%1").arg(I)));
+        Pending.push_back(Batchers.back()->asyncCall(QStringLiteral("ReadValues"), QVariant::fromValue(Purposes)));
+    }
+    const std::unique_ptr<QDBusInterface> Single = Service.ConnectAs(QStringLiteral("single"));
+    QDBusMessage Read = QDBusMessage::createMethodCall(Single->service(), Single->path(), Single->interface(),
+                                                       QStringLiteral("ReadValue"));
+    Read << 60;
+    // The first read waits for the batches to come in; the others are beside them.
+    QVERIFY(Single->connection().call(Read).type() == QDBusMessage::ReplyMessage);
+    const double Exchange = 20.0 * 10 * 1000 / baud; // ms
+    TSpread Waits;
+    for (int I = 0; I < ReadsBesideBatches; ++I) {
+        qint64 Nanoseconds = 0;
+        QVERIFY(TimedCall(*Single, Read, &Nanoseconds));
+        Waits.Add(double(Nanoseconds) / 1e6 / Exchange);
+    }
+    const bool Beside = std::none_of(Pending.cbegin(), Pending.cend(), [](const QDBusPendingCall &Call) { return Call.isFinished(); });
+    QVERIFY2(Beside, "a batch ended before the reads: they were not beside it");
+    const double Goal = batches + 1;
+    PrintLine(QStringLiteral("P5 a single read beside %1 batch%2 of %3 settings at %4 baud: %5 exchanges of %6 ms "
+                             "(goal ≤ %7) — %8")
+                  .arg(batches).arg(batches == 1 ? QString() : QStringLiteral("es")).arg(size).arg(baud)
+                  .arg(Waits.Median(), 0, 'f', 2).arg(Exchange, 0, 'f', 2).arg(Goal, 0, 'f', 0)
+                  .arg(QLatin1String(Verdict(Waits.Median() <= Goal))));
+    PrintLine(QStringLiteral("   the read's wait over %1 reads, in exchanges: %2; one batch alone would take %3 s")
+                  .arg(ReadsBesideBatches).arg(Waits.Text(2)).arg(Exchange * size / 1000, 0, 'f', 1));
+    // The batches need not be finished: their clients leave, and their calls with them.
+    Batchers.clear();
+    for (int I = 0; I < batches; ++I)
+        QDBusConnection::disconnectFromBus(QStringLiteral("batch-%1").arg(I));
+    QDBusConnection::disconnectFromBus(QStringLiteral("single"));
+    QVERIFY(Service.Stop());
 }
 
 int main(int argc, char *argv[])

@@ -332,6 +332,11 @@ qsizetype FpDeviceModel::pictureMemoryUsed() const
     return used;
 }
 
+bool FpDeviceModel::pictureMemoryHasRoom(qsizetype characters) const
+{
+    return pictureMemoryUsed() + m_pictureReserved + characters <= PictureMemoryCapacity;
+}
+
 bool FpDeviceModel::isValidRecord(const QString &record)
 {
     if (record.isEmpty() || record.size() > MaxRecordLength)

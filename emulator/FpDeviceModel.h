@@ -76,6 +76,14 @@ public:
     void setPictures(const QList<QStringList> &pictures) { m_pictures = pictures; }
     // The characters the pictures' records take of the picture memory.
     qsizetype pictureMemoryUsed() const;
+    // The characters held for the pictures still being loaded, by whichever driver loads them:
+    // the memory is the device's, and no load may count on room another has taken. Not part of
+    // the state: a load under way is lost with the program that makes it.
+    qsizetype pictureMemoryReserved() const { return m_pictureReserved; }
+    // Whether a record of that many characters has room beside the pictures and every load.
+    bool pictureMemoryHasRoom(qsizetype characters) const;
+    void reservePictureMemory(qsizetype characters) { m_pictureReserved += characters; }
+    void releasePictureMemory(qsizetype characters) { m_pictureReserved = qMax<qsizetype>(0, m_pictureReserved - characters); }
 
     // Whether a text may be stored as one picture record: not empty, no control
     // characters (an empty record would read back as the end of a picture), no longer than a
@@ -100,6 +108,7 @@ private:
     QList<ValueSetting> m_values;
     QList<CaptionSetting> m_captions;
     QList<QStringList> m_pictures;
+    qsizetype m_pictureReserved = 0;
     int m_model = 106;
     bool m_shiftOpen = false;
     bool m_pictureSupport = true;

@@ -45,7 +45,11 @@ FpEmulator::FpEmulator(std::shared_ptr<FpDeviceModel> device, QObject *parent)
 {
 }
 
-FpEmulator::~FpEmulator() = default;
+FpEmulator::~FpEmulator()
+{
+    // A picture left half loaded gives its room back.
+    dropLoad();
+}
 
 // ---- Driver methods
 
@@ -225,8 +229,7 @@ int FpEmulator::ClearPictureArray()
         if (!m_device.pictureSupport())
             return int(FpResult::NotSupported);
         // A picture being loaded goes with the memory it was to be added to.
-        m_transfer = Transfer::None;
-        m_transferRecords.clear();
+        dropLoad();
         m_device.pictures().clear();
         return int(FpResult::Ok);
     });
@@ -297,11 +300,11 @@ int FpEmulator::SetRecord()
             return int(FpResult::NoTransfer);
         if (!FpDeviceModel::isValidRecord(m_outbound))
             return int(FpResult::InvalidValue);
-        qsizetype loading = 0;
-        for (const QString &record : std::as_const(m_transferRecords))
-            loading += record.size();
-        if (m_device.pictureMemoryUsed() + loading + m_outbound.size() > FpDeviceModel::PictureMemoryCapacity)
+        // Room beside what is stored and what every loader holds, its own records included.
+        if (!m_device.pictureMemoryHasRoom(m_outbound.size()))
             return int(FpResult::PictureMemoryFull);
+        m_device.reservePictureMemory(m_outbound.size());
+        m_loadReserved += m_outbound.size();
         m_transferRecords.append(m_outbound);
         return int(FpResult::Ok);
     });
@@ -313,7 +316,7 @@ int FpEmulator::EndAdd()
         if (!m_device.pictureSupport())
             return int(FpResult::NotSupported);
         if (m_transfer == Transfer::Add)
-            endTransfer();
+            return endTransfer();
         return int(FpResult::Ok);
     });
 }
@@ -327,15 +330,38 @@ int FpEmulator::ClearOutput()
     });
 }
 
-void FpEmulator::endTransfer()
+int FpEmulator::endTransfer()
 {
     // A picture loaded takes its place now, whole; one without a single record would read back
-    // as nothing at all.
-    if (m_transfer == Transfer::Add && !m_transferRecords.isEmpty())
-        m_device.pictures().append(m_transferRecords);
+    // as nothing at all. Its room was held record by record, so it fits unless the memory was
+    // filled behind the loads' backs (a state loaded meanwhile): then it is not stored, and the
+    // memory never holds more than the device has.
+    int code = FpResult::Ok;
+    if (m_transfer == Transfer::Add) {
+        const QStringList loaded = m_transferRecords;
+        const qsizetype held = m_loadReserved;
+        dropLoad();
+        if (!loaded.isEmpty()) {
+            if (m_device.pictureMemoryHasRoom(held))
+                m_device.pictures().append(loaded);
+            else
+                code = FpResult::PictureMemoryFull;
+        }
+    }
     m_transfer = Transfer::None;
     m_transferRecords.clear();
     m_nextRecord = 0;
+    return code;
+}
+
+void FpEmulator::dropLoad()
+{
+    m_device.releasePictureMemory(m_loadReserved);
+    m_loadReserved = 0;
+    if (m_transfer == Transfer::Add) {
+        m_transfer = Transfer::None;
+        m_transferRecords.clear();
+    }
 }
 
 // ---- Driver properties
@@ -525,6 +551,7 @@ QList<QStringList> FpEmulator::pictures() const { return m_device.pictures(); }
 
 void FpEmulator::setPictures(const QList<QStringList> &pictures)
 {
+    dropLoad();
     m_transfer = Transfer::None;
     m_transferRecords.clear();
     m_device.setPictures(pictures);
@@ -534,7 +561,11 @@ int FpEmulator::mode() const { return m_mode; }
 
 void FpEmulator::resetToDefaults()
 {
+    dropLoad();
+    // The loads of the device's other drivers still hold their room.
+    const qsizetype othersLoading = m_device.pictureMemoryReserved();
     m_device = FpDeviceModel();
+    m_device.reservePictureMemory(othersLoading);
     m_transfer = Transfer::None;
     m_transferRecords.clear();
     m_nextRecord = 0;
@@ -586,6 +617,7 @@ bool FpEmulator::loadState(const QString &path, QString *error)
     if (time.isValid())
         m_deviceTime = time;
     // The loaded pictures replace any that a transfer was working on.
+    dropLoad();
     m_transfer = Transfer::None;
     m_transferRecords.clear();
     return true;

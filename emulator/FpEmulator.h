@@ -169,7 +169,11 @@ private:
     int call(const QString &member, const std::function<int()> &action,
              std::optional<SettingUse> use = std::nullopt);
     bool takeFault(const QString &member, const std::optional<SettingUse> &use, int *code);
-    void endTransfer();
+    // Ends the transfer under way; a picture loaded takes its place in the memory, or, when the
+    // memory has no room for it after all, is dropped with -4070.
+    int endTransfer();
+    // Drops the picture being loaded, and the room it held.
+    void dropLoad();
     void linkDelay() const;
     template<typename T> T got(const QString &member, const T &result) const;
     void put(const QString &member, const QVariant &argument);
@@ -238,6 +242,7 @@ private:
 
     Transfer m_transfer = Transfer::None;
     QStringList m_transferRecords; // the picture read, or the one being loaded
+    qsizetype m_loadReserved = 0;  // the room the picture being loaded holds in the memory
     int m_nextRecord = 0;
 
     mutable QList<Call> m_trace;

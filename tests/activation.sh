@@ -2,7 +2,8 @@
 # fpemulator-service started by a bus from the files the Tools component installs: installed into
 # a scratch prefix, the activation file and the user unit name the installed program; a bus of the
 # test's own, whose only service folder is the prefix's, starts the service at the first call to
-# its name, and a write reaches the default state file before it is answered.
+# its name, a write reaches the default state file before it is answered, and the service ends with
+# its bus.
 #   activation.sh <cmake> <build folder> <work folder>
 set -euo pipefail
 cmake="$1" build="$2" work="$3"
@@ -143,11 +144,13 @@ answer="$(device WriteValue int32:60 double:9)" || fail "WriteValue failed"
 [ -f "$state" ] || fail "the write is answered, and $state is not there"
 grep -Eq '^ *"60": 9,?$' "$state" || { cat "$state"; fail "$state does not hold value 60 as 9"; }
 
-kill -TERM "$pid"
-wait_while "the service (pid $pid) did not stop on SIGTERM" running "$pid"
+# The bus ends (the session is over): the service, which nobody can reach any more, ends by
+# itself and lets go of its state file, saved.
 kill -TERM "$group"
 wait "$group" || true
+wait_while "the service (pid $pid) outlived its bus" running "$pid"
 wait_while "processes of the bus's group are left" in_group
+grep -Eq '^ *"60": 9,?$' "$state" || { cat "$state"; fail "$state lost value 60 when the service ended"; }
 # The service's output is in the bus's log; in an instrumented build a report fails the test.
 if grep -Eq 'ERROR: [A-Za-z]*Sanitizer|runtime error:' "$work/bus.log"; then
     cat "$work/bus.log"

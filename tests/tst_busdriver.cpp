@@ -1,14 +1,21 @@
 #include "BusService.h"
 #include "FpEmulator.h"
 #include "driver/BusDriver.h"
+#include "driver/DriverResults.h"
 #include "driver/DeviceClaim.h"
 #include "driver/DriverAccess.h"
 #include "driver/QalDispatch.h"
+#include "driver/SettingAccess.h"
+#include "FpBusContract.h"
+#include "FpBusDevice.h"
 #include "platform/Exception.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +25,7 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
@@ -86,6 +94,91 @@ QStringList FileMembers()
     return Members;
 }
 
+// The methods of the interface file with what their ChangesDevice annotation says ("always",
+// "while-loading-a-picture"; empty: it reads).
+QMap<QString, QString> FileMethods()
+{
+    QFile File(QStringLiteral(FPEMULATOR_INTERFACE_FILE));
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader Reader(&File);
+    QMap<QString, QString> Methods;
+    QString Method;
+    while (!Reader.atEnd()) {
+        Reader.readNext();
+        if (Reader.isEndElement() && Reader.name() == QLatin1String("method"))
+            Method.clear();
+        if (!Reader.isStartElement())
+            continue;
+        const QString Name = Reader.attributes().value(QLatin1String("name")).toString();
+        if (Reader.name() == QLatin1String("method")) {
+            Method = Name;
+            Methods.insert(Method, QString());
+        } else if (Reader.name() == QLatin1String("annotation") && !Method.isEmpty()
+                   && Name == QLatin1String("org.ecrwizard.FiscalPrinter.ChangesDevice")) {
+            Methods[Method] = Reader.attributes().value(QLatin1String("value")).toString();
+        }
+    }
+    return Methods;
+}
+
+// What a device holds: every value and caption with its answer, and its pictures.
+struct TDeviceDump
+{
+    QList<int> ValueCodes;
+    QList<double> Values;
+    QList<int> CaptionCodes;
+    QStringList Captions;
+    int Pictures = -1;
+
+    bool operator==(const TDeviceDump &) const = default;
+};
+
+QList<int> AllPurposes(int Count)
+{
+    QList<int> Purposes;
+    for (int P = 0; P < Count; ++P)
+        Purposes << P;
+    return Purposes;
+}
+
+// As a client of the service reads it.
+TDeviceDump BusDump(const QVariant &Driver)
+{
+    QDBusAbstractInterface *Bus = BusDriver::Interface(DriverAccess::DriverObject(Driver));
+    const QList<QVariant> V =
+        BusDriver::CallWith(Bus, "ReadValues", {QVariant::fromValue(AllPurposes(FpDeviceModel::ValuePurposeCount))}, "aiad");
+    const QList<QVariant> C = BusDriver::CallWith(
+        Bus, "ReadCaptions", {QVariant::fromValue(AllPurposes(FpDeviceModel::CaptionPurposeCount))}, "aiasai");
+    TDeviceDump Dump{qdbus_cast<QList<int>>(V.at(0)), qdbus_cast<QList<double>>(V.at(1)),
+                     qdbus_cast<QList<int>>(C.at(0)), qdbus_cast<QStringList>(C.at(1))};
+    DriverAccess::Call(Driver, "GetStatusPictureArray");
+    Dump.Pictures = DriverAccess::GetInt(Driver, "PictureNumber");
+    return Dump;
+}
+
+// The device in a state file, as the service would serve it.
+TDeviceDump SavedDump(const QString &StateFile)
+{
+    FpEmulator Saved;
+    if (!Saved.loadState(StateFile, nullptr))
+        return {};
+    TDeviceDump Dump;
+    for (int P = 0; P < FpDeviceModel::ValuePurposeCount; ++P) {
+        double Value = 0;
+        Dump.ValueCodes << Saved.readValue(P, &Value);
+        Dump.Values << Value;
+    }
+    for (int P = 0; P < FpDeviceModel::CaptionPurposeCount; ++P) {
+        QString Text;
+        int Length = 0;
+        Dump.CaptionCodes << Saved.readCaption(P, &Text, &Length);
+        Dump.Captions << Text;
+    }
+    Dump.Pictures = int(Saved.pictures().size());
+    return Dump;
+}
+
 // A D-Bus type of a Qt type, as the emulator's members have them.
 QString Signature(QMetaType Type)
 {
@@ -115,6 +208,53 @@ QDBusMessage Request(const QDBusInterface &Device, const QString &Interface, con
     Message.setArguments(Arguments);
     return Device.connection().call(Message);
 }
+
+// The service's object served from a thread of the test, on a connection of its own, for a device
+// that no state file makes: one whose settings answer as the test sets them.
+class TServedInThread
+{
+public:
+    explicit TServedInThread(FpEmulator &Device)
+    {
+        FContext.moveToThread(&FThread);
+        FThread.start();
+        QMetaObject::invokeMethod(
+            &FContext,
+            [this, &Device] {
+                QDBusConnection Bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("served"));
+                FServed = std::make_unique<FpBusDevice>(Device, [](QString *) { return true; }, Bus);
+                FName = Bus.baseService();
+                Bus.registerVirtualObject(QStringLiteral("/FiscalPrinter"), FServed.get());
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~TServedInThread()
+    {
+        QMetaObject::invokeMethod(
+            &FContext,
+            [this] {
+                FServed.reset();
+                QDBusConnection::disconnectFromBus(QStringLiteral("served"));
+            },
+            Qt::BlockingQueuedConnection);
+        FThread.quit();
+        FThread.wait();
+    }
+    TServedInThread(const TServedInThread &) = delete;
+    TServedInThread &operator=(const TServedInThread &) = delete;
+
+    std::unique_ptr<QDBusInterface> Connect() const
+    {
+        return std::make_unique<QDBusInterface>(FName, QStringLiteral("/FiscalPrinter"),
+                                                QStringLiteral("org.ecrwizard.FiscalPrinter"), QDBusConnection::sessionBus());
+    }
+
+private:
+    QThread FThread;
+    QObject FContext;
+    std::unique_ptr<FpBusDevice> FServed;
+    QString FName;
+};
 
 // The test program itself, run as another program that claims the device and keeps it until it
 // is killed.
@@ -152,6 +292,14 @@ private Q_SLOTS:
     void aClaimKeepsOtherWritersOut();
     void aClaimEndsWithItsHoldersDeath();
     void anAcknowledgedWriteSurvivesAKill();
+    void methodsThatChangeTheDeviceAreClaimedAndKept_data();
+    void methodsThatChangeTheDeviceAreClaimedAndKept();
+    void picturesOfSeveralClientsFitTheMemory();
+    void noClaimOutlivesAClientThatGaveUp_data();
+    void noClaimOutlivesAClientThatGaveUp();
+    void aReadIsServedBesideABatch();
+    void purposeReadsJudgeAnAnswerAsInProcess_data();
+    void purposeReadsJudgeAnAnswerAsInProcess();
 
 private:
     QTemporaryDir m_dir;
@@ -160,6 +308,8 @@ private:
 
 void TestBusDriver::init()
 {
+    // Each test starts from the default device.
+    QFile::remove(m_dir.filePath(QStringLiteral("device.json")));
     m_service = std::make_unique<TBusService>(m_dir.filePath(QStringLiteral("device.json")));
     QVERIFY(m_service->Start());
 }
@@ -369,6 +519,12 @@ void TestBusDriver::wrongCallsAreRefusedByName()
     QCOMPARE(Set(QStringLiteral("ValuePurposes"), 0), QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
     QCOMPARE(Set(QStringLiteral("Caption"), QString(5000, u'x')), QStringLiteral("org.ecrwizard.FiscalPrinter.Error.TooLarge"));
     QCOMPARE(Set(QStringLiteral("Value"), 5.0), QStringLiteral("(no error)"));
+    // A value of a type that arrives still marshalled is named by its own signature.
+    qDBusRegisterMetaType<QList<int>>();
+    const QDBusMessage Typed = Request(*Device, Properties, QStringLiteral("Set"),
+                                       {Interface, QStringLiteral("Value"),
+                                        QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<int>{1, 2})))});
+    QCOMPARE(Typed.errorMessage(), QStringLiteral("Value takes the type \"d\", not \"ai\""));
     QCOMPARE(ErrorName(Request(*Device, Interface, QStringLiteral("ReadValue"), {QStringLiteral("34")})),
              QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
     QCOMPARE(ErrorName(Request(*Device, Interface, QStringLiteral("GetValue"), {1})),
@@ -513,6 +669,216 @@ void TestBusDriver::anAcknowledgedWriteSurvivesAKill()
     QCOMPARE(QFileInfo(m_service->StateFile()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());
     QDBusConnection::disconnectFromBus(QStringLiteral("writer"));
+}
+
+void TestBusDriver::methodsThatChangeTheDeviceAreClaimedAndKept_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("changes");
+    const QMap<QString, QString> Methods = FileMethods();
+    QVERIFY(Methods.size() > 20);
+    for (auto It = Methods.cbegin(); It != Methods.cend(); ++It) {
+        if (It.key() != QLatin1String("Claim") && It.key() != QLatin1String("Release"))
+            QTest::addRow("%s", qPrintable(It.key())) << It.key() << !It.value().isEmpty();
+    }
+}
+
+// Every method of the interface file, called by a client whose selection, buffers and picture
+// load under way would change the device at any write: under another's claim, those the file
+// marks as changing the device are refused and the others change nothing; once the claim is
+// gone, a change is in the state file when its answer comes.
+void TestBusDriver::methodsThatChangeTheDeviceAreClaimedAndKept()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, changes);
+    const std::unique_ptr<QDBusInterface> Holder = m_service->ConnectAs(QStringLiteral("holder"));
+    const std::unique_ptr<QDBusInterface> Writer = m_service->ConnectAs(QStringLiteral("writer"));
+    const std::unique_ptr<QDBusInterface> Reader = m_service->ConnectAs(QStringLiteral("reader"));
+    const QVariant W = QVariant::fromValue<QObject *>(Writer.get());
+    const QVariant R = QVariant::fromValue<QObject *>(Reader.get());
+    const int Purpose = 70;
+    const QString Text = QStringLiteral("ИЗМЕНЕНО");
+    DriverAccess::Put(W, "ValuePurpose", Purpose);
+    DriverAccess::Put(W, "Value", 9.0);
+    DriverAccess::Put(W, "CaptionPurpose", Purpose);
+    DriverAccess::Put(W, "Caption", Text);
+    DriverAccess::Put(W, "ReportType", FpEmulator::PictureReportType);
+    DriverAccess::Put(W, "PictureNumber", 1);
+    DriverAccess::Put(W, "RecordType", FpEmulator::PictureRecordType);
+    DriverAccess::Put(W, "OutboundStream", QStringLiteral("ЗАПИСЬ"));
+    QCOMPARE(DriverAccess::Call(W, "BeginAdd"), 0);
+    QCOMPARE(DriverAccess::Call(W, "SetRecord"), 0);
+    // Arguments of the method's types that a write would take.
+    QList<QVariant> Arguments;
+    const QString Signature = FpBusContract().methods().value(method).inSignature;
+    for (const QChar Type : Signature) {
+        if (Type == u'i')
+            Arguments << Purpose;
+        else if (Type == u'd')
+            Arguments << 9.0;
+        else if (Type == u's')
+            Arguments << Text;
+    }
+    if (Signature == QLatin1String("ai"))
+        Arguments = {QVariant::fromValue(QList<int>{Purpose})};
+    QCOMPARE(Arguments.size() == 0, Signature.isEmpty());
+
+    const TDeviceDump Before = BusDump(R);
+    QCOMPARE(Before.Pictures, int(FpEmulator().pictures().size()));
+    TDeviceClaim Claim(QVariant::fromValue<QObject *>(Holder.get()), QStringLiteral("a claim of another program"));
+    const QDBusMessage Refused = Request(*Writer, Writer->interface(), method, Arguments);
+    QCOMPARE(ErrorName(Refused), changes ? QStringLiteral("org.ecrwizard.FiscalPrinter.Error.Busy") : QStringLiteral("(no error)"));
+    QVERIFY(BusDump(R) == Before);
+    Claim.Release();
+
+    if (changes) {
+        QCOMPARE(ErrorName(Request(*Writer, Writer->interface(), method, Arguments)), QStringLiteral("(no error)"));
+        // Read while the service still runs: it saved before it answered.
+        QVERIFY(SavedDump(m_service->StateFile()) == BusDump(R));
+    }
+    for (const char *Client : {"holder", "writer", "reader"})
+        QDBusConnection::disconnectFromBus(QLatin1String(Client));
+}
+
+void TestBusDriver::picturesOfSeveralClientsFitTheMemory()
+{
+    const FpEmulator Default;
+    qsizetype Stored = 0;
+    for (const QStringList &Picture : Default.pictures()) {
+        for (const QString &Record : Picture)
+            Stored += Record.size();
+    }
+    const qsizetype Room = FpDeviceModel::PictureMemoryCapacity - Stored;
+    const QString Record(FpDeviceModel::MaxRecordLength, u'Ж');
+    QList<QVariant> Loaders;
+    std::vector<std::unique_ptr<QDBusInterface>> Connections;
+    for (int I = 0; I < 3; ++I) {
+        Connections.push_back(m_service->ConnectAs(QStringLiteral("loader-%1").arg(I)));
+        Loaders << QVariant::fromValue<QObject *>(Connections.back().get());
+        DriverAccess::Put(Loaders.last(), "RecordType", FpEmulator::PictureRecordType);
+        QCOMPARE(DriverAccess::Call(Loaders.last(), "BeginAdd"), 0);
+    }
+    // Interleaved, as three programs load at once: the memory is the device's, not each one's.
+    qsizetype Accepted = 0;
+    QList<int> Codes;
+    for (int Round = 0; Round < 100; ++Round) {
+        for (const QVariant &Loader : std::as_const(Loaders)) {
+            DriverAccess::Put(Loader, "OutboundStream", Record);
+            const int Code = DriverAccess::Call(Loader, "SetRecord");
+            if (Code == 0)
+                ++Accepted;
+            else if (!Codes.contains(Code))
+                Codes << Code;
+        }
+    }
+    QCOMPARE(Accepted, Room / Record.size());
+    QCOMPARE(Codes, QList<int>{-4070});
+    for (const QVariant &Loader : std::as_const(Loaders))
+        QCOMPARE(DriverAccess::Call(Loader, "EndAdd"), 0);
+    QVERIFY(m_service->Stop());
+    FpEmulator Saved;
+    QString Error;
+    QVERIFY2(Saved.loadState(m_service->StateFile(), &Error), qPrintable(Error));
+    QCOMPARE(Saved.pictures().size(), Default.pictures().size() + 3);
+    for (int I = 0; I < 3; ++I)
+        QDBusConnection::disconnectFromBus(QStringLiteral("loader-%1").arg(I));
+}
+
+void TestBusDriver::noClaimOutlivesAClientThatGaveUp_data()
+{
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("and leaves the bus") << true;
+    QTest::newRow("and stays on the bus") << false;
+}
+
+// A client asks for the claim while the service cannot answer, gives up waiting, and leaves or
+// goes on without it: once the service gets to the call, nobody holds the claim.
+void TestBusDriver::noClaimOutlivesAClientThatGaveUp()
+{
+    QFETCH(bool, leaves);
+    const std::unique_ptr<QDBusInterface> Other = m_service->ConnectAs(QStringLiteral("other"));
+    const QVariant O = QVariant::fromValue<QObject *>(Other.get());
+    QCOMPARE(DriverAccess::GetText(O, "ClaimedFor"), QString());
+    std::unique_ptr<QDBusInterface> Gone = m_service->ConnectAs(QStringLiteral("impatient"));
+    Gone->setTimeout(500);
+    m_service->Pause();
+    if (leaves) {
+        // As a program calls it and ends, nothing of its own to undo.
+        QCOMPARE(ErrorName(Gone->call(QStringLiteral("Claim"), QStringLiteral("ghost"))),
+                 QStringLiteral("org.freedesktop.DBus.Error.NoReply"));
+        Gone.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("impatient"));
+    } else {
+        // As the library claims: the claim it was not told of is given back.
+        QVERIFY_THROWS_EXCEPTION(Exception, TDeviceClaim(QVariant::fromValue<QObject *>(Gone.get()), QStringLiteral("ghost")));
+    }
+    m_service->Resume();
+    QTRY_COMPARE_WITH_TIMEOUT(DriverAccess::GetText(O, "ClaimedFor"), QString(), 20000);
+    DriverAccess::Put(O, "ValuePurpose", 60);
+    QCOMPARE(DriverAccess::Call(O, "SetValue"), 0);
+    { TDeviceClaim Mine(O, QStringLiteral("the next import")); }
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("impatient"));
+}
+
+// One client's batch of the longest a call reads, on a slow link, and another's single reads:
+// those are answered in a few exchanges, long before the batch ends.
+void TestBusDriver::aReadIsServedBesideABatch()
+{
+    m_service.reset();
+    m_service = std::make_unique<TBusService>(m_dir.filePath(QStringLiteral("slow.json")),
+                                              QStringList{QStringLiteral("--link-baud"), QStringLiteral("9600")});
+    QVERIFY(m_service->Start());
+    const std::unique_ptr<QDBusInterface> Batcher = m_service->ConnectAs(QStringLiteral("batcher"));
+    const std::unique_ptr<QDBusInterface> Single = m_service->ConnectAs(QStringLiteral("single"));
+    QList<int> Purposes;
+    while (Purposes.size() < FpBusDevice::MaxBatch)
+        Purposes << int(Purposes.size() % FpDeviceModel::ValuePurposeCount);
+    const QDBusPendingCall Batch = Batcher->asyncCall(QStringLiteral("ReadValues"), QVariant::fromValue(Purposes));
+    // Through the library, whose calls give up after a few seconds.
+    const QVariant S = QVariant::fromValue<QObject *>(Single.get());
+    for (int Read = 0; Read < 5; ++Read) {
+        const SettingAccess::TValueAnswer Answer = SettingAccess::ReadValue(S, 60, TResultUse::ExportRead);
+        QVERIFY(Answer.Succeeded());
+    }
+    QVERIFY(!Batch.isFinished());
+    QDBusConnection::disconnectFromBus(QStringLiteral("batcher"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("single"));
+}
+
+void TestBusDriver::purposeReadsJudgeAnAnswerAsInProcess_data()
+{
+    QTest::addColumn<int>("purpose");
+    QTest::addColumn<bool>("tolerated");
+    for (int P : {69, 88, 39, 65, 122, 190, 229, 248})
+        QTest::addRow("%d tolerated", P) << P << true;
+    for (int P : {66, 68, 89, 121, 191, 228, 249})
+        QTest::addRow("%d an error", P) << P << false;
+}
+
+// A caption answering "wrong format" is judged by its purpose, read in process, over the bus one
+// by one, or over the bus in a batch.
+void TestBusDriver::purposeReadsJudgeAnAnswerAsInProcess()
+{
+    QFETCH(int, purpose);
+    QFETCH(bool, tolerated);
+    FpEmulator Device;
+    Device.setCaptionCode(purpose, -3905);
+    const TServedInThread Served(Device);
+    const std::unique_ptr<QDBusInterface> Bus = Served.Connect();
+    const QVariant Remote = QVariant::fromValue<QObject *>(Bus.get());
+    QVERIFY(SettingAccess::HasBatchReads(Remote));
+    for (const QVariant &Driver : {QVariant::fromValue<QObject *>(&Device), Remote}) {
+        const SettingAccess::TCaptionAnswer Page = SettingAccess::ReadCaption(Driver, purpose, TResultUse::ControlRead);
+        QCOMPARE(Page.Code, -3905);
+        QCOMPARE(Page.Class, tolerated ? TResultClass::PassedOver : TResultClass::Error);
+        QVERIFY(Page.Text.isEmpty());
+        QCOMPARE(SettingAccess::ReadCaption(Driver, purpose, TResultUse::ExportRead).Class, TResultClass::Error);
+        const QList<SettingAccess::TCaptionAnswer> Batch = SettingAccess::ReadCaptions(Driver, {purpose, 70}, TResultUse::ControlRead);
+        QCOMPARE(Batch.size(), 2);
+        QCOMPARE(Batch.at(0).Class, Page.Class);
+        QCOMPARE(Batch.at(1).Text, Device.caption(70));
+    }
 }
 
 int main(int argc, char *argv[])

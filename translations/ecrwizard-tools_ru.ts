@@ -111,6 +111,14 @@
         <source>N</source>
         <translation>N</translation>
     </message>
+    <message>
+        <source>line %1: %2 of %3 is neither &quot;always&quot; nor &quot;while-loading-a-picture&quot;</source>
+        <translation>строка %1: %2 метода %3 — ни «always», ни «while-loading-a-picture»</translation>
+    </message>
+    <message>
+        <source>the session bus is gone; saving the device and ending</source>
+        <translation>сеансовой шины больше нет; устройство сохраняется, работа завершается</translation>
+    </message>
 </context>
 <context>
     <name>Xch</name>

@@ -70,6 +70,19 @@ void FpBusContract::parse(const QString &xml)
             Method &m = m_methods[method];
             const QString type = attributes.value(QLatin1String("type")).toString();
             (attributes.value(QLatin1String("direction")) == QLatin1String("out") ? m.outSignature : m.inSignature) += type;
+        } else if (reader.name() == QLatin1String("annotation") && !method.isEmpty()
+                   && name == changesDeviceAnnotation()) {
+            const QString value = attributes.value(QLatin1String("value")).toString();
+            Method &m = m_methods[method];
+            if (value == QLatin1String("always")) {
+                m.changes = Change::Always;
+            } else if (value == QLatin1String("while-loading-a-picture")) {
+                m.changes = Change::WhileLoadingPicture;
+            } else {
+                m_error = FpService::tr("line %1: %2 of %3 is neither \"always\" nor \"while-loading-a-picture\"")
+                              .arg(reader.lineNumber()).arg(name, method);
+                return;
+            }
         } else if (reader.name() == QLatin1String("property")) {
             const QString access = attributes.value(QLatin1String("access")).toString();
             m_properties.insert(name, {attributes.value(QLatin1String("type")).toString(), access.contains(QLatin1String("write"))});
@@ -79,6 +92,11 @@ void FpBusContract::parse(const QString &xml)
         m_error = FpService::tr("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
     else if (m_interface.isEmpty())
         m_error = FpService::tr("the file declares no interface");
+}
+
+QString FpBusContract::changesDeviceAnnotation()
+{
+    return QStringLiteral("org.ecrwizard.FiscalPrinter.ChangesDevice");
 }
 
 QString FpBusContract::introspection() const

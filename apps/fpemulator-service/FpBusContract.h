@@ -9,9 +9,12 @@
 class FpBusContract
 {
 public:
+    // Whether a method changes the device (its ChangesDevice annotation).
+    enum class Change { Never, Always, WhileLoadingPicture };
     struct Method {
         QString inSignature;  // the arguments' types, in order
         QString outSignature;
+        Change changes = Change::Never;
     };
     struct Property {
         QString type; // one complete type: "i", "d", "b", "s"
@@ -35,6 +38,8 @@ public:
 
     // The text of the interface file.
     static const char *interfaceFile();
+    // The annotation that marks the methods changing the device.
+    static QString changesDeviceAnnotation();
 
 private:
     void parse(const QString &xml);

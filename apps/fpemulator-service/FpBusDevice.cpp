@@ -7,10 +7,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMetaMethod>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -20,20 +20,10 @@ constexpr QLatin1StringView PropertiesInterface("org.freedesktop.DBus.Properties
 constexpr QLatin1StringView PeerInterface("org.freedesktop.DBus.Peer");
 constexpr QLatin1StringView ClaimedForProperty("ClaimedFor");
 
-// The longest list one call reads.
-constexpr int MaxBatch = 1024;
-
-// The members that change the device; ClearOutput too while it ends a picture being loaded.
-bool IsWrite(const QString &member)
-{
-    static const QStringList Writes = {
-        QStringLiteral("SetValue"),    QStringLiteral("SetCaption"), QStringLiteral("WriteValue"),
-        QStringLiteral("WriteCaption"), QStringLiteral("ClearPictureArray"), QStringLiteral("BeginAdd"),
-        QStringLiteral("SetRecord"),   QStringLiteral("EndAdd"),     QStringLiteral("ResetMode"),
-        QStringLiteral("SetMode"),
-    };
-    return Writes.contains(member);
-}
+constexpr QLatin1StringView ClaimMethod("Claim");
+constexpr QLatin1StringView ReleaseMethod("Release");
+constexpr QLatin1StringView ReadValuesMethod("ReadValues");
+constexpr QLatin1StringView ReadCaptionsMethod("ReadCaptions");
 
 // Whether a value passed over the bus is of the one type the contract gives.
 bool HasType(const QVariant &Value, const QString &Type)
@@ -49,23 +39,36 @@ bool HasType(const QVariant &Value, const QString &Type)
     return false;
 }
 
-// A value's type as the bus writes it.
+// A value's type as the bus writes it; a list or a structure arrives as an argument still to be
+// demarshalled, which knows its own.
 QString Signature(const QVariant &Value)
 {
+    if (Value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return qvariant_cast<QDBusArgument>(Value).currentSignature();
     const char *Type = QDBusMetaType::typeToSignature(Value.metaType());
     return Type ? QString::fromLatin1(Type) : QString::fromLatin1(Value.metaType().name());
 }
 
 } // namespace
 
-FpBusDevice::FpBusDevice(FpEmulator &device, Saver save, QObject *parent)
+FpBusDevice::FpBusDevice(FpEmulator &device, Saver save, const QDBusConnection &bus, QObject *parent)
     : QDBusVirtualObject(parent)
     , m_device(device)
     , m_save(std::move(save))
+    , m_bus(bus)
 {
     // The batch calls answer lists of numbers.
     qDBusRegisterMetaType<QList<int>>();
     qDBusRegisterMetaType<QList<double>>();
+    // Every departure from now on, before any client can know the object: the bus tells them in
+    // the order they happen among the calls, so a call of a client that has left is never served
+    // as if it were there (a watch added at a client's first call would miss one gone already).
+    m_bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                  SLOT(nameOwnerChanged(QString, QString, QString)));
+    // The bus library's own word that the connection has closed (the bus ended, or dropped us).
+    m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                  QStringLiteral("Disconnected"), this, SIGNAL(busLost()));
 }
 
 FpBusDevice::~FpBusDevice() = default;
@@ -93,23 +96,116 @@ QString FpBusDevice::introspect(const QString &path) const
 
 bool FpBusDevice::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
+    Q_UNUSED(connection)
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
-    // A client is known by its connection from its first call on.
     const bool introspecting = message.interface() == IntrospectableInterface
                                || (message.interface().isEmpty() && message.member() == QLatin1String("Introspect"));
-    QDBusMessage reply;
-    if (introspecting)
-        reply = introspection(message);
-    else if (message.interface() == PeerInterface)
-        reply = message.member() == QLatin1String("Ping")
-                    ? message.createReply()
-                    : message.createReply(QString::fromLatin1(QDBusConnection::localMachineId()));
-    else
-        reply = call(message, session(message.service(), connection));
-    if (message.isReplyRequired())
-        connection.send(reply);
+    if (introspecting) {
+        answer(message, introspection(message));
+        return true;
+    }
+    if (message.interface() == PeerInterface) {
+        answer(message, message.member() == QLatin1String("Ping")
+                            ? message.createReply()
+                            : message.createReply(QString::fromLatin1(QDBusConnection::localMachineId())));
+        return true;
+    }
+    // A client is known by its connection from its first call on.
+    const QString client = message.service();
+    Session &known = session(client);
+    if (known.jobs.empty() && !usesLink(message)) {
+        answer(message, call(message, *known.emulator));
+        return true;
+    }
+    known.jobs.push_back(Job{message, std::nullopt, {}, {}, {}, {}});
+    if (known.jobs.size() == 1)
+        m_turns.push_back(client);
+    scheduleTurn();
     return true;
+}
+
+void FpBusDevice::answer(const QDBusMessage &message, const QDBusMessage &reply)
+{
+    if (message.isReplyRequired())
+        m_bus.send(reply);
+}
+
+bool FpBusDevice::usesLink(const QDBusMessage &message) const
+{
+    if (message.interface() == PropertiesInterface)
+        return false;
+    const QString member = message.member();
+    return m_contract.methods().contains(member) && member != ClaimMethod && member != ReleaseMethod;
+}
+
+void FpBusDevice::scheduleTurn()
+{
+    if (m_turnScheduled || m_turns.empty())
+        return;
+    m_turnScheduled = true;
+    // After the calls that came meanwhile, so that a newcomer takes its turn among the others.
+    QMetaObject::invokeMethod(this, &FpBusDevice::serveTurn, Qt::QueuedConnection);
+}
+
+void FpBusDevice::serveTurn()
+{
+    m_turnScheduled = false;
+    if (m_turns.empty())
+        return;
+    const QString client = m_turns.front();
+    m_turns.pop_front();
+    const auto found = m_sessions.find(client);
+    if (found == m_sessions.end())
+        return;
+    Session &served = *found;
+    if (std::optional<QDBusMessage> reply = advance(served.jobs.front(), *served.emulator)) {
+        answer(served.jobs.front().message, *reply);
+        served.jobs.pop_front();
+        // What it sent after the call that needs no exchange follows at once, in its order.
+        while (!served.jobs.empty() && !usesLink(served.jobs.front().message)) {
+            answer(served.jobs.front().message, call(served.jobs.front().message, *served.emulator));
+            served.jobs.pop_front();
+        }
+    }
+    if (!served.jobs.empty())
+        m_turns.push_back(client);
+    scheduleTurn();
+}
+
+std::optional<QDBusMessage> FpBusDevice::advance(Job &job, FpEmulator &client)
+{
+    const QDBusMessage &message = job.message;
+    const QString member = message.member();
+    const bool batch = member == ReadValuesMethod || member == ReadCaptionsMethod;
+    if (!batch || message.interface() == PropertiesInterface || message.signature() != QLatin1String("ai"))
+        return call(message, client);
+    if (!job.purposes) {
+        job.purposes = qdbus_cast<QList<int>>(message.arguments().at(0));
+        if (job.purposes->size() > MaxBatch)
+            return message.createErrorReply(tooLargeError(), FpService::tr("one call reads at most %1 settings").arg(MaxBatch));
+    }
+    // One setting a turn: one exchange with the device.
+    const qsizetype next = job.codes.size();
+    if (next < job.purposes->size()) {
+        const int purpose = job.purposes->at(next);
+        if (member == ReadValuesMethod) {
+            double value = 0;
+            job.codes << client.readValue(purpose, &value);
+            job.values << value;
+        } else {
+            QString text;
+            int maxLength = 0;
+            job.codes << client.readCaption(purpose, &text, &maxLength);
+            job.texts << text;
+            job.lengths << maxLength;
+        }
+    }
+    if (job.codes.size() < job.purposes->size())
+        return std::nullopt;
+    if (member == ReadValuesMethod)
+        return message.createReply({QVariant::fromValue(job.codes), QVariant::fromValue(job.values)});
+    return message.createReply({QVariant::fromValue(job.codes), job.texts, QVariant::fromValue(job.lengths)});
 }
 
 QDBusMessage FpBusDevice::introspection(const QDBusMessage &message) const
@@ -119,27 +215,31 @@ QDBusMessage FpBusDevice::introspection(const QDBusMessage &message) const
     return message.createReply(m_contract.introspection());
 }
 
-FpEmulator &FpBusDevice::session(const QString &client, const QDBusConnection &connection)
+FpBusDevice::Session &FpBusDevice::session(const QString &client)
 {
-    if (FpEmulator *known = m_sessions.value(client))
+    const auto known = m_sessions.find(client);
+    if (known != m_sessions.end())
         return *known;
-    if (!m_watcher) {
-        m_watcher = new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration, this);
-        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &FpBusDevice::clientLeft);
-    }
-    m_watcher->addWatchedService(client);
     auto *emulator = new FpEmulator(m_device.sharedDevice(), this);
     emulator->setTracing(false);
     emulator->setLinkBaud(m_device.linkBaud());
     emulator->setDeviceTime(m_device.fixedDeviceTime());
-    m_sessions.insert(client, emulator);
-    return *emulator;
+    return *m_sessions.insert(client, Session{emulator, {}});
+}
+
+void FpBusDevice::nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner)
+{
+    Q_UNUSED(oldOwner)
+    // A client is its unique name, which goes only with its connection.
+    if (newOwner.isEmpty() && m_sessions.contains(name))
+        clientLeft(name);
 }
 
 void FpBusDevice::clientLeft(const QString &client)
 {
-    m_watcher->removeWatchedService(client);
-    delete m_sessions.take(client);
+    // Its calls still waiting go with it: nobody is there to take their answers.
+    delete m_sessions.take(client).emulator;
+    m_turns.erase(std::remove(m_turns.begin(), m_turns.end(), client), m_turns.end());
     if (m_claim.holder != client)
         return;
     // Whatever its holder wrote stays; the claim goes with it.
@@ -218,7 +318,18 @@ QDBusMessage FpBusDevice::propertyCall(const QDBusMessage &message, FpEmulator &
 
 bool FpBusDevice::writes(const QString &member, const FpEmulator &client) const
 {
-    return IsWrite(member) || (member == QLatin1String("ClearOutput") && client.loadingPicture());
+    const auto found = m_contract.methods().constFind(member);
+    if (found == m_contract.methods().cend())
+        return false;
+    switch (found->changes) {
+    case FpBusContract::Change::Never:
+        return false;
+    case FpBusContract::Change::Always:
+        return true;
+    case FpBusContract::Change::WhileLoadingPicture:
+        return client.loadingPicture();
+    }
+    return false;
 }
 
 std::optional<QDBusMessage> FpBusDevice::refusal(const QDBusMessage &message) const
@@ -300,31 +411,6 @@ QDBusMessage FpBusDevice::methodCall(const QDBusMessage &message, FpEmulator &cl
         if (text.size() > MaxTextLength)
             return message.createErrorReply(tooLargeError(), FpService::tr("a caption takes at most %1 characters").arg(MaxTextLength));
         reply = message.createReply(client.writeCaption(arguments.at(0).toInt(), text));
-    } else if (member == QLatin1String("ReadValues") || member == QLatin1String("ReadCaptions")) {
-        const QList<int> purposes = qdbus_cast<QList<int>>(arguments.at(0));
-        if (purposes.size() > MaxBatch)
-            return message.createErrorReply(tooLargeError(), FpService::tr("one call reads at most %1 settings").arg(MaxBatch));
-        QList<int> codes;
-        if (member == QLatin1String("ReadValues")) {
-            QList<double> values;
-            for (const int purpose : purposes) {
-                double value = 0;
-                codes << client.readValue(purpose, &value);
-                values << value;
-            }
-            reply = message.createReply({QVariant::fromValue(codes), QVariant::fromValue(values)});
-        } else {
-            QStringList texts;
-            QList<int> lengths;
-            for (const int purpose : purposes) {
-                QString text;
-                int maxLength = 0;
-                codes << client.readCaption(purpose, &text, &maxLength);
-                texts << text;
-                lengths << maxLength;
-            }
-            reply = message.createReply({QVariant::fromValue(codes), texts, QVariant::fromValue(lengths)});
-        }
     } else {
         // A driver method: no arguments, the result code.
         int code = 0;

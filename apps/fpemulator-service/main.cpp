@@ -92,8 +92,13 @@ int main(int argc, char *argv[])
         PrintLine(stderr, FpService::tr("no session bus: %1").arg(bus.lastError().message()));
         return 2;
     }
-    FpBusDevice served(device, [&device, &options](QString *error) {
-        return SaveDevice(device, options.stateFile, error);
+    FpBusDevice served(
+        device, [&device, &options](QString *error) { return SaveDevice(device, options.stateFile, error); }, bus);
+    // A service nobody can reach any more would only hold the state file from the programs that
+    // could use it: it saves what it acknowledged and ends, as on SIGTERM.
+    QObject::connect(&served, &FpBusDevice::busLost, &app, [] {
+        PrintLine(stderr, FpService::tr("the session bus is gone; saving the device and ending"));
+        QCoreApplication::quit();
     });
     if (!bus.registerVirtualObject(QLatin1String(FpDeviceAddress::ObjectPath), &served, QDBusConnection::SingleNode)) {
         PrintLine(stderr, FpService::tr("cannot export %1: %2")

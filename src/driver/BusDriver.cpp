@@ -94,6 +94,14 @@ QVariant Call(QDBusAbstractInterface *Interface, const char *Method)
     return arguments.isEmpty() ? QVariant() : arguments.first();
 }
 
+void Post(QDBusAbstractInterface *Interface, const char *Method)
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(Interface->service(), Interface->path(),
+                                                          Interface->interface(), QString::fromLatin1(Method));
+    request.setAutoStartService(false);
+    Interface->connection().send(request);
+}
+
 QVariant Read(QDBusAbstractInterface *Interface, const char *Property)
 {
     QDBusMessage request = PropertyCall(Interface, QStringLiteral("Get"));

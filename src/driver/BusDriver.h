@@ -33,6 +33,8 @@ QVariant Call(QDBusAbstractInterface *Interface, const char *Method);
 // and a double), so that a reply of another shape raises.
 QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const char *Method, const QList<QVariant> &Arguments,
                          const char *Answer);
+// A method with no arguments, sent without waiting for its answer, after every call made before it.
+void Post(QDBusAbstractInterface *Interface, const char *Method);
 QVariant Read(QDBusAbstractInterface *Interface, const char *Property);
 // Value is sent as the property's own type.
 void Write(QDBusAbstractInterface *Interface, const QMetaProperty &Property, const QVariant &Value);

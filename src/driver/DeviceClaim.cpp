@@ -10,7 +10,15 @@ TDeviceClaim::TDeviceClaim(const QVariant &Driver, const QString &Reason)
     QDBusAbstractInterface *bus = BusDriver::Interface(DriverAccess::DriverObject(Driver));
     if (!bus || !BusDriver::Offers(bus, "Claim"))
         return;
-    BusDriver::CallWith(bus, "Claim", {Reason}, "");
+    try {
+        BusDriver::CallWith(bus, "Claim", {Reason}, "");
+    } catch (...) {
+        // A claim not answered in time may still be taken once the device gets to it, and nobody
+        // here would release it: the release, sent after it, undoes it then. After a refusal it
+        // finds nothing of ours to release.
+        BusDriver::Post(bus, "Release");
+        throw;
+    }
     FInterface = bus;
 }
 
