@@ -486,22 +486,31 @@ void BenchBus::figureReadBesideBatches()
     // The first read waits for the batches to come in; the others are beside them.
     QVERIFY(Single->connection().call(Read).type() == QDBusMessage::ReplyMessage);
     const double Exchange = 20.0 * 10 * 1000 / baud; // ms
-    TSpread Waits;
+    // Each read paired with a ping of the same client just before it, which the service answers
+    // at once: the read's wait for the link is its time less the bus's round trip of that moment.
+    const QDBusMessage Ping = PeerPing(*Single);
+    TSpread Waits, Trips;
     for (int I = 0; I < ReadsBesideBatches; ++I) {
+        qint64 Trip = 0;
         qint64 Nanoseconds = 0;
+        QVERIFY(TimedCall(*Single, Ping, &Trip));
         QVERIFY(TimedCall(*Single, Read, &Nanoseconds));
-        Waits.Add(double(Nanoseconds) / 1e6 / Exchange);
+        Trips.Add(double(Trip) / 1e6);
+        Waits.Add(double(Nanoseconds - Trip) / 1e6 / Exchange);
     }
     const bool Beside = std::none_of(Pending.cbegin(), Pending.cend(), [](const QDBusPendingCall &Call) { return Call.isFinished(); });
     QVERIFY2(Beside, "a batch ended before the reads: they were not beside it");
-    const double Goal = batches + 1;
-    PrintLine(QStringLiteral("P5 a single read beside %1 batch%2 of %3 settings at %4 baud: %5 exchanges of %6 ms "
+    // Every client of the service, the reader among them, and one more: the exchange under way
+    // when the read came.
+    const double Goal = batches + 2;
+    PrintLine(QStringLiteral("P5 a single read beside %1 batch%2 of %3 settings at %4 baud waits %5 exchanges of %6 ms "
                              "(goal ≤ %7) — %8")
                   .arg(batches).arg(batches == 1 ? QString() : QStringLiteral("es")).arg(size).arg(baud)
                   .arg(Waits.Median(), 0, 'f', 2).arg(Exchange, 0, 'f', 2).arg(Goal, 0, 'f', 0)
                   .arg(QLatin1String(Verdict(Waits.Median() <= Goal))));
-    PrintLine(QStringLiteral("   the read's wait over %1 reads, in exchanges: %2; one batch alone would take %3 s")
-                  .arg(ReadsBesideBatches).arg(Waits.Text(2)).arg(Exchange * size / 1000, 0, 'f', 1));
+    PrintLine(QStringLiteral("   the read's wait over %1 reads, its bus round trip apart (%2 ms), in exchanges: %3; one batch "
+                             "alone would take %4 s")
+                  .arg(ReadsBesideBatches).arg(Trips.RangeText(2)).arg(Waits.Text(2)).arg(Exchange * size / 1000, 0, 'f', 1));
     // The batches need not be finished: their clients leave, and their calls with them.
     Batchers.clear();
     for (int I = 0; I < batches; ++I)

@@ -141,7 +141,7 @@ bool FpBusDevice::usesLink(const QDBusMessage &message) const
 
 void FpBusDevice::scheduleTurn()
 {
-    if (m_turnScheduled || m_turns.empty())
+    if (m_turnScheduled || (m_turns.empty() && !m_lastServed))
         return;
     m_turnScheduled = true;
     // After the calls that came meanwhile, so that a newcomer takes its turn among the others.
@@ -151,6 +151,12 @@ void FpBusDevice::scheduleTurn()
 void FpBusDevice::serveTurn()
 {
     m_turnScheduled = false;
+    // The client served last goes behind those whose calls came while it was served.
+    if (m_lastServed) {
+        if (m_sessions.contains(*m_lastServed))
+            m_turns.push_back(*m_lastServed);
+        m_lastServed.reset();
+    }
     if (m_turns.empty())
         return;
     const QString client = m_turns.front();
@@ -169,7 +175,7 @@ void FpBusDevice::serveTurn()
         }
     }
     if (!served.jobs.empty())
-        m_turns.push_back(client);
+        m_lastServed = client;
     scheduleTurn();
 }
 
@@ -240,6 +246,8 @@ void FpBusDevice::clientLeft(const QString &client)
     // Its calls still waiting go with it: nobody is there to take their answers.
     delete m_sessions.take(client).emulator;
     m_turns.erase(std::remove(m_turns.begin(), m_turns.end(), client), m_turns.end());
+    if (m_lastServed == client)
+        m_lastServed.reset();
     if (m_claim.holder != client)
         return;
     // Whatever its holder wrote stays; the claim goes with it.

@@ -124,6 +124,7 @@ private:
     FpBusContract m_contract;
     QHash<QString, Session> m_sessions; // by the client's unique name
     std::deque<QString> m_turns;        // the clients with calls waiting, in the order of their turns
+    std::optional<QString> m_lastServed; // served last and with more to do: queued at the next turn
     bool m_turnScheduled = false;
     Claim m_claim;
     bool m_unsaved = false;

@@ -19,6 +19,10 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 namespace {
 
 void PrintLine(FILE *stream, const QString &text)
@@ -42,6 +46,11 @@ int main(int argc, char *argv[])
     // A save past the file size limit then fails with its reason, answered and told, instead of
     // ending the service with the writes it acknowledged unsaid.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef Q_OS_LINUX
+    // The emulated link sleeps for every exchange; the kernel's default slack of 50 µs a sleep
+    // would add up over the exchanges of many clients to a link slower than the one asked for.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fpemulator-service"));
