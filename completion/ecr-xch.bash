@@ -66,7 +66,8 @@ _ecr_xch()
         cur=${cur#*=}
     fi
 
-    # The command and whether its FILE is given, from the words before the current one.
+    # The command and whether its FILE is given, from the words before the current one; import
+    # and diff take more FILEs.
     local command="" file_given=0 i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
@@ -108,13 +109,13 @@ _ecr_xch()
             local options=(--device --json --help --version)
             case $command in
                 export) options=(--device --groups --json) ;;
-                import) options=(--device --dry-run --no-backup --json) ;;
+                import) options=(--device --dry-run --only-differing --no-backup --json) ;;
                 diff) options=(--device --json) ;;
                 show) options=(--json) ;;
             esac
             if [[ -z $command && $cur != -* ]]; then
                 _ecr_xch_add export import diff show
-            elif [[ -z $command || $cur == -?* ]] || ((file_given)); then
+            elif [[ -z $command || $cur == -?* ]] || { ((file_given)) && [[ $command != import && $command != diff ]]; }; then
                 _ecr_xch_add "${options[@]}"
             elif [[ $cur == - ]]; then
                 # "-" is standard input, or standard output for export.

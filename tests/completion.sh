@@ -34,6 +34,9 @@ expect "ecr-xch import --d" --device --dry-run
 expect "ecr-xch show -" - --json
 expect "ecr-xch show " a.xch b.XCH sub
 expect "ecr-xch show a.xch " --json
+# import and diff take more files, laid over the first.
+expect "ecr-xch import a.xch " a.xch b.XCH sub
+expect "ecr-xch diff a.xch --" --device --json
 expect "ecr-xch --device state : x.json diff " a.xch b.XCH sub
 expect "ecr-xch export --groups " Настройки Основные Оплата Клише/реклама
 expect "ecr-xch export --groups оп" Оплата

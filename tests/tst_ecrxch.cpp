@@ -218,6 +218,8 @@ private Q_SLOTS:
     void diff_data();
     void diff();
     void diffAfterImportShowsNoChange();
+    void severalFilesAreOne();
+    void onlyDifferingWritesWhatDiffers();
     void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
     void closedStandardStreams_data();
@@ -557,6 +559,101 @@ void TestEcrXch::diffAfterImportShowsNoChange()
                                   QStringLiteral("read-only"), QStringLiteral("password")}));
 }
 
+// A base file and files laid over it, as a fleet is set up: a later file's entry of a setting
+// wins, in the place of the earlier one, whatever each file's code; the pictures are the last
+// file's that has any.
+void TestEcrXch::severalFilesAreOne()
+{
+    const QString Base = FDir.filePath(QStringLiteral("base.xch"));
+    const QString Shop = FDir.filePath(QStringLiteral("shop.xch"));
+    const QString Logo = FDir.filePath(QStringLiteral("logo.xch"));
+    StoreFile(Base, ExchangeText(QStringLiteral("[Values]\n60=9\n2=1\n[Captions]\n70=\"ул. Лесная, 9\"\n66=\"НАЛИЧНЫЕ\"\n"
+                                                "[Pictures]\n1=00FF\n2=\n")));
+    StoreFile(Shop, QByteArray("\xEF\xBB\xBF[Values]\r\n060=8\r\n[Captions]\r\n70=\"") + QStringLiteral("ул. Садовая, 1 — №2").toUtf8()
+                        + QByteArray("\"\r\n121=\"secret\"\r\n"));
+    StoreFile(Logo, ExchangeText(QStringLiteral("[Pictures]\n1=AA\n2=BB\n3=\n4=CC\n5=\n")));
+    const QStringList Files{Base, Shop, Logo};
+
+    const RRun Json = Run(QStringList{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("diff"), QStringLiteral("--json")} + Files);
+    QCOMPARE(Json.Status, 1);
+    const QJsonObject Report = QJsonDocument::fromJson(Json.OutBytes).object();
+    QStringList Seen;
+    for (const QJsonValue &Value : Report.value(QStringLiteral("entries")).toArray()) {
+        const QJsonObject Entry = Value.toObject();
+        Seen << QStringLiteral("%1 %2 %3 %4").arg(Entry.value(QStringLiteral("section")).toString(),
+                                                 Entry.value(QStringLiteral("key")).toString(),
+                                                 Entry.value(QStringLiteral("state")).toString(),
+                                                 QString::fromUtf8(QJsonDocument(QJsonArray{Entry.value(QStringLiteral("file"))}).toJson(QJsonDocument::Compact)));
+    }
+    QCOMPARE(Seen, (QStringList{QStringLiteral("Values 60 differs [8]"), QStringLiteral("Values 2 differs [1]"),
+                                QStringLiteral("Captions 70 differs [\"ул. Садовая, 1 — №2\"]"),
+                                QStringLiteral("Captions 66 differs [\"НАЛИЧНЫЕ\"]"), QStringLiteral("Captions 121 password [\"***\"]"),
+                                QStringLiteral("Pictures  differs [{\"pictures\":2,\"records\":3}]")}));
+    QCOMPARE(Report.value(QStringLiteral("files")).toArray().size(), 3);
+
+    // The standard input among them, and the import writes what diff compared.
+    const RRun Import = RunWith(QStringLiteral("C.UTF-8"),
+                                {QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), QStringLiteral("--no-backup"), Base,
+                                 QStringLiteral("-"), Logo},
+                                FileBytes(Shop));
+    QVERIFY2(Import.Status == 0, qPrintable(Import.Err));
+    const std::unique_ptr<FpEmulator> After = LoadDevice();
+    QCOMPARE(After->value(60), 8.0);
+    QCOMPARE(After->value(2), 1.0);
+    QCOMPARE(After->caption(70), QStringLiteral("ул. Садовая, 1 — №2"));
+    QCOMPARE(After->caption(66), QStringLiteral("НАЛИЧНЫЕ"));
+    QCOMPARE(After->caption(121), FpEmulator().caption(121));
+    QCOMPARE(After->pictures(), (QList<QStringList>{{QStringLiteral("AA"), QStringLiteral("BB")}, {QStringLiteral("CC")}}));
+    QCOMPARE(Run(QStringList{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("diff")} + Files).Status, 0);
+}
+
+// An import that writes only what the device does not hold yet, as a configuration tool's run:
+// the comparison, the backup and the writes under one claim, the backup of just those entries,
+// and nothing at all, not even a backup, once the device holds the file.
+void TestEcrXch::onlyDifferingWritesWhatDiffers()
+{
+    const QString File = FDir.filePath(QStringLiteral("fleet.xch"));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n2=2\n1=5\n[Captions]\n70=\"г. Тверь, ул. Новая, д. 1\"\n"
+                                                "66=\"КАРТОЙ\"\n")));
+    const QStringList Arguments{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), QStringLiteral("--only-differing"),
+                                QStringLiteral("--json"), File};
+    const std::unique_ptr<FpEmulator> Before = LoadDevice();
+    const RRun First = Run(Arguments);
+    QVERIFY2(First.Status == 0, qPrintable(First.Err));
+    const QJsonObject Report = QJsonDocument::fromJson(First.OutBytes).object();
+    const auto Keys = [](const QJsonArray &Entries) {
+        QStringList Result;
+        for (const QJsonValue &Entry : Entries)
+            Result << Entry.toObject().value(QStringLiteral("section")).toString() + QLatin1Char(' ')
+                          + Entry.toObject().value(QStringLiteral("key")).toString() + QLatin1Char(' ')
+                          + Entry.toObject().value(QStringLiteral("state")).toString();
+        return Result;
+    };
+    QCOMPARE(Keys(Report.value(QStringLiteral("changes")).toArray()),
+             (QStringList{QStringLiteral("Values 60 differs"), QStringLiteral("Captions 66 differs")}));
+    QCOMPARE(Keys(Report.value(QStringLiteral("skipped")).toArray()), QStringList{QStringLiteral("Values 1 read-only")});
+    QCOMPARE(Report.value(QStringLiteral("written")).toInt(), 2);
+    QCOMPARE(Report.value(QStringLiteral("passedOver")).toInt(), 1);
+    QCOMPARE(Differences(*Before, *LoadDevice()), (QStringList{QStringLiteral("V60"), QStringLiteral("C66")}));
+    const QString Backup = Report.value(QStringLiteral("backup")).toString();
+    const RRun Shown = Run({QStringLiteral("show"), Backup});
+    QVERIFY2(Shown.Out.contains(QStringLiteral("[Values]\n60 = 7\n[Captions]\n66 = \"НАЛИЧНЫМИ\"  (Оплата)\n")), qPrintable(Shown.Out));
+
+    const QByteArray State = FileBytes(StateFile());
+    const RRun Second = Run(Arguments);
+    QVERIFY2(Second.Status == 0, qPrintable(Second.Err));
+    const QJsonObject Again = QJsonDocument::fromJson(Second.OutBytes).object();
+    QCOMPARE(Again.value(QStringLiteral("changes")).toArray(), QJsonArray());
+    QCOMPARE(Again.value(QStringLiteral("backup")), QJsonValue());
+    QCOMPARE(Again.value(QStringLiteral("written")).toInt(), 0);
+    QCOMPARE(FileBytes(StateFile()), State);
+    QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files).size(), 1);
+
+    // Undone from its backup.
+    QCOMPARE(Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), QStringLiteral("--no-backup"), Backup}).Status, 0);
+    QCOMPARE(Differences(*Before, *LoadDevice()), QStringList());
+}
+
 void TestEcrXch::outputThatCannotBeWritten_data()
 {
     QTest::addColumn<QStringList>("arguments"); // then the file, which changes the device
@@ -828,7 +925,16 @@ void TestEcrXch::errorsAreOneLine_data()
         QStringLiteral("fetch"));
     Row("unknown option", {QStringLiteral("--frobnicate"), Show, Missing}, QByteArray(),
         QStringLiteral("Unknown option 'frobnicate'."), Show);
-    Row("no file", {Dev, DeviceSpec(), Diff}, QByteArray(), QStringLiteral("diff takes exactly one FILE"), Diff);
+    Row("no file", {Dev, DeviceSpec(), Diff}, QByteArray(), QStringLiteral("diff takes one FILE or more"), Diff);
+    Row("two files to show", {Show, QStringLiteral("file.xch"), QStringLiteral("file.xch")}, ExchangeText(QStringLiteral("[Values]\n60=9\n")),
+        QStringLiteral("show takes exactly one FILE"), Show);
+    Row("the standard input twice", {Dev, DeviceSpec(), Import, QStringLiteral("-"), QStringLiteral("-")}, QByteArray(),
+        QStringLiteral("the standard input (-) can be read only once"), Import);
+    Row("only differing, not an import", {Dev, DeviceSpec(), Diff, QStringLiteral("--only-differing"), QStringLiteral("file.xch")},
+        ExchangeText(QStringLiteral("[Values]\n60=9\n")), QStringLiteral("belong to import"), Diff);
+    // Every file is read and checked before the device is touched, the last one too.
+    Row("a later file missing", {Dev, DeviceSpec(), Import, QStringLiteral("file.xch"), Missing},
+        ExchangeText(QStringLiteral("[Values]\n60=9\n")), QStringLiteral("the file nothere.xch does not exist."), Import);
     Row("no command", {}, QByteArray(), QStringLiteral("no command given"), QString());
 }
 

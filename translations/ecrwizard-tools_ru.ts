@@ -393,44 +393,6 @@
         <translation>прервано сигналом %1.</translation>
     </message>
     <message>
-        <source>Usage:
-  ecr-xch [--device SPEC] export [--groups LIST] [--json] FILE
-  ecr-xch [--device SPEC] import [--dry-run] [--no-backup] [--json] FILE
-  ecr-xch [--device SPEC] diff [--json] FILE
-  ecr-xch show [--json] FILE
-  ecr-xch --help | --version
-
-Exports the device&apos;s settings to an exchange file (.xch), writes a file into the device
-(saving what it changes to a backup first), compares a file with the device, or shows a
-file.
-
-SPEC is state:PATH (the emulated device kept in the state file PATH) or dbus:NAME (a
-driver served on the session bus under NAME). LIST names groups, comma-separated, by
-name or number: 0 Настройки (all), 1 Основные, 2 Оплата, 3 Клише/реклама.
-diff exits with 0 when the device holds the file, 1 when something differs, 2 on an
-error; the other commands with 0 on success and 2 on an error.
-FILE - is the standard input, or for export the standard output.
-</source>
-        <translation>Использование:
-  ecr-xch [--device АДРЕС] export [--groups СПИСОК] [--json] ФАЙЛ
-  ecr-xch [--device АДРЕС] import [--dry-run] [--no-backup] [--json] ФАЙЛ
-  ecr-xch [--device АДРЕС] diff [--json] ФАЙЛ
-  ecr-xch show [--json] ФАЙЛ
-  ecr-xch --help | --version
-
-Выгружает настройки устройства в файл обмена (.xch), загружает файл в устройство
-(сначала сохранив то, что изменится, в резервную копию), сравнивает файл с устройством
-или показывает файл.
-
-АДРЕС — state:ПУТЬ (эмулированное устройство в файле состояния ПУТЬ) или dbus:ИМЯ
-(драйвер на сеансовой шине под именем ИМЯ). СПИСОК называет группы через запятую,
-по имени или номеру: 0 Настройки (все), 1 Основные, 2 Оплата, 3 Клише/реклама.
-diff завершается с кодом 0, если устройство хранит файл, 1 — если что-то отличается,
-2 — при ошибке; остальные команды — с 0 при успехе и 2 при ошибке.
-ФАЙЛ - — стандартный ввод, а для export — стандартный вывод.
-</translation>
-    </message>
-    <message>
         <source>Show this help and exit.</source>
         <translation>Показать эту справку и выйти.</translation>
     </message>
@@ -485,10 +447,6 @@ diff завершается с кодом 0, если устройство хр�
     <message>
         <source>--groups belongs to export</source>
         <translation>--groups относится к export</translation>
-    </message>
-    <message>
-        <source>--dry-run and --no-backup belong to import</source>
-        <translation>--dry-run и --no-backup относятся к import</translation>
     </message>
     <message>
         <source>show reads only the file and takes no --device</source>
@@ -565,6 +523,76 @@ diff завершается с кодом 0, если устройство хр�
     <message>
         <source>the standard input is closed</source>
         <translation>стандартный ввод закрыт</translation>
+    </message>
+    <message>
+        <source>comparison</source>
+        <translation>сравнение</translation>
+    </message>
+    <message>
+        <source>%1 on %2: the device holds it already (%3, %4); nothing was written.</source>
+        <translation>%1 в %2: устройство уже хранит это (%3, %4); ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Usage:
+  ecr-xch [--device SPEC] export [--groups LIST] [--json] FILE
+  ecr-xch [--device SPEC] import [--dry-run] [--only-differing] [--no-backup] [--json] FILE...
+  ecr-xch [--device SPEC] diff [--json] FILE...
+  ecr-xch show [--json] FILE
+  ecr-xch --help | --version
+
+Exports the device&apos;s settings to an exchange file (.xch), writes a file into the device
+(saving what it changes to a backup first), compares a file with the device, or shows a
+file.
+
+SPEC is state:PATH (the emulated device kept in the state file PATH) or dbus:NAME (a
+driver served on the session bus under NAME). LIST names groups, comma-separated, by
+name or number: 0 Настройки (all), 1 Основные, 2 Оплата, 3 Клише/реклама.
+diff exits with 0 when the device holds the file, 1 when something differs, 2 on an
+error; the other commands with 0 on success and 2 on an error.
+FILE - is the standard input, or for export the standard output. Several FILEs of import
+and diff are taken as one, a later file&apos;s entry of a setting replacing an earlier one&apos;s
+and the pictures those of the last file that has any.
+</source>
+        <translation>Использование:
+  ecr-xch [--device АДРЕС] export [--groups СПИСОК] [--json] ФАЙЛ
+  ecr-xch [--device АДРЕС] import [--dry-run] [--only-differing] [--no-backup] [--json] ФАЙЛ...
+  ecr-xch [--device АДРЕС] diff [--json] ФАЙЛ...
+  ecr-xch show [--json] ФАЙЛ
+  ecr-xch --help | --version
+
+Выгружает настройки устройства в файл обмена (.xch), загружает файл в устройство
+(сначала сохранив то, что изменится, в резервную копию), сравнивает файл с устройством
+или показывает файл.
+
+АДРЕС — state:ПУТЬ (эмулированное устройство в файле состояния ПУТЬ) или dbus:ИМЯ
+(драйвер на сеансовой шине под именем ИМЯ). СПИСОК называет группы через запятую,
+по имени или номеру: 0 Настройки (все), 1 Основные, 2 Оплата, 3 Клише/реклама.
+diff завершается с кодом 0, если устройство хранит файл, 1 — если что-то отличается,
+2 — при ошибке; остальные команды — с 0 при успехе и 2 при ошибке.
+ФАЙЛ - — стандартный ввод, а для export — стандартный вывод. Несколько ФАЙЛОВ import
+и diff берутся как один: запись настройки в более позднем файле заменяет запись
+в более раннем, а картинки берутся из последнего файла, где они есть.
+</translation>
+    </message>
+    <message>
+        <source>import: write only the entries the device does not hold yet, and back up only those.</source>
+        <translation>import: записать только те записи, которых устройство ещё не хранит, и только их сохранить в резервную копию.</translation>
+    </message>
+    <message>
+        <source>FILE...</source>
+        <translation>ФАЙЛ...</translation>
+    </message>
+    <message>
+        <source>%1 takes one FILE or more</source>
+        <translation>%1 принимает один ФАЙЛ или больше</translation>
+    </message>
+    <message>
+        <source>the standard input (-) can be read only once</source>
+        <translation>стандартный ввод (-) можно прочитать только один раз</translation>
+    </message>
+    <message>
+        <source>--dry-run, --only-differing and --no-backup belong to import</source>
+        <translation>--dry-run, --only-differing и --no-backup относятся к import</translation>
     </message>
 </context>
 </TS>

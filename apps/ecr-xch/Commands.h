@@ -1,7 +1,15 @@
 #pragma once
 
+#include <QJsonArray>
+
 struct TXchOptions;
 class TOutput;
+class TExchangeFileContent;
+
+// The FILEs of the command line read, checked and, when there are several, merged.
+TExchangeFileContent ReadFiles(const TXchOptions &Options);
+// Their names as given, for the JSON document's "files".
+QJsonArray FileList(const TXchOptions &Options);
 
 // The commands; each returns the program's exit status, and raises the library's Exception for
 // an error that ends it (status 2).

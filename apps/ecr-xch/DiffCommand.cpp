@@ -54,7 +54,7 @@ struct TStateWords
 
 int RunDiff(const TXchOptions &Options, TOutput &Out)
 {
-    const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
+    const TExchangeFileContent File = ReadFiles(Options);
     Out.Warn(File.Warnings());
     const TDeviceConnection Device(Options.Device);
     QMap<TEntryState, int> Counts;
@@ -91,6 +91,7 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
                          "a read-only one shows as a difference."));
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("file"), Options.File);
+    Doc.insert(QStringLiteral("files"), FileList(Options));
     Doc.insert(QStringLiteral("device"), Device.Spec());
     Doc.insert(QStringLiteral("changed"), Changed);
     Doc.insert(QStringLiteral("writesChecked"), Checked);

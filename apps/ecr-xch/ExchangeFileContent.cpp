@@ -10,6 +10,7 @@
 #include "exchange/SettingsImport.h"
 #include "platform/Exception.h"
 
+#include <QHash>
 #include <QLocale>
 
 // One walk through the file's entries by the import's rules: what Read checks is what every
@@ -111,12 +112,117 @@ private:
     TRepeatedEntries FRepeated;
 };
 
+// An exchange file written in memory in UTF-8 (with its byte-order mark), so that it keeps every
+// character of the files it is made of, whichever code each was in.
+class TExchangeFileContent::TMemoryFile
+{
+public:
+    void Value(int Purpose, double Number)
+    {
+        FValues += QByteArray::number(Purpose) + '=' + ExchangeFormat::FormatValue(Number, QLocale::c()) + "\r\n";
+    }
+    // A password's entry is kept, its text never: the import passes it over by its purpose.
+    void Caption(int Purpose, const QString &Text, bool Password)
+    {
+        FCaptions += QByteArray::number(Purpose) + "=\"" + (Password ? QByteArray() : ExchangeFormat::EscapeCaption(Text.toUtf8()))
+                     + "\"\r\n";
+    }
+    void Picture(const QStringList &Records)
+    {
+        for (const QString &Record : Records)
+            FPictures += QByteArray::number(++FPictureKey) + '=' + Record.toUtf8() + "\r\n";
+        FPictures += QByteArray::number(++FPictureKey) + "=\r\n";
+    }
+    // A file with nothing to write is still an exchange file: its section of values is there.
+    QByteArray Bytes() const
+    {
+        QByteArray Result = QByteArrayLiteral("\xEF\xBB\xBF");
+        Result += '[' + ExchangeFormat::ValuesSection() + "]\r\n" + FValues;
+        if (!FCaptions.isEmpty())
+            Result += '[' + ExchangeFormat::CaptionsSection() + "]\r\n" + FCaptions;
+        if (!FPictures.isEmpty())
+            Result += '[' + ExchangeFormat::PicturesSection() + "]\r\n" + FPictures;
+        return Result;
+    }
+
+private:
+    QByteArray FValues;
+    QByteArray FCaptions;
+    QByteArray FPictures;
+    int FPictureKey = 0;
+};
+
 TExchangeFileContent TExchangeFileContent::Read(const QString &Name)
 {
     CheckImportFile(Name);
+    return Walked(Name, std::make_shared<const TIniFile>(Name));
+}
+
+TExchangeFileContent TExchangeFileContent::Merge(const QList<TExchangeFileContent> &Files, const QString &Name)
+{
+    struct RText {
+        QString Text;
+        bool Password = false;
+    };
+    QList<int> ValueOrder;
+    QHash<int, double> Values;
+    QList<int> CaptionOrder;
+    QHash<int, RText> Captions;
+    QList<QStringList> Pictures;
+    QStringList Warnings;
+    qsizetype Repeated = 0;
+    for (const TExchangeFileContent &File : Files) {
+        File.ForEachValue([&](const RValue &Value) {
+            if (!Values.contains(Value.Purpose))
+                ValueOrder.append(Value.Purpose);
+            Values.insert(Value.Purpose, Value.Value);
+        });
+        File.ForEachCaption([&](const RCaption &Caption) {
+            if (!Captions.contains(Caption.Purpose))
+                CaptionOrder.append(Caption.Purpose);
+            Captions.insert(Caption.Purpose, {Caption.Text, Caption.Password});
+        });
+        if (File.PictureEntries() > 0)
+            Pictures = File.PictureTexts();
+        Warnings += File.Warnings();
+        Repeated += File.RepeatedCount();
+    }
+    TMemoryFile Merged;
+    for (const int Purpose : std::as_const(ValueOrder))
+        Merged.Value(Purpose, Values.value(Purpose));
+    for (const int Purpose : std::as_const(CaptionOrder))
+        Merged.Caption(Purpose, Captions.value(Purpose).Text, Captions.value(Purpose).Password);
+    for (const QStringList &Picture : std::as_const(Pictures))
+        Merged.Picture(Picture);
+    TExchangeFileContent Content = Walked(Name, TIniFile::FromBytes(Merged.Bytes(), Name));
+    Content.FWarnings = Warnings;
+    Content.FRepeatedCount = Repeated;
+    return Content;
+}
+
+TExchangeFileContent TExchangeFileContent::Only(const std::function<bool(TSettingKind, int)> &Keep, bool KeepPictures) const
+{
+    TMemoryFile Part;
+    ForEachValue([&](const RValue &Value) {
+        if (Keep(TSettingKind::Value, Value.Purpose))
+            Part.Value(Value.Purpose, Value.Value);
+    });
+    ForEachCaption([&](const RCaption &Caption) {
+        if (!Caption.Password && Keep(TSettingKind::Caption, Caption.Purpose))
+            Part.Caption(Caption.Purpose, Caption.Text, false);
+    });
+    if (KeepPictures) {
+        for (const QStringList &Picture : PictureTexts())
+            Part.Picture(Picture);
+    }
+    return Walked(FFileName, TIniFile::FromBytes(Part.Bytes(), FFileName));
+}
+
+TExchangeFileContent TExchangeFileContent::Walked(const QString &Name, std::shared_ptr<const TIniFile> Source)
+{
     TExchangeFileContent Content;
     Content.FFileName = Name;
-    Content.FSource = std::make_shared<const TIniFile>(Name);
+    Content.FSource = std::move(Source);
     const TIniFile &File = *Content.FSource;
     CheckExchangeFile(File);
     Content.FUtf8 = File.IsUtf8();
@@ -159,6 +265,22 @@ void TExchangeFileContent::ForEachValue(const std::function<void(const RValue &)
 void TExchangeFileContent::ForEachCaption(const std::function<void(const RCaption &)> &Take) const
 {
     TWalk(*FSource, FFileName, FUtf8).Captions(Take);
+}
+
+QList<QStringList> TExchangeFileContent::PictureTexts() const
+{
+    QList<QStringList> Pictures;
+    QStringList Open;
+    const TWalk Walk(*FSource, FFileName, FUtf8);
+    Walk.Pictures([&](QByteArrayView Text, bool End) {
+        if (End) {
+            Pictures.append(Open);
+            Open.clear();
+        } else {
+            Open.append(Walk.Decoded(Text));
+        }
+    });
+    return Pictures;
 }
 
 bool TExchangeFileContent::HoldsPictures(const QList<QStringList> &Pictures) const

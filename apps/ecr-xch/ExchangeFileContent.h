@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "exchange/SettingsCatalogue.h"
+
 #include <functional>
 #include <memory>
 
@@ -45,6 +47,13 @@ public:
     // Raises the library's Exception, naming the file, section and key, for a file that is
     // missing, not a plain file, unreadable, no exchange file, damaged, or holds a damaged entry.
     static TExchangeFileContent Read(const QString &Name);
+    // Files read (and checked) each on its own, as one: a later file's entry of a setting
+    // replaces an earlier file's, in the place of the earlier one, and the pictures are those of
+    // the last file that has any. Name is what messages call the whole.
+    static TExchangeFileContent Merge(const QList<TExchangeFileContent> &Files, const QString &Name);
+    // The entries of the settings Keep takes (never a password's), and the pictures when
+    // KeepPictures: a file of just those, which an import writes as it writes this one.
+    TExchangeFileContent Only(const std::function<bool(TSettingKind Kind, int Purpose)> &Keep, bool KeepPictures) const;
 
     QString FileName() const { return FFileName; }
     // The file as it was read and checked, which an import writes from.
@@ -66,9 +75,15 @@ public:
     void ForEachCaption(const std::function<void(const RCaption &)> &Take) const;
     // Whether the file's pictures are these, record for record.
     bool HoldsPictures(const QList<QStringList> &Pictures) const;
+    // The file's pictures, record for record.
+    QList<QStringList> PictureTexts() const;
 
 private:
     class TWalk;
+    class TMemoryFile;
+
+    // The content of a file already read into Source: walked once, as Read walks a file.
+    static TExchangeFileContent Walked(const QString &Name, std::shared_ptr<const TIniFile> Source);
 
     QString FFileName;
     std::shared_ptr<const TIniFile> FSource;

@@ -18,26 +18,52 @@
 #include "exchange/SettingsImport.h"
 #include "platform/Exception.h"
 
+#include "exchange/ExchangeFormat.h"
+
 #include <QJsonArray>
+#include <QSet>
 
 namespace {
 
-// What the import would change, without writing anything.
-int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const TDeviceConnection &Device, TOutput &Out)
+// How the files' entries stand against the device: what differs (what an import changes), and
+// apart from it what the device will not take, which an import passes over. The differing
+// entries are printed as they come, a line each and an item of the document's "changes"; the
+// others are the document's "skipped".
+struct TComparison
 {
     int Changes = 0;
     int Same = 0;
-    int PassedOver = int(File.RepeatedCount()); // entries of a setting set above
+    int PassedOver = 0;
+    QSet<int> Values;   // the purposes that differ
+    QSet<int> Captions;
+    bool Pictures = false;
+};
+
+TComparison Compare(const TExchangeFileContent &File, const TDeviceConnection &Device, const QString &Step, TOutput &Out)
+{
+    TComparison Result;
+    Result.PassedOver = int(File.RepeatedCount()); // entries of a setting set above
+    QJsonArray Skipped;
     Out.BeginList(QStringLiteral("changes"));
     {
-        TTerminalProgress Progress(Xch::tr("dry run"), ExportLimits::Steps);
+        TTerminalProgress Progress(Step, ExportLimits::Steps);
         CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
             if (Entry.State == TEntryState::Same) {
-                ++Same;
+                ++Result.Same;
             } else if (Entry.State != TEntryState::Differs) {
-                ++PassedOver;
+                ++Result.PassedOver;
+                if (Out.Json())
+                    Skipped.append(EntryJson(Entry));
             } else {
-                ++Changes;
+                ++Result.Changes;
+                int Purpose = 0;
+                ExchangeFormat::ParsePurpose(Entry.Key, &Purpose);
+                if (Entry.Section == ExchangeFormat::ValuesSection())
+                    Result.Values.insert(Purpose);
+                else if (Entry.Section == ExchangeFormat::CaptionsSection())
+                    Result.Captions.insert(Purpose);
+                else
+                    Result.Pictures = true;
                 Out.Line(QStringLiteral("%1: %2 → %3").arg(EntryName(Entry), ShownValue(Entry.Device), ShownValue(Entry.File)));
                 if (Out.Json())
                     Out.Item(EntryJson(Entry));
@@ -45,35 +71,90 @@ int DryRun(const TXchOptions &Options, const TExchangeFileContent &File, const T
         });
     }
     Out.EndList();
+    Out.Document().insert(QStringLiteral("skipped"), Skipped);
+    return Result;
+}
+
+// What the import would change, without writing anything.
+int DryRun(const TExchangeFileContent &File, const TDeviceConnection &Device, TOutput &Out)
+{
+    const TComparison Found = Compare(File, Device, Xch::tr("dry run"), Out);
     Out.Line(Xch::tr("Dry run of %1 on %2: %3, %4, %5; nothing was written.")
-                 .arg(Options.File, Device.Spec(), Xch::tr("%n entries would change", nullptr, Changes),
-                      Xch::tr("%n are the same", nullptr, Same), Xch::tr("%n would be passed over", nullptr, PassedOver)));
+                 .arg(File.FileName(), Device.Spec(), Xch::tr("%n entries would change", nullptr, Found.Changes),
+                      Xch::tr("%n are the same", nullptr, Found.Same),
+                      Xch::tr("%n would be passed over", nullptr, Found.PassedOver)));
     QJsonObject &Doc = Out.Document();
-    Doc.insert(QStringLiteral("same"), Same);
-    Doc.insert(QStringLiteral("passedOver"), PassedOver);
+    Doc.insert(QStringLiteral("same"), Found.Same);
+    Doc.insert(QStringLiteral("passedOver"), Found.PassedOver);
     return ExitStatus::Success;
 }
 
 } // namespace
 
+TExchangeFileContent ReadFiles(const TXchOptions &Options)
+{
+    if (Options.Files.size() <= 1)
+        return TExchangeFileContent::Read(Options.File);
+    QList<TExchangeFileContent> Files;
+    QStringList Names;
+    for (const QString &Name : Options.Files) {
+        Files.append(TExchangeFileContent::Read(Name));
+        Names.append(FileNames::Shown(Name));
+    }
+    return TExchangeFileContent::Merge(Files, Names.join(QStringLiteral(", ")));
+}
+
+QJsonArray FileList(const TXchOptions &Options)
+{
+    QJsonArray Files;
+    for (const QString &Name : Options.Files)
+        Files.append(Name);
+    return Files;
+}
+
 int RunImport(const TXchOptions &Options, TOutput &Out)
 {
     // The whole file is read and checked first, once: a damaged entry stops the import before the
     // device is touched.
-    const TExchangeFileContent File = TExchangeFileContent::Read(Options.File);
-    Out.Warn(File.Warnings());
+    const TExchangeFileContent Read = ReadFiles(Options);
+    Out.Warn(Read.Warnings());
     const TDeviceConnection Device(Options.Device);
     QJsonObject &Doc = Out.Document();
     Doc.insert(QStringLiteral("file"), Options.File);
+    Doc.insert(QStringLiteral("files"), FileList(Options));
     Doc.insert(QStringLiteral("device"), Device.Spec());
     Doc.insert(QStringLiteral("dryRun"), Options.DryRun);
+    Doc.insert(QStringLiteral("onlyDiffering"), Options.OnlyDiffering);
     if (Options.DryRun)
-        return DryRun(Options, File, Device, Out);
+        return DryRun(Read, Device, Out);
 
     Device.CheckWritable();
-    // From the backup to the last entry, no other program's writes come between: the backup undoes
-    // exactly this import.
-    TDeviceClaim Claim(Device.Driver(), QStringLiteral("ecr-xch import %1").arg(FileNames::Shown(Options.File)));
+    // From the comparison and the backup to the last entry, no other program's writes come
+    // between: the backup undoes exactly this import, and what differed is what is written.
+    TDeviceClaim Claim(Device.Driver(), QStringLiteral("ecr-xch import %1").arg(FileNames::Shown(Read.FileName())));
+    TExchangeFileContent Differing;
+    // What the comparison passed over is passed over by the import too.
+    int PassedOverBefore = 0;
+    if (Options.OnlyDiffering) {
+        const TComparison Found = Compare(Read, Device, Xch::tr("comparison"), Out);
+        PassedOverBefore = Found.PassedOver;
+        if (Found.Changes == 0) {
+            Claim.Release();
+            Doc.insert(QStringLiteral("backup"), QJsonValue());
+            Doc.insert(QStringLiteral("written"), 0);
+            Doc.insert(QStringLiteral("passedOver"), Found.PassedOver);
+            Out.Line(Xch::tr("%1 on %2: the device holds it already (%3, %4); nothing was written.")
+                         .arg(Read.FileName(), Device.Spec(), Xch::tr("%n are the same", nullptr, Found.Same),
+                              Xch::tr("%n passed over", nullptr, Found.PassedOver)));
+            return ExitStatus::Success;
+        }
+        Differing = Read.Only(
+            [&Found](TSettingKind Kind, int Purpose) {
+                return (Kind == TSettingKind::Value ? Found.Values : Found.Captions).contains(Purpose);
+            },
+            Found.Pictures);
+    }
+    const TExchangeFileContent &File = Options.OnlyDiffering ? Differing : Read;
     QString Backup;
     if (!Options.NoBackup) {
         TTerminalProgress Progress(Xch::tr("backup"), ExportLimits::Steps);
@@ -94,7 +175,7 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
         Claim.Release();
     } catch (const Exception &Error) {
         Doc.insert(QStringLiteral("written"), Importer.Written());
-        Doc.insert(QStringLiteral("passedOver"), Importer.PassedOver());
+        Doc.insert(QStringLiteral("passedOver"), PassedOverBefore + Importer.PassedOver());
         // What was written stays in the device, and so in its state.
         QString Saved;
         try {
@@ -112,9 +193,9 @@ int RunImport(const TXchOptions &Options, TOutput &Out)
     }
     Device.SaveChanges();
     Doc.insert(QStringLiteral("written"), Importer.Written());
-    Doc.insert(QStringLiteral("passedOver"), Importer.PassedOver());
+    Doc.insert(QStringLiteral("passedOver"), PassedOverBefore + Importer.PassedOver());
     Out.Line(Xch::tr("Imported %1 into %2: %3, %4.")
-                 .arg(Options.File, Device.Spec(), Xch::tr("%n entries written", nullptr, Importer.Written()),
-                      Xch::tr("%n passed over", nullptr, Importer.PassedOver())));
+                 .arg(Read.FileName(), Device.Spec(), Xch::tr("%n entries written", nullptr, Importer.Written()),
+                      Xch::tr("%n passed over", nullptr, PassedOverBefore + Importer.PassedOver())));
     return ExitStatus::Success;
 }

@@ -10,11 +10,13 @@ struct TXchOptions
 
     TCommand Command = TCommand::None;
     QString CommandWord;   // the command as given, known or not; empty when none was
-    QString File;          // as FileNames keeps a name from the command line
+    QString File;          // as FileNames keeps a name from the command line; the first of Files
+    QStringList Files;     // import and diff take several, merged, a later one winning
     QString Device;        // the --device spec, likewise; empty for the default device
     QStringList Groups;    // --groups, split at the commas; empty for everything
     bool GroupsGiven = false;
     bool DryRun = false;
+    bool OnlyDiffering = false;
     bool NoBackup = false;
     bool Json = false;
     bool Help = false;

@@ -35,11 +35,16 @@ int Run(const TXchOptions &Options, TOutput &Out)
     // The file a command reads is opened by its bytes; the one an export writes is written so.
     // "-" is the standard input, read whole into a file of its own first.
     std::unique_ptr<TStandardInput> Input;
-    if (Options.Command != TXchOptions::TCommand::Export && Options.File == QLatin1String("-")) {
-        Input = std::make_unique<TStandardInput>();
-        Opened.File = Input->Path();
-    } else if (Options.Command != TXchOptions::TCommand::Export) {
-        Opened.File = FileNames::ReadPath(Options.File);
+    if (Options.Command != TXchOptions::TCommand::Export) {
+        for (QString &File : Opened.Files) {
+            if (File == QLatin1String("-")) {
+                Input = std::make_unique<TStandardInput>();
+                File = Input->Path();
+            } else {
+                File = FileNames::ReadPath(File);
+            }
+        }
+        Opened.File = Opened.Files.first();
     }
     switch (Options.Command) {
     case TXchOptions::TCommand::Export:

@@ -576,6 +576,17 @@ TIniFile::TIniFile(const QString &FileName, const QString &ShownName, TWriteMode
 
 TIniFile::~TIniFile() = default;
 
+std::unique_ptr<TIniFile> TIniFile::FromBytes(const QByteArray &Bytes, const QString &Name)
+{
+    auto File = std::make_unique<TIniFile>(Name, Name, TWriteMode::Deferred);
+    if (Bytes.size() > MaxFileSize)
+        throw FileReadError(Name, TooLargeReason());
+    File->d->Read = Bytes;
+    File->d->Parse();
+    File->d->Loaded = true;
+    return File;
+}
+
 QString TIniFile::FileName() const
 {
     return d->FileName;

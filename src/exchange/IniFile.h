@@ -35,6 +35,10 @@ public:
     explicit TIniFile(const QString &FileName, const QString &ShownName = QString(),
                       TWriteMode Mode = TWriteMode::WriteThrough);
     ~TIniFile();
+    // A layer over Bytes as if they had been read from a file named Name, which is never read
+    // nor written (deferred): a file made in memory, which its maker checks and walks as a
+    // file read from the disk.
+    static std::unique_ptr<TIniFile> FromBytes(const QByteArray &Bytes, const QString &Name);
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
 
