@@ -3,6 +3,7 @@
 #   libecrwizard-dev         Development  header, namelink, CMake and pkg-config files, emulator
 #   ecrwizard-demo           Demo         wizard-demo
 #   ecrwizard-tools          Tools        ecr-xch and fpemulator-service, the service engineer's tools
+#   ecrwizard-ansible        Ansible      the Ansible collection ecrwizard.fiscal, on ecr-xch
 # Made with "cpack -G DEB" in a build configured with CMAKE_INSTALL_PREFIX=/usr (scripts/package,
 # which builds with the distribution's hardening flags and checks the packages with lintian).
 # Each package has its copyright and changelog.Debian.gz in /usr/share/doc/<package>/.
@@ -31,9 +32,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL Runtime Development Demo Tools)
+set(CPACK_COMPONENTS_ALL Runtime Development Demo Tools Ansible)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
 set(CPACK_COMPONENT_DEMO_DEPENDS Runtime)
+set(CPACK_COMPONENT_ANSIBLE_DEPENDS Tools)
 # A component dependency becomes "<package> (= <this version>)": the demo loads the library by
 # its soname at run time, so no shared-library dependency would tie the two together.
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
@@ -94,6 +96,28 @@ set(CPACK_DEBIAN_DEMO_DESCRIPTION
 wizard-demo opens the dialog on an emulated fiscal printer, so that it can
 be tried without hardware; with --screenshot it renders the dialog offscreen
 to a PNG file.")
+
+# The collection where ansible-core looks for those of packages (its default collections path), with
+# what ansible-galaxy reads of it; its tests and their leftovers stay out. It runs ecr-xch on the
+# managed host, which is where the package is installed.
+set(ECRWIZARD_ANSIBLE_COLLECTION_DIR
+    ${CMAKE_INSTALL_DATAROOTDIR}/ansible/collections/ansible_collections/ecrwizard/fiscal)
+install(FILES ${PROJECT_SOURCE_DIR}/ansible/galaxy.yml ${PROJECT_SOURCE_DIR}/ansible/README.md
+        DESTINATION ${ECRWIZARD_ANSIBLE_COLLECTION_DIR} COMPONENT Ansible)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/ansible/meta ${PROJECT_SOURCE_DIR}/ansible/plugins
+        DESTINATION ${ECRWIZARD_ANSIBLE_COLLECTION_DIR} COMPONENT Ansible
+        PATTERN __pycache__ EXCLUDE PATTERN *.pyc EXCLUDE)
+set(CPACK_DEBIAN_ANSIBLE_PACKAGE_NAME ${PROJECT_NAME}-ansible)
+set(CPACK_DEBIAN_ANSIBLE_PACKAGE_SECTION admin)
+set(CPACK_DEBIAN_ANSIBLE_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_ANSIBLE_PACKAGE_DEPENDS "ansible-core | ansible")
+set(CPACK_DEBIAN_ANSIBLE_DESCRIPTION
+"equipment-parameters of the model-106 fiscal printer - Ansible collection
+The Ansible collection ecrwizard.fiscal rolls fiscal printer settings out to
+a fleet of cash registers with ecr-xch: the module settings makes a device
+hold the given header lines, payment names, values or exchange file (with
+check mode, diff mode and a backup before each change), settings_info reads
+a device's settings.")
 
 # The library and its development files are installed side by side for several architectures (all
 # their files are in the architecture's libdir or the same for all); the tools' answers, on the

@@ -16,7 +16,7 @@ description:
     memory) into a fiscal printer through C(ecr-xch) on the managed host, and only those the device
     does not hold yet.
   - The settings are an exchange file (I(src)) and/or the mappings I(values) and I(captions),
-    merged as ecr-xch merges several files, a later layer winning for a setting it sets too:
+    merged as ecr-xch merges several files, a later layer winning for a setting it sets too,
     I(src) first, then I(values) and I(captions).
   - The comparison, the backup and the writes happen under one claim of the device, so no other
     program writes between them. When the device holds every entry it can take already, nothing is
@@ -28,8 +28,8 @@ description:
 author:
   - ecrwizard developers (@ecrwizard)
 requirements:
-  - C(ecr-xch) on the managed host (Debian package C(ecrwizard-tools)).
-  - For C(dbus:) devices, a session bus with C(fpemulator-service) or the driver serving the name.
+  - C(ecr-xch) on the managed host (Debian package C(ecrwizard-tools))
+  - For C(dbus:) devices, a session bus with C(fpemulator-service) or the driver serving the name
 options:
   device:
     description:
@@ -70,7 +70,7 @@ options:
     default: true
   ecr_xch:
     description:
-      - The ecr-xch program: a name looked up on the managed host's C(PATH), or a path.
+      - The ecr-xch program, a name looked up on the managed host's C(PATH) or a path.
     type: path
     default: ecr-xch
   bus_address:

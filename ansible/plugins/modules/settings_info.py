@@ -20,7 +20,7 @@ description:
 author:
   - ecrwizard developers (@ecrwizard)
 requirements:
-  - C(ecr-xch) on the managed host (Debian package C(ecrwizard-tools)).
+  - C(ecr-xch) on the managed host (Debian package C(ecrwizard-tools))
 options:
   device:
     description:
@@ -40,7 +40,7 @@ options:
     elements: raw
   ecr_xch:
     description:
-      - The ecr-xch program: a name looked up on the managed host's C(PATH), or a path.
+      - The ecr-xch program, a name looked up on the managed host's C(PATH) or a path.
     type: path
     default: ecr-xch
   bus_address:
