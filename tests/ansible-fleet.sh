@@ -16,6 +16,7 @@ set -euo pipefail
 bin="$1" collection="$2" work="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rm -rf "$work" && mkdir -p "$work"
+mkdir -p "$HOME"
 
 fail() { echo "ansible-fleet: $*" >&2; exit 1; }
 for tool in ansible-playbook dbus-daemon dbus-send; do
@@ -42,7 +43,12 @@ EOF
 # Every background program in a process group of its own, all ended whatever fails.
 set -m
 groups=()
-trap 'for g in "${groups[@]}"; do kill -KILL -- "-$g" 2>/dev/null || true; done' EXIT
+cleanup() {
+    local g
+    for g in "${groups[@]}"; do kill -KILL -- "-$g" 2> /dev/null || true; done
+    { wait; } 2> /dev/null
+}
+trap cleanup EXIT
 mkfifo "$work/address"
 dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 \
     3> "$work/address" > "$work/bus.log" 2>&1 &
