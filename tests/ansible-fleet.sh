@@ -115,6 +115,7 @@ callback_plugins = $here/ansible/callbacks
 retry_files_enabled = False
 nocolor = True
 local_tmp = $work/ansible-local
+remote_tmp = $work/remote-tmp
 EOF
 export PATH="$bin:$PATH"   # the modules find ecr-xch on the PATH, as on a register
 

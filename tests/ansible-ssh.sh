@@ -171,12 +171,14 @@ printf '[Values]\r\n60=2\r\n' > "$work/seed.xch"
     || fail "the seed of the state device could not be imported"
 
 run() {
-    local name="$1"
+    local name="$1" start="$EPOCHREALTIME"
     shift
     rc=0
     ansible-playbook -i "$inventory" "$here/ansible/over-ssh.yml" "$@" > "$work/$name.json" 2> "$work/$name.err" || rc=$?
     [ "$rc" = 0 ] || { cat "$work/$name.err" "$work/$name.json" >&2; fail "$name: ansible-playbook ended with status $rc"; }
+    times+=("$name $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s")
 }
+times=()
 expect_status() {
     local name="$1" task="$2" expected="$3" actual
     actual="$(results "$work/$name.json" status "$task")"
@@ -216,4 +218,5 @@ expect_status again "$task" "$(both ok)"
 # The tasks reached the managed host through this sshd, with the test's key.
 [ "$(grep -c "Accepted publickey for $user from 127.0.0.1" "$work/sshd.log")" -ge 2 ] \
     || { cat "$work/sshd.log"; fail "sshd let no session of the test in"; }
+echo "ansible-ssh: two registers over SSH, two tasks each: $(IFS=,; echo "${times[*]}" | sed 's/,/, /g')"
 echo "ansible-ssh: ok"
