@@ -9,7 +9,8 @@
 #   - a bus device claimed by another client fails its host with the claim's reason, the others go on;
 #   - in batches of three with max_fail_percentage 0, that failure stops the rollout before the
 #     next batch, whose devices stay as they were;
-#   - a damaged exchange file fails every host before anything is written.
+#   - a damaged exchange file, a value that is no number and a device nobody serves fail every
+#     host before anything is written, each naming its cause.
 # The wall times of the check-mode run and of the rollout are printed.
 #   ansible-fleet.sh <bin folder> <collection folder> <work folder>
 set -euo pipefail
@@ -309,18 +310,29 @@ wait "$holder" 2> /dev/null || true
 free() { [ -z "$(claimed_for "${device[reg05]#dbus:}")" ]; }
 wait_until "the claim of reg05 outlived its holder" free
 
-# --- A damaged exchange file --------------------------------------------------------------------
+# --- Refused before anything is written -----------------------------------------------------------
+# A damaged exchange file, a number that is none, a device nobody serves: each host fails, its
+# failure naming the cause, and no device changes (a line spacing of 10 would change every one).
 printf '[Values]\r\n60=11\r\n34=6' > "$work/damaged.xch"   # its last line has no line end
-snapshot before-damaged
-run damaged rollout.yml -e line_spacing=10 -e "settings_file=$work/damaged.xch"
-[ "$rc" != 0 ] || fail "damaged: ansible-playbook succeeded"
-expect_status damaged "$task" "$(outcomes failed "${hosts[@]}")"
-for host in "${hosts[@]}"; do
-    message="$(results "$work/damaged.json" field "$task" "$host" msg)"
-    case "$message" in *damaged.xch*) ;; *) fail "damaged: the failure of $host does not name the file: $message" ;; esac
+refusals=(
+    "damaged.xch|-e line_spacing=10 -e settings_file=$work/damaged.xch"
+    "'tens' is not a number|-e line_spacing=tens"
+    "org.ecrwizard.Test.Nobody|-e line_spacing=10 -e device=dbus:org.ecrwizard.Test.Nobody"
+)
+for refusal in "${refusals[@]}"; do
+    says="${refusal%%|*}"
+    read -r -a arguments <<< "${refusal#*|}"
+    snapshot before-refusal
+    run refused rollout.yml "${arguments[@]}"
+    [ "$rc" != 0 ] || fail "refused ($says): ansible-playbook succeeded"
+    expect_status refused "$task" "$(outcomes failed "${hosts[@]}")"
+    for host in "${hosts[@]}"; do
+        message="$(results "$work/refused.json" field "$task" "$host" msg)"
+        case "$message" in *"$says"*) ;; *) fail "refused: the failure of $host does not say $says: $message" ;; esac
+    done
+    snapshot after-refusal
+    same_devices before-refusal after-refusal "a run refused for \"$says\"" "${hosts[@]}"
 done
-snapshot after-damaged
-same_devices before-damaged after-damaged "a damaged exchange file" "${hosts[@]}"
 
 echo "ansible-fleet: check mode over ${#hosts[@]} registers took ${check_time} s, the rollout ${rollout_time} s (5 forks)"
 echo "ansible-fleet: ok"
