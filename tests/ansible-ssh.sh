@@ -46,6 +46,13 @@ cp "$work/client_key.pub" "$work/authorized_keys"
 chmod 600 "$work/authorized_keys"
 user="$(id -un)"
 
+# The sessions on the managed host get the sanitizers' options of the test's own environment, so
+# that an instrumented build's programs report there as everywhere else.
+setenv=
+for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -z "${!variable:-}" ] || setenv+=" $variable=${!variable}"
+done
+
 # A free port of the loopback, as the kernel hands one out; another program may take it before
 # sshd does, so a few are tried.
 port=
@@ -68,6 +75,7 @@ AllowUsers $user
 StrictModes no
 Subsystem sftp internal-sftp
 LogLevel VERBOSE
+${setenv:+SetEnv$setenv}
 CONFIG
     : > "$work/sshd.log"
     "$sshd" -D -e -f "$work/sshd_config" -E "$work/sshd.log" &
