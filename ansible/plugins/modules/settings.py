@@ -190,7 +190,25 @@ import os
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.ecrwizard.fiscal.plugins.module_utils.ecr_xch import (
     PASSWORD_CAPTIONS, EcrXch, EcrXchError, change_of, checked_entries, common_argument_spec,
-    diff_lines, number_of, not_taken_of, private_folder, text_of, write_partial_file)
+    diff_lines, number_of, not_taken_of, private_folder, purpose_of, text_of, write_partial_file)
+
+
+class SettingsModule(AnsibleModule):
+    """The module, whose invocation is logged on the managed host with the passwords' texts masked."""
+
+    def _log_invocation(self):
+        # captions cannot be no_log as a whole; its password entries are masked as no_log values
+        # before the invocation reaches the host's log.
+        captions = self.params.get('captions')
+        if isinstance(captions, dict):
+            for key, text in captions.items():
+                try:
+                    purpose = purpose_of(key, 'captions')
+                except ValueError:
+                    continue
+                if purpose in PASSWORD_CAPTIONS and text not in (None, ''):
+                    self.no_log_values.add(str(text))
+        super(SettingsModule, self)._log_invocation()
 
 
 def main():
@@ -201,9 +219,9 @@ def main():
         captions=dict(type='dict'),
         backup=dict(type='bool', default=True),
     )
-    module = AnsibleModule(argument_spec=argument_spec,
-                           required_one_of=[('src', 'values', 'captions')],
-                           supports_check_mode=True)
+    module = SettingsModule(argument_spec=argument_spec,
+                            required_one_of=[('src', 'values', 'captions')],
+                            supports_check_mode=True)
     params = module.params
 
     try:
@@ -212,7 +230,7 @@ def main():
     except ValueError as error:
         module.fail_json(msg=str(error))
 
-    # The passwords never reach a file, the output or the log.
+    # The passwords never reach a file or the output.
     not_taken = []
     for purpose in sorted(PASSWORD_CAPTIONS & set(captions)):
         module.no_log_values.add(captions.pop(purpose))
