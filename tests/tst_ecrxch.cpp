@@ -215,6 +215,7 @@ private Q_SLOTS:
     void exportMatchesDialog();
     void importBackupAndUndo();
     void failedImportTellsWhereItStopped();
+    void importsAtOnceKeepABackupEach();
     void diff_data();
     void diff();
     void diffAfterImportShowsNoChange();
@@ -439,6 +440,34 @@ void TestEcrXch::importBackupAndUndo()
                  .Status,
              0);
     QCOMPARE(Differences(*Empty, *LoadDevice()), QStringList());
+}
+
+// Registers of one serial number set up at the same moment by programs of one user: each import
+// keeps its own backup, none replaced by another's.
+void TestEcrXch::importsAtOnceKeepABackupEach()
+{
+    const QString File = FDir.filePath(QStringLiteral("settings.xch"));
+    StoreFile(File, ExchangeText(QStringLiteral("[Values]\n60=9\n")));
+    constexpr int Imports = 8;
+    std::vector<std::unique_ptr<QProcess>> Processes;
+    for (int I = 0; I < Imports; ++I) {
+        const QString State = FDir.filePath(QStringLiteral("device-%1.json").arg(I));
+        QVERIFY(QFile::copy(StateFile(), State));
+        Processes.push_back(std::make_unique<QProcess>());
+        Prepare(*Processes.back());
+        Processes.back()->start(QStringLiteral(ECRXCH_PROGRAM), {QStringLiteral("--device"), QStringLiteral("state:") + State,
+                                                                 QStringLiteral("import"), QStringLiteral("--json"), File});
+    }
+    QSet<QString> Backups;
+    for (const std::unique_ptr<QProcess> &Process : Processes) {
+        const RRun Result = Finish(*Process);
+        QVERIFY2(Result.Status == 0, qPrintable(Result.Err));
+        Backups.insert(QJsonDocument::fromJson(Result.OutBytes).object().value(QStringLiteral("backup")).toString());
+    }
+    QCOMPARE(Backups.size(), Imports);
+    QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files).size(), Imports);
+    for (const QString &Backup : std::as_const(Backups))
+        QVERIFY2(Run({QStringLiteral("show"), Backup}).Out.contains(QStringLiteral("60 = 7")), qPrintable(Backup));
 }
 
 void TestEcrXch::failedImportTellsWhereItStopped()

@@ -12,7 +12,9 @@
 #include "exchange/SettingsExport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace ImportBackup {
@@ -45,10 +47,19 @@ QString Save(const QVariant &Driver, const TExchangeFileContent &File, TProgress
         throw Exception(Xch::tr("cannot write the file %1: %2").arg(ShownFileName(Dir), Xch::tr("the folder cannot be created")));
     const QString Serial = DriverAccess::GetText(Driver, "SerialNumber");
     const QString Name = FileName(Serial, QDateTime::currentDateTimeUtc());
-    // Two imports within a second keep a backup each.
-    QString Path = Dir + QLatin1Char('/') + Name;
-    for (int N = 2; QFileInfo::exists(Path); ++N)
-        Path = Dir + QLatin1Char('/') + QFileInfo(Name).completeBaseName() + QStringLiteral("-%1.xch").arg(N);
+    // Two imports within a second keep a backup each, also two at once in two programs: the name
+    // is taken by a file made only where none is, which the backup then replaces.
+    QString Path;
+    for (int N = 1;; ++N) {
+        Path = Dir + QLatin1Char('/')
+               + (N == 1 ? Name : QFileInfo(Name).completeBaseName() + QStringLiteral("-%1.xch").arg(N));
+        QFile Reserved(Path);
+        if (Reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            break;
+        if (!QFileInfo::exists(Path))
+            throw Exception(Xch::tr("cannot write the file %1: %2").arg(ShownFileName(Path), Reserved.errorString()));
+    }
+    auto Unreserve = qScopeGuard([&Path] { QFile::remove(Path); });
 
     const TSelectedSettings Selection = SelectionOfFile(File);
     TStagedExchangeFile Staged(Path);
@@ -70,6 +81,7 @@ QString Save(const QVariant &Driver, const TExchangeFileContent &File, TProgress
     SealExchangeFile(Backup);
     Staged.Write(Backup.Content());
     Staged.Commit();
+    Unreserve.dismiss();
     return Path;
 }
 
