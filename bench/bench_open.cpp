@@ -1,8 +1,10 @@
 // Times opening the dialog on the emulated device up to the first paint of its read tab, against
-// a plain Qt copy of its widgets and against the same pages unread; the first opening in a fresh
-// process against the plain copy's, in a process each; closing it, with the saving of the active
-// tab; one late-bound driver member use through DriverAccess; and what the uses of a tab's
-// reading spend beyond uses of members found beforehand.
+// a plain Qt copy of its widgets and against the same pages unread; the first opening as an
+// operator meets it, a whole fresh process from its exec to that paint, against a bare Qt program
+// with the same widgets; closing it, with the saving of the active tab; one late-bound driver
+// member use through DriverAccess; and what the uses of a tab's reading spend beyond uses of
+// members found beforehand.
+#include "BenchFigures.h"
 #include "FpEmulator.h"
 #include "driver/DriverAccess.h"
 #include "models/Wizard_Models_FR106.h"
@@ -23,7 +25,6 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -32,13 +33,20 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,11 +54,12 @@ constexpr int WarmUps = 3;
 constexpr int Repetitions = 41;
 constexpr int CallsPerRun = 20000;
 constexpr int CallRuns = 9;
-constexpr int ColdRuns = 15;
+// The first opening: pairs of fresh processes per tab, after pairs left out that bring the
+// programs' files into the page cache.
+constexpr int FirstOpeningPairs = 51;
+constexpr int FirstOpeningWarmUps = 2;
+constexpr double FirstOpeningGoal = 1.15;
 constexpr double Goal = 1.3;
-
-// The argument that makes the program one fresh process that opens one dialog once.
-constexpr char ColdChildArgument[] = "--cold-child";
 
 const char *const SheetNames[] = {"TSCommon", "TSRasresh", "TSCaptions"};
 const char *const TabCaptions[] = {"Основные", "Оплата", "Клише/реклама"};
@@ -559,87 +568,79 @@ double NanosecondsPerUse(FpEmulator &Device, const std::function<void()> &Use)
     return Median(runs);
 }
 
-// The processor time of the whole process so far, in nanoseconds. A first opening is work the
-// process does, not waiting: on a machine shared with others its wall time is mostly theirs.
-qint64 ProcessCpuNanoseconds()
+// One fresh process of a first opening (FIRST_OPENING_HOST or FIRST_OPENING_BARE, "<tab>
+// [--census]") to its end at the first paint of the tab. Processor time is the child's own, user
+// and system, from wait4(); wall time runs from before the spawn to the child's end. Nothing when
+// the child fails or says nothing of its paint.
+struct TProcessRun
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-enum class TColdSide { Wizard, Plain };
-
-struct TColdTimes
-{
-    double Open = 0;       // milliseconds of processor time, the opening to the first paint of the read tab
-    double SinceStart = 0; // milliseconds of processor time, the process's start to the same paint
+    double Cpu = 0;     // milliseconds, the whole process
+    double Wall = 0;    // milliseconds, the spawn to the child's end
+    double StartUp = 0; // milliseconds of processor time before the opening (the program's start-up)
+    QByteArray Output;  // what the child printed
 };
 
-// One fresh process that opens once, as a host's operator first opens the dialog: "wizard <tab>"
-// (WizardShow on a new emulated device, the tab saved beforehand) or "plain <tab> <file>" (the
-// plain copy of a description). What the opening is given (the host's application, driver and
-// font, or the description) is made before the clock starts. Prints "cold <opening> <since the
-// start>" in nanoseconds of processor time.
-int ColdChild(const QStringList &Arguments)
+double Milliseconds(const timeval &Time)
 {
-    const QString side = Arguments.value(0);
-    bool ok = false;
-    const int tab = Arguments.value(1).toInt(&ok);
-    if (!ok || tab < 0 || tab > 2 || (side != QLatin1String("wizard") && side != QLatin1String("plain")))
-        return 2;
-    const bool wizard = side == QLatin1String("wizard");
-    std::unique_ptr<FpEmulator> device;
-    TWidgetCopy description;
-    if (wizard) {
-        device = std::make_unique<FpEmulator>();
-    } else {
-        QFile file(Arguments.value(2));
-        if (!file.open(QIODevice::ReadOnly))
-            return 2;
-        QDataStream in(&file);
-        in >> description;
-        if (in.status() != QDataStream::Ok)
-            return 2;
-    }
-    const QFont font = QApplication::font();
-    const QVariant driver = QVariant::fromValue<QObject *>(device.get());
-    TFirstSheetPaint paint(&ProcessCpuNanoseconds, QString::fromLatin1(SheetNames[tab]));
-    const qint64 start = ProcessCpuNanoseconds();
-    if (wizard) {
-        WizardShow(false, &font, &driver);
-    } else {
-        TPlainCopy dialog(description);
-        dialog.exec();
-    }
-    if (paint.Painted < 0)
-        return 3;
-    std::printf("cold %lld %lld\n", static_cast<long long>(paint.Painted - start),
-                static_cast<long long>(paint.Painted));
-    return 0;
+    return double(Time.tv_sec) * 1e3 + double(Time.tv_usec) / 1e3;
 }
 
-// Runs one fresh process of ColdChild; nothing when it fails.
-std::optional<TColdTimes> OpenCold(TColdSide Side, int Tab, const QString &DescriptionFile)
+double Milliseconds(const timespec &Time)
 {
-    QStringList arguments{QString::fromLatin1(ColdChildArgument),
-                          Side == TColdSide::Wizard ? QStringLiteral("wizard") : QStringLiteral("plain"),
-                          QString::number(Tab)};
-    if (Side == TColdSide::Plain)
-        arguments << DescriptionFile;
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
+    return double(Time.tv_sec) * 1e3 + double(Time.tv_nsec) / 1e6;
+}
+
+std::optional<TProcessRun> RunToFirstPaint(const char *Program, int Tab, bool Census)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const std::string tab = std::to_string(Tab);
+    std::vector<char *> arguments{const_cast<char *>(Program), const_cast<char *>(tab.c_str())};
+    if (Census)
+        arguments.push_back(const_cast<char *>("--census"));
+    arguments.push_back(nullptr);
+    timespec before{};
+    clock_gettime(CLOCK_MONOTONIC, &before);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, Program, &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
         return std::nullopt;
     }
-    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || words.size() != 3
-        || words[0] != "cold")
+    TProcessRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            run.Output.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0) {
+        if (errno != EINTR)
+            return std::nullopt;
+    }
+    timespec after{};
+    clock_gettime(CLOCK_MONOTONIC, &after);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
-    return TColdTimes{double(words[1].toLongLong()) / 1e6, double(words[2].toLongLong()) / 1e6};
+    run.Cpu = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+    run.Wall = Milliseconds(after) - Milliseconds(before);
+    if (!Census) {
+        const QList<QByteArray> words = run.Output.trimmed().split(' ');
+        if (words.size() != 3 || words[0] != "painted")
+            return std::nullopt;
+        run.StartUp = double(words[1].toLongLong()) / 1e6;
+    }
+    return run;
 }
 
 // The median with the least and the most: "12.3 ms (11.0–15.2)".
@@ -661,7 +662,7 @@ class BenchOpen : public QObject
 
 private Q_SLOTS:
     void openToTheFirstPaintedReadTab();
-    void firstOpeningInAFreshProcess();
+    void firstOpeningWholeProcess();
     void lateBoundCalls();
     void readingATab();
 
@@ -736,62 +737,73 @@ void BenchOpen::openToTheFirstPaintedReadTab()
               .arg(Median(afterwards), 0, 'f', 2));
 }
 
-void BenchOpen::firstOpeningInAFreshProcess()
+// The first opening as the operator meets it: a fresh process from its exec to the first paint of
+// the read tab. The library's side is a host of its own (FirstOpeningHost.cpp: a QApplication, an
+// emulated device and WizardShow, the library loaded as wizard-demo loads it, the tab the one saved
+// in the settings); the bare side a plain Qt Widgets program with the same widgets
+// (FirstOpeningBare.cpp), without the library and without QtTest. Both end alike at that paint
+// (FirstPaint.h). The widgets, counted by FirstPaint::Census in the dialog and in the bare one,
+// tab sheet by tab sheet, and checked equal before each tab's runs:
+//   "Основные": 7 labels, 4 lists of 17 items, the password's line edit, 2 number fields with spin
+//               buttons, 10 check boxes;
+//   "Оплата": 4 labels, 4 lists of 16 items, a table of 2 columns (9 rows once read, else 1);
+//   "Клише/реклама": a table of 2 columns (10 rows once read, else 5);
+//   the window: the 5 buttons.
+// In all 11 labels, 8 lists of 33 items, 3 line edits (the password and the two number fields'),
+// 2 spin edits, 10 check boxes, two 2-column tables, 5 buttons. Paired run by run, interleaved and
+// each side first in every other pair.
+void BenchOpen::firstOpeningWholeProcess()
 {
-    const QTemporaryDir files;
-    QVERIFY(files.isValid());
     for (int tab = 0; tab < 3; ++tab) {
-        const QString descriptionFile = files.filePath(QStringLiteral("plain-%1").arg(tab));
-        {
-            QFile file(descriptionFile);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QDataStream out(&file);
-            out << DescribeReadDialog(m_device, tab);
-            QVERIFY(out.status() == QDataStream::Ok && file.flush());
-        }
         StoreActiveTab(tab);
-        std::vector<double> wizard;
-        std::vector<double> plain;
-        std::vector<double> wizardSinceStart;
-        std::vector<double> plainSinceStart;
-        std::vector<double> ratios;
-        for (int run = 0; run < ColdRuns; ++run) {
-            // Interleaved, and each side first in every other pair.
-            std::optional<TColdTimes> w;
-            std::optional<TColdTimes> p;
-            if (run % 2 == 0) {
-                w = OpenCold(TColdSide::Wizard, tab, descriptionFile);
-                p = OpenCold(TColdSide::Plain, tab, descriptionFile);
-            } else {
-                p = OpenCold(TColdSide::Plain, tab, descriptionFile);
-                w = OpenCold(TColdSide::Wizard, tab, descriptionFile);
-            }
-            QVERIFY2(w && p && w->Open > 0 && p->Open > 0, "a fresh process did not open its dialog");
-            wizard.push_back(w->Open);
-            plain.push_back(p->Open);
-            wizardSinceStart.push_back(w->SinceStart);
-            plainSinceStart.push_back(p->SinceStart);
-            ratios.push_back(w->Open / p->Open);
+        const std::optional<TProcessRun> dialogCensus = RunToFirstPaint(FIRST_OPENING_HOST, tab, true);
+        const std::optional<TProcessRun> bareCensus = RunToFirstPaint(FIRST_OPENING_BARE, tab, true);
+        QVERIFY2(dialogCensus && bareCensus, "a first opening's census did not end at the paint of its tab");
+        if (dialogCensus->Output != bareCensus->Output) {
+            qWarning("the dialog's widgets:\n%s\nthe bare program's:\n%s", dialogCensus->Output.constData(),
+                     bareCensus->Output.constData());
+            QFAIL("the bare program's widgets are not the dialog's: FirstOpeningBare.cpp must follow the dialog");
         }
+        TSpread cpuRatios, wallRatios, dialogCpu, bareCpu, dialogWall, bareWall, dialogStartUp, bareStartUp;
+        for (int run = 0; run < FirstOpeningWarmUps + FirstOpeningPairs; ++run) {
+            std::optional<TProcessRun> dialog;
+            std::optional<TProcessRun> bare;
+            if (run % 2 == 0) {
+                dialog = RunToFirstPaint(FIRST_OPENING_HOST, tab, false);
+                bare = RunToFirstPaint(FIRST_OPENING_BARE, tab, false);
+            } else {
+                bare = RunToFirstPaint(FIRST_OPENING_BARE, tab, false);
+                dialog = RunToFirstPaint(FIRST_OPENING_HOST, tab, false);
+            }
+            QVERIFY2(dialog && bare, "a fresh process did not end at the first paint of its tab");
+            if (run < FirstOpeningWarmUps)
+                continue;
+            cpuRatios.Add(dialog->Cpu / bare->Cpu);
+            wallRatios.Add(dialog->Wall / bare->Wall);
+            dialogCpu.Add(dialog->Cpu);
+            bareCpu.Add(bare->Cpu);
+            dialogWall.Add(dialog->Wall);
+            bareWall.Add(bare->Wall);
+            dialogStartUp.Add(dialog->StartUp);
+            bareStartUp.Add(bare->StartUp);
+        }
+        // No process saved a tab: each ended at its paint.
         QCOMPARE(TQalRegistry().ReadIntegerDef(QStringLiteral("pagesInfo_ActivePage"), -1), tab);
-        // Each pair ran side by side, so its ratio carries the same load on both sides.
-        const double ratio = Median(ratios);
-        Print(QStringLiteral("P2 first opening in a fresh process, read tab \"%1\": %2× a bare QDialog app with the "
-                             "same widgets, in processor time (goal ≤ %3×) — %4")
-                  .arg(QString::fromUtf8(TabCaptions[tab]))
-                  .arg(ratio, 0, 'f', 2)
-                  .arg(Goal, 0, 'f', 1)
-                  .arg(ratio <= Goal ? QStringLiteral("holds") : QStringLiteral("fails")));
-        Print(QStringLiteral("   the dialog %1, the plain copy %2: processor time from the opening to the first "
-                             "paint, medians (least–most) of %3 fresh processes each, one over the other %4×; each pair's "
-                             "ratio %5; from the process's start %6 ms and %7 ms")
-                  .arg(Spread(wizard, 1, QStringLiteral(" ms")))
-                  .arg(Spread(plain, 1, QStringLiteral(" ms")))
-                  .arg(ColdRuns)
-                  .arg(Median(wizard) / Median(plain), 0, 'f', 2)
-                  .arg(Spread(ratios, 2, QStringLiteral("×")))
-                  .arg(Median(wizardSinceStart), 0, 'f', 1)
-                  .arg(Median(plainSinceStart), 0, 'f', 1));
+        const double cpu = cpuRatios.Median();
+        const double wall = wallRatios.Median();
+        PrintLine(QStringLiteral("P2 first opening, whole process, \"%1\": %2× CPU, %3× wall (goal ≤ %4×) — %5")
+                      .arg(QString::fromUtf8(TabCaptions[tab]))
+                      .arg(cpu, 0, 'f', 2)
+                      .arg(wall, 0, 'f', 2)
+                      .arg(FirstOpeningGoal, 0, 'f', 2)
+                      .arg(QLatin1String(Verdict(cpu <= FirstOpeningGoal && wall <= FirstOpeningGoal))));
+        PrintLine(QStringLiteral("   each pair's ratio, CPU %1, wall %2; %3 pairs")
+                      .arg(cpuRatios.Text(2), wallRatios.Text(2))
+                      .arg(FirstOpeningPairs));
+        PrintLine(QStringLiteral("   the dialog's host %1 ms CPU (%2 ms before WizardShow), %3 ms wall; the bare program "
+                                 "%4 ms CPU (%5 ms before its dialog), %6 ms wall; medians (least–most)")
+                      .arg(dialogCpu.RangeText(1), dialogStartUp.RangeText(1), dialogWall.RangeText(1),
+                           bareCpu.RangeText(1), bareStartUp.RangeText(1), bareWall.RangeText(1)));
     }
 }
 
@@ -891,15 +903,20 @@ int main(int argc, char *argv[])
     // Offscreen, and with settings of its own, so that the user's saved tab stays as it is.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A fresh process of firstOpeningInAFreshProcess, with its parent's settings.
-    if (argc > 1 && std::strcmp(argv[1], ColdChildArgument) == 0) {
-        QApplication app(argc, argv);
-        return ColdChild(QCoreApplication::arguments().mid(2));
-    }
     const QTemporaryDir home;
     if (!home.isValid())
         return 1;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    // The fresh processes of a first opening meet what a user's session has: a log folder that
+    // the library's load-time set-up prepares (here, not in the user's), a runtime folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    qunsetenv("OrvanLogPath");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray runtime = QFile::encodeName(home.filePath(QStringLiteral("runtime")));
+        if (mkdir(runtime.constData(), 0700) != 0)
+            return 1;
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
     QApplication app(argc, argv);
     BenchOpen bench;
     return QTest::qExec(&bench, argc, argv);
