@@ -13,6 +13,11 @@ inline const char *Verdict(bool Holds)
     return Holds ? "holds" : "fails";
 }
 
+// Whether a figure whose runs spread as Runs holds a goal it must not pass, with a margin: the
+// median and three quarters of the runs within the goal, so that a slow spell does not flip it.
+struct TSpread;
+bool HoldsAtMost(const TSpread &Runs, double Goal);
+
 // A line to standard output, after whatever went to standard error, so that a figure stands
 // where it was measured in a log of both.
 inline void PrintLine(const QString &Line)
@@ -56,3 +61,8 @@ struct TSpread
             .arg(Max(), 0, 'f', Decimals);
     }
 };
+
+inline bool HoldsAtMost(const TSpread &Runs, double Goal)
+{
+    return !Runs.Values.empty() && Runs.At(0.75) <= Goal;
+}

@@ -1,8 +1,9 @@
 // Times an export of everything over the session bus, with fpemulator-service as the device,
 // against the bus's own round trip on this machine, and prints the cost of each call of the
-// export in round trips. The same export from a service with a 115200-baud link is set against
-// the link's own time (its driver calls, each one exchange of the emulated link), and the export
-// without delay against it.
+// export in round trips. The same export, and an import of its file, from a service with a
+// 115200-baud link are set against the link's own time: what the emulated link charges for the
+// same walk's exchanges by the bytes they carry, taken from an emulator in this process that
+// walks the same device; and the export without delay against the one with it.
 //
 // Beside that, the wait of one client's single read while others read long batches, in exchanges
 // of the link: the service serves its clients in turns of one exchange, so a read waits for one
@@ -15,6 +16,12 @@
 #include "BenchFigures.h"
 #include "BusService.h"
 #include "FpDeviceAddress.h"
+#include "FpEmulator.h"
+#include "FpLink.h"
+#include "driver/DeviceClaim.h"
+#include "driver/DriverResults.h"
+#include "exchange/IniFile.h"
+#include "exchange/SettingsImport.h"
 #include "exchange/SettingSelection.h"
 #include "exchange/SettingsExport.h"
 
@@ -29,6 +36,7 @@
 #include <QFile>
 #include <QMap>
 #include <QMutex>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -37,6 +45,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -49,8 +58,6 @@ constexpr int ExportRuns = 21;
 constexpr int LinkRuns = 5;           // about a second each
 constexpr int RoundTripsPerRun = 51;
 constexpr int LinkBaud = 115200;
-// The emulator's delay of one driver call: a request and its answer of 20 bytes of 10 bits.
-constexpr qint64 LinkMicrosecondsPerCall = 20 * 10 * 1000000 / LinkBaud;
 // A single read beside batches: how many reads are timed in each case.
 constexpr int ReadsBesideBatches = 21;
 
@@ -427,23 +434,54 @@ void BenchBus::figureExportOverLink()
     // The link service holds the same default device, so the walk and its calls are the same.
     const TTally Tally = CountedExport(m_service->Name());
     QVERIFY(Tally.DeviceCalls > 0);
+    // The link's own time of that walk, and of an import of its file: what the emulated link
+    // charges an emulator of the same device for them, by the bytes of each exchange.
+    FpEmulator Local;
+    Local.setTracing(false);
+    Local.setLinkBaud(LinkBaud);
+    const QString Settings = NewPath();
+    ExportSelectionTo(QVariant::fromValue<QObject *>(&Local), [] {
+        TSelectedSettings All;
+        All.AllSelected = true;
+        return All;
+    }(), Settings, nullptr);
+    const double ExportLink = double(Local.linkMicroseconds()) / 1000; // ms
+    // The half-second pause after the exchange speed is the device's own, not the link's.
+    const QScopedValueRollback<std::function<void(int)>> NoPause(SpeedChangePauseFunction(), [](int) {});
+    // Claimed, as the dialog and ecr-xch import: the service keeps the writes at the release.
+    const auto ImportInto = [&Settings](const QVariant &Driver) {
+        const TIniFile File(Settings);
+        TDeviceClaim Claim(Driver, QStringLiteral("bench_bus import"));
+        TSettingsImporter Importer(Driver, File);
+        Importer.Run(nullptr);
+        Claim.Release();
+    };
+    const qint64 Exported = Local.linkMicroseconds();
+    ImportInto(QVariant::fromValue<QObject *>(&Local));
+    const double ImportLink = double(Local.linkMicroseconds() - Exported) / 1000;
 
     const std::unique_ptr<QDBusInterface> Device = m_linked->Connect();
     QVERIFY(Device->isValid());
     const QString Target = NewPath();
-    TRuns Export;
-    for (int Run = 0; Run < LinkRuns; ++Run)
+    TRuns Export, Import;
+    for (int Run = 0; Run < LinkRuns; ++Run) {
         Export.Nanoseconds.push_back(NanosecondsOf([&] { ExportAll(*Device, Target); }));
-
-    const double Link = double(Tally.DeviceCalls) * double(LinkMicrosecondsPerCall) / 1000; // ms
-    const double Ratio = Export.Median() / Link;
-    PrintLine(QStringLiteral("P5 export-all over the bus from a %1-baud device: %2 ms, %3× the link's own time "
-                             "(goal ≤ %4×) — %5")
-                  .arg(LinkBaud).arg(Export.Median(), 0, 'f', 0).arg(Ratio, 0, 'f', 3).arg(LinkGoal)
-                  .arg(QLatin1String(Verdict(Ratio <= LinkGoal))));
-    PrintLine(QStringLiteral("   export %1 ms (%2–%3), median of %4; the link: %5 driver calls × %6 µs = %7 ms")
-                  .arg(Export.Median(), 0, 'f', 0).arg(Export.Min(), 0, 'f', 0).arg(Export.Max(), 0, 'f', 0)
-                  .arg(LinkRuns).arg(Tally.DeviceCalls).arg(LinkMicrosecondsPerCall).arg(Link, 0, 'f', 0));
+        Import.Nanoseconds.push_back(NanosecondsOf([&] { ImportInto(DriverOf(*Device)); }));
+    }
+    for (const auto &[What, Runs, Link] : {std::tuple{QStringLiteral("export-all"), &Export, ExportLink},
+                                            std::tuple{QStringLiteral("import of its file"), &Import, ImportLink}}) {
+        const double Ratio = Runs->Median() / Link;
+        PrintLine(QStringLiteral("P5 %1 over the bus from a %2-baud device: %3 ms, %4× the link's own time by the bytes "
+                                 "of its exchanges (goal ≤ %5×) — %6")
+                      .arg(What).arg(LinkBaud).arg(Runs->Median(), 0, 'f', 0).arg(Ratio, 0, 'f', 3).arg(LinkGoal)
+                      .arg(QLatin1String(Verdict(Ratio <= LinkGoal))));
+        PrintLine(QStringLiteral("   %1 ms (%2–%3), median of %4; the link's own time %5 ms (frames of %6 bytes of "
+                                 "framing around their payloads, %7 bits a byte)")
+                      .arg(Runs->Median(), 0, 'f', 0).arg(Runs->Min(), 0, 'f', 0).arg(Runs->Max(), 0, 'f', 0)
+                      .arg(LinkRuns).arg(Link, 0, 'f', 0).arg(FpLink::FrameOverheadBytes).arg(FpLink::BitsPerByte));
+    }
+    PrintLine(QStringLiteral("   the export's %1 exchanges average %2 bytes").arg(Tally.DeviceCalls)
+                  .arg(ExportLink * 1000 / Tally.DeviceCalls / (1e6 / LinkBaud * FpLink::BitsPerByte), 0, 'f', 1));
     QVERIFY2(m_noDelayExport > 0, "the export without link delay runs first");
     const double Share = m_noDelayExport / Export.Median();
     PrintLine(QStringLiteral("P5 export-all over the bus without link delay, over the same at %1 baud: %2 (%3 ms of %4) "
@@ -485,7 +523,8 @@ void BenchBus::figureReadBesideBatches()
     Read << 60;
     // The first read waits for the batches to come in; the others are beside them.
     QVERIFY(Single->connection().call(Read).type() == QDBusMessage::ReplyMessage);
-    const double Exchange = 20.0 * 10 * 1000 / baud; // ms
+    // One read of a value, as every exchange of the batches is: its bytes at the link's speed.
+    const double Exchange = double(FpLink::Microseconds(FpLink::ExchangeBytes(QStringLiteral("ReadValue"), 0, 0), baud)) / 1000; // ms
     // Each read paired with a ping of the same client just before it, which the service answers
     // at once: the read's wait for the link is its time less the bus's round trip of that moment.
     const QDBusMessage Ping = PeerPing(*Single);
@@ -503,11 +542,12 @@ void BenchBus::figureReadBesideBatches()
     // Every client of the service, the reader among them, and one more: the exchange under way
     // when the read came.
     const double Goal = batches + 2;
-    PrintLine(QStringLiteral("P5 a single read beside %1 batch%2 of %3 settings at %4 baud waits %5 exchanges of %6 ms "
-                             "(goal ≤ %7) — %8")
-                  .arg(batches).arg(batches == 1 ? QString() : QStringLiteral("es")).arg(size).arg(baud)
+    const QString Batches = batches == 1 ? QStringLiteral("a batch of %1 settings").arg(size)
+                                        : QStringLiteral("a batch of each of %1 clients (%2 settings)").arg(batches).arg(size);
+    PrintLine(QStringLiteral("P5 a single read beside %1 at %2 baud waits %3 exchanges of %4 ms (goal ≤ %5) — %6")
+                  .arg(Batches).arg(baud)
                   .arg(Waits.Median(), 0, 'f', 2).arg(Exchange, 0, 'f', 2).arg(Goal, 0, 'f', 0)
-                  .arg(QLatin1String(Verdict(Waits.Median() <= Goal))));
+                  .arg(QLatin1String(Verdict(HoldsAtMost(Waits, Goal)))));
     PrintLine(QStringLiteral("   the read's wait over %1 reads, its bus round trip apart (%2 ms), in exchanges: %3; one batch "
                              "alone would take %4 s")
                   .arg(ReadsBesideBatches).arg(Trips.RangeText(2)).arg(Waits.Text(2)).arg(Exchange * size / 1000, 0, 'f', 1));

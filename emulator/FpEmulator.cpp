@@ -1,5 +1,6 @@
 #include "FpEmulator.h"
 
+#include "FpLink.h"
 #include "FpResultCodes.h"
 #include "platform/FileRead.h"
 #include "platform/SafeFile.h"
@@ -15,9 +16,6 @@
 #include <thread>
 
 namespace {
-
-// A request and its answer on the serial link, in bits.
-constexpr qint64 BitsPerExchange = 20 * 10;
 
 void StorePurposeFault(std::optional<int> *read, std::optional<int> *write, int code,
                        FpEmulator::Access on)
@@ -55,10 +53,12 @@ FpEmulator::~FpEmulator()
 
 int FpEmulator::call(const QString &member, const std::function<int()> &action, std::optional<SettingUse> use)
 {
-    linkDelay();
     int code = 0;
     if (!takeFault(member, use, &code))
         code = action();
+    // The exchange takes its time on the link whatever its answer, by what it carried.
+    linkDelay(FpLink::ExchangeBytes(member, code, m_carried));
+    m_carried = 0;
     m_resultCode = code;
     m_resultDescription = FpResult::describe(code);
     if (m_tracing)
@@ -95,12 +95,13 @@ bool FpEmulator::takeFault(const QString &member, const std::optional<SettingUse
     return fault.has_value();
 }
 
-void FpEmulator::linkDelay() const
+void FpEmulator::linkDelay(int bytes)
 {
     if (m_linkBaud <= 0)
         return;
     using Clock = std::chrono::steady_clock;
-    const auto exchange = std::chrono::microseconds(BitsPerExchange * 1000000 / m_linkBaud);
+    const auto exchange = std::chrono::microseconds(FpLink::Microseconds(bytes, m_linkBaud));
+    m_linkCharged += exchange.count();
     const Clock::time_point now = Clock::now();
     // The link is busy for one exchange from when it is asked: after the moment the last answer
     // was due, plus whatever time the caller took since it came. A sleep that wakes late is the
@@ -131,12 +132,15 @@ int FpEmulator::GetCaption()
 {
     return call(QStringLiteral("GetCaption"), [this] {
         m_captionSelected = true;
-        return m_device.getCaption(m_captionPurpose, &m_caption);
+        const int code = m_device.getCaption(m_captionPurpose, &m_caption);
+        m_carried = m_caption.size();
+        return code;
     }, SettingUse{true, m_captionPurpose, false});
 }
 
 int FpEmulator::SetCaption()
 {
+    m_carried = m_caption.size();
     return call(QStringLiteral("SetCaption"), [this] {
         m_captionSelected = true;
         return m_device.setCaption(m_captionPurpose, m_caption);
@@ -156,6 +160,7 @@ int FpEmulator::CheckValue()
 
 int FpEmulator::CheckCaption()
 {
+    m_carried = m_caption.size();
     return call(QStringLiteral("CheckCaption"), [this] {
         m_captionSelected = true;
         FpDeviceModel trial = m_device;
@@ -183,7 +188,9 @@ int FpEmulator::readCaption(int purpose, QString *text, int *maxLength)
 {
     QString read;
     const int code = call(QStringLiteral("ReadCaption"), [this, purpose, &read] {
-        return m_device.getCaption(purpose, &read);
+        const int answer = m_device.getCaption(purpose, &read);
+        m_carried = read.size();
+        return answer;
     }, SettingUse{true, purpose, false});
     const bool ok = code == FpResult::Ok;
     *text = ok ? read : QString();
@@ -193,6 +200,7 @@ int FpEmulator::readCaption(int purpose, QString *text, int *maxLength)
 
 int FpEmulator::writeCaption(int purpose, const QString &text)
 {
+    m_carried = text.size();
     return call(QStringLiteral("WriteCaption"), [this, purpose, &text] { return m_device.setCaption(purpose, text); },
                 SettingUse{true, purpose, true});
 }
@@ -263,6 +271,7 @@ int FpEmulator::GetRecord()
             return int(FpResult::NoMoreRecords);
         }
         m_inbound = m_transferRecords.at(m_nextRecord++);
+        m_carried = m_inbound.size();
         return int(FpResult::Ok);
     });
 }
@@ -293,6 +302,7 @@ int FpEmulator::BeginAdd()
 
 int FpEmulator::SetRecord()
 {
+    m_carried = m_outbound.size();
     return call(QStringLiteral("SetRecord"), [this] {
         if (!m_device.pictureSupport())
             return int(FpResult::NotSupported);

@@ -118,8 +118,8 @@ public:
     void injectNthCallFault(int n, int code); // the n-th method call from now, once
     void clearFaults();
 
-    // 0 = no delay; else every method call takes as long as a request and its answer
-    // (about 20 bytes of 10 bits) would on a serial link at that speed.
+    // 0 = no delay; else every method call takes as long as its request and its answer would on
+    // a serial link at that speed, by the bytes they carry (FpLink).
     // The device clock; an invalid time (the default) follows the machine's clock.
     void setDeviceTime(const QDateTime &time);
     QDateTime fixedDeviceTime() const { return m_deviceTime; } // invalid: the machine's clock
@@ -127,6 +127,8 @@ public:
     bool loadingPicture() const { return m_transfer == Transfer::Add; }
     void setLinkBaud(int baud);
     int linkBaud() const;
+    // The link's time of every exchange so far, in microseconds: what the link alone costs.
+    qint64 linkMicroseconds() const { return m_linkCharged; }
 
     double value(int purpose) const;
     void setDeviceValue(int purpose, double v);
@@ -174,7 +176,7 @@ private:
     int endTransfer();
     // Drops the picture being loaded, and the room it held.
     void dropLoad();
-    void linkDelay() const;
+    void linkDelay(int bytes);
     template<typename T> T got(const QString &member, const T &result) const;
     void put(const QString &member, const QVariant &argument);
 
@@ -252,7 +254,9 @@ private:
     QHash<int, PurposeFault> m_captionFaults;
     QList<NthFault> m_nthFaults;
     int m_linkBaud = 0;
-    mutable std::chrono::steady_clock::time_point m_linkFree;     // when the last exchange was due to end
-    mutable std::chrono::steady_clock::time_point m_linkAnswered; // when it ended here
+    qint64 m_linkCharged = 0;
+    qsizetype m_carried = 0; // the characters of the text the exchange under way carries
+    std::chrono::steady_clock::time_point m_linkFree;     // when the last exchange was due to end
+    std::chrono::steady_clock::time_point m_linkAnswered; // when it ended here
     QDateTime m_deviceTime;
 };

@@ -6,6 +6,8 @@
 #include "driver/DriverAccess.h"
 #include "driver/QalDispatch.h"
 #include "driver/SettingAccess.h"
+#include "exchange/IniFile.h"
+#include "exchange/SettingsImport.h"
 #include "FpBusContract.h"
 #include "FpBusDevice.h"
 #include "platform/Exception.h"
@@ -298,6 +300,8 @@ private Q_SLOTS:
     void noClaimOutlivesAClientThatGaveUp_data();
     void noClaimOutlivesAClientThatGaveUp();
     void aReadIsServedBesideABatch();
+    void batchWritesStopAtTheFirstRefusal();
+    void anImportStopsWhereItWouldInProcess();
     void purposeReadsJudgeAnAnswerAsInProcess_data();
     void purposeReadsJudgeAnAnswerAsInProcess();
 
@@ -711,16 +715,21 @@ void TestBusDriver::methodsThatChangeTheDeviceAreClaimedAndKept()
     // Arguments of the method's types that a write would take.
     QList<QVariant> Arguments;
     const QString Signature = FpBusContract().methods().value(method).inSignature;
-    for (const QChar Type : Signature) {
+    qDBusRegisterMetaType<QList<int>>();
+    qDBusRegisterMetaType<QList<double>>();
+    for (qsizetype At = 0; At < Signature.size(); ++At) {
+        // A list of one, of a single type's value.
+        const bool List = Signature.at(At) == u'a';
+        const QChar Type = Signature.at(List ? ++At : At);
         if (Type == u'i')
-            Arguments << Purpose;
+            Arguments << (List ? QVariant::fromValue(QList<int>{Purpose}) : QVariant(Purpose));
         else if (Type == u'd')
-            Arguments << 9.0;
+            Arguments << (List ? QVariant::fromValue(QList<double>{9.0}) : QVariant(9.0));
         else if (Type == u's')
-            Arguments << Text;
+            Arguments << (List ? QVariant(QStringList{Text}) : QVariant(Text));
+        else
+            QFAIL(qPrintable(QStringLiteral("no argument of the type %1 in %2").arg(Type).arg(Signature)));
     }
-    if (Signature == QLatin1String("ai"))
-        Arguments = {QVariant::fromValue(QList<int>{Purpose})};
     QCOMPARE(Arguments.size() == 0, Signature.isEmpty());
 
     const TDeviceDump Before = BusDump(R);
@@ -844,6 +853,80 @@ void TestBusDriver::aReadIsServedBesideABatch()
     QVERIFY(!Batch.isFinished());
     QDBusConnection::disconnectFromBus(QStringLiteral("batcher"));
     QDBusConnection::disconnectFromBus(QStringLiteral("single"));
+}
+
+void TestBusDriver::batchWritesStopAtTheFirstRefusal()
+{
+    const std::unique_ptr<QDBusInterface> Device = m_service->Connect();
+    qDBusRegisterMetaType<QList<int>>();
+    qDBusRegisterMetaType<QList<double>>();
+    const QString Interface = Device->interface();
+    // 15 the device lacks: the writing stops there, 61 is not written.
+    const QDBusMessage Reply = Request(*Device, Interface, QStringLiteral("WriteValues"),
+                                       {QVariant::fromValue(QList<int>{60, 15, 61}), QVariant::fromValue(QList<double>{9, 1, 8})});
+    QCOMPARE(ErrorName(Reply), QStringLiteral("(no error)"));
+    QCOMPARE(qdbus_cast<QList<int>>(Reply.arguments().at(0)), (QList<int>{0, -12}));
+    const QDBusMessage Texts = Request(*Device, Interface, QStringLiteral("WriteCaptions"),
+                                       {QVariant::fromValue(QList<int>{70, 71}), QStringList{QStringLiteral("А"), QStringLiteral("Б")}});
+    QCOMPARE(qdbus_cast<QList<int>>(Texts.arguments().at(0)), (QList<int>{0, 0}));
+    QVERIFY(m_service->Stop());
+    FpEmulator Saved;
+    QVERIFY(Saved.loadState(m_service->StateFile(), nullptr));
+    QCOMPARE(Saved.value(60), 9.0);
+    QCOMPARE(Saved.value(61), FpEmulator().value(61));
+    QCOMPARE(Saved.caption(71), QStringLiteral("Б"));
+    QVERIFY(m_service->Start());
+    const std::unique_ptr<QDBusInterface> Again = m_service->Connect();
+    QCOMPARE(ErrorName(Request(*Again, Interface, QStringLiteral("WriteValues"),
+                               {QVariant::fromValue(QList<int>{60, 61}), QVariant::fromValue(QList<double>{9})})),
+             QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    QList<int> Many(FpBusDevice::MaxBatch + 1, 60);
+    QCOMPARE(ErrorName(Request(*Again, Interface, QStringLiteral("WriteValues"),
+                               {QVariant::fromValue(Many), QVariant::fromValue(QList<double>(Many.size(), 9))})),
+             QStringLiteral("org.ecrwizard.FiscalPrinter.Error.TooLarge"));
+}
+
+// An import over the bus writes in batches, and stops where it would in process, one entry after
+// another: the same entries written, the same message.
+void TestBusDriver::anImportStopsWhereItWouldInProcess()
+{
+    const QByteArray File("[Values]\r\n60=9\r\n15=1\r\n62=4\r\n61=1\r\n63=2\r\n[Captions]\r\n70=\"ИЗМЕНЕНО\"\r\n");
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("broken.xch"));
+    QFile Out(Path);
+    QVERIFY(Out.open(QIODevice::WriteOnly) && Out.write(File) == File.size());
+    Out.close();
+    const auto Import = [&Path](const QVariant &Driver, int *Written, int *PassedOver) {
+        const TIniFile Ini(Path);
+        TSettingsImporter Importer(Driver, Ini);
+        QString Message;
+        try {
+            Importer.Run(nullptr);
+        } catch (const Exception &Error) {
+            Message = Error.message();
+        }
+        *Written = Importer.Written();
+        *PassedOver = Importer.PassedOver();
+        return Message;
+    };
+    FpEmulator Alone;
+    Alone.setValueCode(61, -3838);
+    int WrittenAlone = 0;
+    int PassedAlone = 0;
+    const QString Expected = Import(QVariant::fromValue<QObject *>(&Alone), &WrittenAlone, &PassedAlone);
+    QVERIFY2(Expected.contains(QLatin1String("\"61\"")), qPrintable(Expected));
+
+    FpEmulator Served;
+    Served.setValueCode(61, -3838);
+    const TServedInThread Service(Served);
+    const std::unique_ptr<QDBusInterface> Bus = Service.Connect();
+    int Written = 0;
+    int PassedOver = 0;
+    QCOMPARE(Import(QVariant::fromValue<QObject *>(Bus.get()), &Written, &PassedOver), Expected);
+    QCOMPARE(Written, WrittenAlone);
+    QCOMPARE(PassedOver, PassedAlone);
+    QCOMPARE(QList<double>({Served.value(60), Served.value(62), Served.value(63)}), QList<double>({9, 4, FpEmulator().value(63)}));
+    QCOMPARE(Served.caption(70), FpEmulator().caption(70));
 }
 
 void TestBusDriver::purposeReadsJudgeAnAnswerAsInProcess_data()

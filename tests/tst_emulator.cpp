@@ -94,6 +94,8 @@ private Q_SLOTS:
     void deviceAddress();
     void stateFilePolicy_data();
     void stateFilePolicy();
+    void linkChargesTheBytesOfEachExchange_data();
+    void linkChargesTheBytesOfEachExchange();
     void describe_data();
     void describe();
 };
@@ -929,6 +931,56 @@ void TestEmulator::stateFilePolicy()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
+}
+
+void TestEmulator::linkChargesTheBytesOfEachExchange_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("bytes"); // both frames: 7 bytes of framing each, then the payload
+    // A purpose 2 bytes, a number 8, a code 2, a text its characters after a length byte.
+    QTest::newRow("a value read") << QStringLiteral("GetValue 60") << 14 + 2 + 2 + 8;
+    QTest::newRow("a value the device lacks") << QStringLiteral("GetValue 15") << 14 + 2 + 2;
+    QTest::newRow("a value written") << QStringLiteral("SetValue 60") << 14 + 2 + 8 + 2;
+    QTest::newRow("a caption read, 19 characters and its length") << QStringLiteral("GetCaption 69") << 14 + 2 + 2 + 20 + 1;
+    QTest::newRow("a caption written, 40 characters") << QStringLiteral("SetCaption 70") << 14 + 2 + 41 + 2;
+    QTest::newRow("a caption read by purpose") << QStringLiteral("ReadCaption 69") << 14 + 2 + 2 + 20 + 1;
+    QTest::newRow("a record of 512 characters") << QStringLiteral("SetRecord") << 14 + 513 + 2;
+    QTest::newRow("a command") << QStringLiteral("ResetMode") << 14 + 1 + 2;
+    QTest::newRow("a property") << QStringLiteral("ValuePurpose") << 0;
+}
+
+// The emulated link costs each exchange its bytes at the link's speed, so a record or a caption
+// costs more than a flag.
+void TestEmulator::linkChargesTheBytesOfEachExchange()
+{
+    QFETCH(QString, call);
+    QFETCH(int, bytes);
+    constexpr int Baud = 1000000; // 10 µs a byte: short sleeps
+    FpEmulator Device;
+    Device.setTracing(false);
+    Device.setLinkBaud(Baud);
+    const QString Member = call.section(QLatin1Char(' '), 0, 0);
+    const int Purpose = call.section(QLatin1Char(' '), 1, 1).toInt();
+    Device.setProperty("ValuePurpose", Purpose);
+    Device.setProperty("CaptionPurpose", Purpose);
+    Device.setProperty("Value", 9.0);
+    Device.setProperty("Caption", QString(40, u'Ж'));
+    Device.setProperty("RecordType", FpEmulator::PictureRecordType);
+    Device.setProperty("OutboundStream", QString(512, u'F'));
+    if (Member == QLatin1String("SetRecord"))
+        QCOMPARE(QMetaObject::invokeMethod(&Device, "BeginAdd"), true);
+    const qint64 Before = Device.linkMicroseconds();
+    if (Member == QLatin1String("ValuePurpose")) {
+        Device.property("ValuePurpose");
+    } else if (Member == QLatin1String("ReadCaption")) {
+        QString Text;
+        int Length = 0;
+        QCOMPARE(Device.readCaption(Purpose, &Text, &Length), 0);
+    } else {
+        int Code = -1;
+        QVERIFY(QMetaObject::invokeMethod(&Device, Member.toLatin1().constData(), Q_RETURN_ARG(int, Code)));
+    }
+    QCOMPARE(Device.linkMicroseconds() - Before, qint64(bytes) * 10 * 1000000 / Baud);
 }
 
 void TestEmulator::describe_data()

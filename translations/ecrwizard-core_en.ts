@@ -205,5 +205,9 @@
         <source>файл не открыт</source>
         <translation>the file is not open</translation>
     </message>
+    <message>
+        <source>Драйвер ответил на «%1» не тем, чем должен: %2 ответов на %3 настроек.</source>
+        <translation>the driver answered &quot;%1&quot; with %2 answers for %3 settings.</translation>
+    </message>
 </context>
 </TS>

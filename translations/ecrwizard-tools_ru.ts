@@ -119,6 +119,10 @@
         <source>the session bus is gone; saving the device and ending</source>
         <translation>сеансовой шины больше нет; устройство сохраняется, работа завершается</translation>
     </message>
+    <message>
+        <source>one call writes at most %1 settings</source>
+        <translation>один вызов записывает не больше %1 настроек</translation>
+    </message>
 </context>
 <context>
     <name>Xch</name>

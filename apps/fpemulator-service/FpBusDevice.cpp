@@ -24,6 +24,8 @@ constexpr QLatin1StringView ClaimMethod("Claim");
 constexpr QLatin1StringView ReleaseMethod("Release");
 constexpr QLatin1StringView ReadValuesMethod("ReadValues");
 constexpr QLatin1StringView ReadCaptionsMethod("ReadCaptions");
+constexpr QLatin1StringView WriteValuesMethod("WriteValues");
+constexpr QLatin1StringView WriteCaptionsMethod("WriteCaptions");
 
 // Whether a value passed over the bus is of the one type the contract gives.
 bool HasType(const QVariant &Value, const QString &Type)
@@ -118,11 +120,58 @@ bool FpBusDevice::handleMessage(const QDBusMessage &message, const QDBusConnecti
         answer(message, call(message, *known.emulator));
         return true;
     }
-    known.jobs.push_back(Job{message, std::nullopt, {}, {}, {}, {}});
+    Job job;
+    job.message = message;
+    known.jobs.push_back(std::move(job));
     if (known.jobs.size() == 1)
         m_turns.push_back(client);
     scheduleTurn();
     return true;
+}
+
+std::optional<QDBusMessage> FpBusDevice::advanceWrites(Job &job, FpEmulator &client)
+{
+    const QDBusMessage &message = job.message;
+    const bool values = message.member() == WriteValuesMethod;
+    if (!job.purposes) {
+        const QList<QVariant> arguments = message.arguments();
+        job.purposes = qdbus_cast<QList<int>>(arguments.at(0));
+        if (values)
+            job.valuesIn = qdbus_cast<QList<double>>(arguments.at(1));
+        else
+            job.textsIn = qdbus_cast<QStringList>(arguments.at(1));
+        const qsizetype given = values ? job.valuesIn.size() : job.textsIn.size();
+        if (given != job.purposes->size())
+            return message.createErrorReply(QDBusError::InvalidArgs,
+                                            QStringLiteral("%1 takes as many purposes as %2").arg(message.member(),
+                                                                                                  values ? QStringLiteral("values") : QStringLiteral("texts")));
+        if (job.purposes->size() > MaxBatch)
+            return message.createErrorReply(tooLargeError(), FpService::tr("one call writes at most %1 settings").arg(MaxBatch));
+        for (const QString &text : std::as_const(job.textsIn)) {
+            if (text.size() > MaxTextLength)
+                return message.createErrorReply(tooLargeError(), FpService::tr("a caption takes at most %1 characters").arg(MaxTextLength));
+        }
+    }
+    // Refused at any of its turns once another holds the claim: what was written stays, and is
+    // kept before the refusal is told.
+    if (std::optional<QDBusMessage> refused = refusal(message)) {
+        QString error;
+        if (m_unsaved && !save(&error))
+            std::fprintf(stderr, "fpemulator-service: %s\n", error.toLocal8Bit().constData());
+        return refused;
+    }
+    const qsizetype next = job.codes.size();
+    const bool stopped = next > 0 && job.codes.constLast() != 0;
+    if (next < job.purposes->size() && !stopped) {
+        const int purpose = job.purposes->at(next);
+        job.codes << (values ? client.writeValue(purpose, job.valuesIn.at(next)) : client.writeCaption(purpose, job.textsIn.at(next)));
+        m_unsaved = true;
+        if (job.codes.size() < job.purposes->size() && job.codes.constLast() == 0)
+            return std::nullopt;
+    }
+    if (std::optional<QDBusMessage> notSaved = written(message))
+        return notSaved;
+    return message.createReply(QVariant::fromValue(job.codes));
 }
 
 void FpBusDevice::answer(const QDBusMessage &message, const QDBusMessage &reply)
@@ -183,6 +232,10 @@ std::optional<QDBusMessage> FpBusDevice::advance(Job &job, FpEmulator &client)
 {
     const QDBusMessage &message = job.message;
     const QString member = message.member();
+    if (message.interface() != PropertiesInterface
+        && ((member == WriteValuesMethod && message.signature() == QLatin1String("aiad"))
+            || (member == WriteCaptionsMethod && message.signature() == QLatin1String("aias"))))
+        return advanceWrites(job, client);
     const bool batch = member == ReadValuesMethod || member == ReadCaptionsMethod;
     if (!batch || message.interface() == PropertiesInterface || message.signature() != QLatin1String("ai"))
         return call(message, client);

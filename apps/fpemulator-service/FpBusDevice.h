@@ -78,7 +78,9 @@ private:
     // A call waiting for its turns, and what a batch read has read so far.
     struct Job {
         QDBusMessage message;
-        std::optional<QList<int>> purposes; // a batch read, once its arguments were taken
+        std::optional<QList<int>> purposes; // a batch, once its arguments were taken
+        QList<double> valuesIn;             // what a batch write writes
+        QStringList textsIn;
         QList<int> codes;
         QList<double> values;
         QStringList texts;
@@ -99,6 +101,7 @@ private:
     void serveTurn();
     // Serves the job one exchange further: its reply once it is done.
     std::optional<QDBusMessage> advance(Job &job, FpEmulator &client);
+    std::optional<QDBusMessage> advanceWrites(Job &job, FpEmulator &client);
     void answer(const QDBusMessage &message, const QDBusMessage &reply);
 
     QDBusMessage call(const QDBusMessage &message, FpEmulator &client);

@@ -10,6 +10,9 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 
+#include <algorithm>
+#include <functional>
+
 namespace SettingAccess {
 
 namespace {
@@ -120,6 +123,59 @@ TAnswer WriteCaption(const QVariant &Driver, int Purpose, const QString &Text, T
     DriverAccess::Put(Driver, "Caption", Text);
     const int Code = DriverAccess::Call(Driver, "SetCaption");
     return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
+}
+
+namespace {
+
+// The writes of a batch through the bus method that takes a list, BatchWriteSize a call, or one
+// by one through Single, both stopping after the first answer that is not a success.
+template <typename TItem>
+QList<TAnswer> WriteBatch(const QVariant &Driver, const char *Method, const QList<int> &Purposes,
+                          const QList<TItem> &Items, TResultUse Use,
+                          const std::function<TAnswer(int Purpose, const TItem &Item)> &Single)
+{
+    QList<TAnswer> Answers;
+    QDBusAbstractInterface *Bus = SelectionFree(Driver, Method);
+    for (qsizetype From = 0; From < Purposes.size();) {
+        if (!Bus) {
+            Answers << Single(Purposes.at(From), Items.at(From));
+            ++From;
+        } else {
+            qDBusRegisterMetaType<QList<int>>();
+            qDBusRegisterMetaType<QList<double>>();
+            const QList<int> Batch = Purposes.mid(From, BatchWriteSize);
+            const QList<QVariant> Reply = BusDriver::CallWith(
+                Bus, Method, {QVariant::fromValue(Batch), QVariant::fromValue(Items.mid(From, BatchWriteSize))}, "ai");
+            const QList<int> Codes = qdbus_cast<QList<int>>(Reply.at(0));
+            // Every setting up to the first that did not take it, no more, no fewer.
+            const bool Whole = Codes.size() == Batch.size() && std::all_of(Codes.cbegin(), Codes.cend() - 1, [](int Code) { return Code == 0; });
+            const bool Stopped = !Codes.isEmpty() && Codes.size() < Batch.size() && Codes.constLast() != 0
+                                 && std::all_of(Codes.cbegin(), Codes.cend() - 1, [](int Code) { return Code == 0; });
+            if (!Whole && !Stopped)
+                throw Exception(CoreText::tr("Драйвер ответил на «%1» не тем, чем должен: %2 ответов на %3 настроек.")
+                                    .arg(QString::fromLatin1(Method)).arg(Codes.size()).arg(Batch.size()));
+            for (const int Code : Codes)
+                Answers << Classed<TAnswer>(Code, ClassifyResult(Code, Use));
+            From += Codes.size();
+        }
+        if (!Answers.constLast().Succeeded())
+            break;
+    }
+    return Answers;
+}
+
+} // namespace
+
+QList<TAnswer> WriteValues(const QVariant &Driver, const QList<int> &Purposes, const QList<double> &Values, TResultUse Use)
+{
+    return WriteBatch<double>(Driver, "WriteValues", Purposes, Values, Use,
+                              [&](int Purpose, const double &Value) { return WriteValue(Driver, Purpose, Value, Use); });
+}
+
+QList<TAnswer> WriteCaptions(const QVariant &Driver, const QList<int> &Purposes, const QStringList &Texts, TResultUse Use)
+{
+    return WriteBatch<QString>(Driver, "WriteCaptions", Purposes, Texts, Use,
+                               [&](int Purpose, const QString &Text) { return WriteCaption(Driver, Purpose, Text, Use); });
 }
 
 bool HasWriteChecks(const QVariant &Driver)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // One setting of the driver, read or written at once: the purpose is selected (ValuePurpose or
@@ -59,6 +60,12 @@ QList<TCaptionAnswer> ReadCaptions(const QVariant &Driver, const QList<int> &Pur
 TCaptionAnswer ReadCaption(const QVariant &Driver, int Purpose, TResultUse Use, TReadOptions Options = {});
 TAnswer WriteValue(const QVariant &Driver, int Purpose, double Value, TResultUse Use);
 TAnswer WriteCaption(const QVariant &Driver, int Purpose, const QString &Text, TResultUse Use);
+// Many settings written in order, in few calls where the driver writes many at once, else one
+// by one; the writing stops after the first setting that does not answer success, so the answers
+// are those of the settings written or tried, the last one the first that was not a success.
+constexpr qsizetype BatchWriteSize = 32;
+QList<TAnswer> WriteValues(const QVariant &Driver, const QList<int> &Purposes, const QList<double> &Values, TResultUse Use);
+QList<TAnswer> WriteCaptions(const QVariant &Driver, const QList<int> &Purposes, const QStringList &Texts, TResultUse Use);
 
 // What a write of that value or text would answer, asked without writing (CheckValue,
 // CheckCaption: the emulator has them, the driver's table does not), classed for Use. Only for a

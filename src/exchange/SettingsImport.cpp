@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PictureRecordType = 3; // the records that load a picture
@@ -142,21 +144,93 @@ bool TSettingsImporter::Repeated(TSettingKind Kind, const QByteArray &Key, int P
     return true;
 }
 
+template <typename Work>
+void TSettingsImporter::InOrder(Work &&Do)
+{
+    try {
+        std::forward<Work>(Do)();
+    } catch (...) {
+        // A failure of the entries before it is the one told.
+        Flush();
+        throw;
+    }
+}
+
+void TSettingsImporter::Queue(TSettingKind Kind, RPendingWrite Write)
+{
+    FPendingKind = Kind;
+    FPending.append(std::move(Write));
+    if (FPending.size() >= SettingAccess::BatchWriteSize)
+        Flush();
+}
+
+void TSettingsImporter::Flush()
+{
+    const bool Values = FPendingKind == TSettingKind::Value;
+    const QByteArray Section = Values ? ExchangeFormat::ValuesSection() : ExchangeFormat::CaptionsSection();
+    while (!FPending.isEmpty()) {
+        QList<int> Purposes;
+        QList<double> Numbers;
+        QStringList Texts;
+        for (const RPendingWrite &Write : std::as_const(FPending)) {
+            Purposes << Write.Purpose;
+            Numbers << Write.Value;
+            Texts << Write.Caption;
+        }
+        const RPendingWrite First = FPending.constFirst();
+        QList<SettingAccess::TAnswer> Answers;
+        const bool Before = FDeviceChanged;
+        // A call that does not come back with an answer may have written all the same.
+        FDeviceChanged = true;
+        try {
+            AtEntry(Section, First.Key, [&] {
+                Answers = Values ? SettingAccess::WriteValues(FDriver, Purposes, Numbers, TResultUse::ImportWrite)
+                                 : SettingAccess::WriteCaptions(FDriver, Purposes, Texts, TResultUse::ImportWrite);
+            }, QString(), First.Text);
+        } catch (...) {
+            FPending.clear(); // the import ends here
+            throw;
+        }
+        if (std::none_of(Answers.cbegin(), Answers.cend(), [](const SettingAccess::TAnswer &A) { return A.Succeeded(); }))
+            FDeviceChanged = Before;
+        for (qsizetype I = 0; I < Answers.size(); ++I) {
+            const SettingAccess::TAnswer Answer = Answers.at(I);
+            const RPendingWrite Write = FPending.at(I);
+            // The writing stopped at an error: the entries after it stay as they are.
+            if (Answer.Class == TResultClass::Error)
+                FPending.clear();
+            AtEntry(Section, Write.Key, [&] { SettingAccess::RaiseOnError(Answer, FDriver); }, QString(), Write.Text);
+            ++(Answer.Code == ResultCodes::Success ? FWritten : FPassedOver);
+            Step();
+        }
+        FPending.remove(0, Answers.size());
+    }
+}
+
 void TSettingsImporter::ImportValues()
 {
     const QByteArray Section = ExchangeFormat::ValuesSection();
     FFile.VisitEntries(Section, [&](const TIniFile::TEntry &Entry) {
         const QByteArray Key = Entry.Key.toByteArray();
         int P = 0;
-        AtEntry(Section, Key, [&] { P = Purpose(Key); });
+        InOrder([&] { AtEntry(Section, Key, [&] { P = Purpose(Key); }); });
         if (Repeated(TSettingKind::Value, Key, P))
             return;
         const QByteArray Text = Entry.Value.isNull() ? QByteArray("") : Entry.Value.toByteArray();
-        if (FR106Catalogue::IsWrittenLast(TSettingKind::Value, P))
+        if (FR106Catalogue::IsWrittenLast(TSettingKind::Value, P)) {
             FLast.append({Key, Text});
-        else
-            ImportValue(Key, Text);
+            return;
+        }
+        double Value = 0;
+        InOrder([&] {
+            AtEntry(Section, Key, [&] {
+                if (!ExchangeFormat::ParseValue(Text, FLocale, &Value))
+                    throw ConversionError(CoreText::tr("значение не является числом: \"%1\"").arg(Shown(Text)));
+            }, QString(), Text);
+        });
+        Queue(TSettingKind::Value, {Key, Text, P, Value, QString()});
     });
+    Flush();
 }
 
 void TSettingsImporter::ImportLast()
@@ -195,7 +269,7 @@ void TSettingsImporter::ImportCaptions()
     FFile.VisitEntries(Section, [&](const TIniFile::TEntry &Line) {
         const QByteArray Key = Line.Key.toByteArray();
         int P = 0;
-        AtEntry(Section, Key, [&] { P = Purpose(Key); });
+        InOrder([&] { AtEntry(Section, Key, [&] { P = Purpose(Key); }); });
         // Passed over unread: a file never changes the device's passwords, and their texts are
         // never shown.
         if (FR106Catalogue::IsPassword(P)) {
@@ -206,17 +280,11 @@ void TSettingsImporter::ImportCaptions()
         if (Repeated(TSettingKind::Caption, Key, P))
             return;
         const QByteArray Entry = Line.Value.isNull() ? QByteArray("") : Line.Value.toByteArray();
-        int Code = ResultCodes::Success;
-        AtEntry(Section, Key, [&] {
-            const QString Text = ExchangeFormat::CaptionFromEntry(Entry, FUtf8);
-            const SettingAccess::TAnswer Answer =
-                Written([&] { return SettingAccess::WriteCaption(FDriver, P, Text, TResultUse::ImportWrite); });
-            Code = Answer.Code;
-            SettingAccess::RaiseOnError(Answer, FDriver);
-        }, QString(), Entry);
-        ++(Code == ResultCodes::Success ? FWritten : FPassedOver);
-        Step();
+        QString Text;
+        InOrder([&] { AtEntry(Section, Key, [&] { Text = ExchangeFormat::CaptionFromEntry(Entry, FUtf8); }, QString(), Entry); });
+        Queue(TSettingKind::Caption, {Key, Entry, P, 0, Text});
     });
+    Flush();
 }
 
 void TSettingsImporter::ImportPictures()

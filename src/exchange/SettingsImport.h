@@ -46,6 +46,23 @@ private:
     // True when the device took the value.
     bool ImportValue(const QByteArray &Key, const QByteArray &Text);
     void ImportCaptions();
+    // A setting to write, kept until a batch of them goes to the device: written in file order,
+    // each entry's answer told as if it had been written alone.
+    struct RPendingWrite
+    {
+        QByteArray Key;
+        QByteArray Text; // the entry's value as the file holds it, for messages
+        int Purpose = 0;
+        double Value = 0;
+        QString Caption;
+    };
+    void Queue(TSettingKind Kind, RPendingWrite Write);
+    // Writes what is kept; raises at the first entry whose write fails.
+    void Flush();
+    // Work on an entry that may raise: the entries before it are written first, so that an
+    // error stops the import where it stood in the file.
+    template <typename Work>
+    void InOrder(Work &&Do);
     void ImportPictures();
     void ImportLast();
     void Step();
@@ -74,6 +91,8 @@ private:
     qsizetype FPictureCount = 0;
     QList<QPair<QByteArray, QByteArray>> FLast; // entries written after all others (the exchange speed)
     std::optional<TRepeatedEntries> FRepeated;
+    QList<RPendingWrite> FPending;
+    TSettingKind FPendingKind = TSettingKind::Value;
     bool FDeviceChanged = false;
     int FWritten = 0;
     int FPassedOver = 0;
