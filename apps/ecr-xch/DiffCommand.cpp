@@ -13,7 +13,6 @@
 
 #include <QJsonArray>
 #include <QMap>
-#include <QStringBuilder>
 
 namespace {
 
@@ -28,25 +27,34 @@ struct TStateWords
     TFilledText ReadOnly{Xch::tr("read-only on the device: device %1, file %2")};
     TFilledText Refused{Xch::tr("refused by the device: device %1, file %2")};
 
-    QString Of(const REntryComparison &Entry) const
+    void AppendTo(TTextLine &Line, const REntryComparison &Entry) const
     {
+        const auto Values = [&Line, &Entry](int Argument) {
+            AppendShownValue(Line, Argument == 1 ? Entry.Device : Entry.File);
+        };
         switch (Entry.State) {
         case TEntryState::Same:
-            return Same.Fill(ShownValue(Entry.File));
+            Same.AppendTo(Line, [&Line, &Entry](int) { AppendShownValue(Line, Entry.File); });
+            return;
         case TEntryState::Differs:
-            return Differs.Fill(ShownValue(Entry.Device), ShownValue(Entry.File));
+            Differs.AppendTo(Line, Values);
+            return;
         case TEntryState::NotSupported:
-            return NotSupported;
+            Line << QStringView(NotSupported);
+            return;
         case TEntryState::OutOfRange:
-            return OutOfRange;
+            Line << QStringView(OutOfRange);
+            return;
         case TEntryState::Password:
-            return Password;
+            Line << QStringView(Password);
+            return;
         case TEntryState::ReadOnly:
-            return ReadOnly.Fill(ShownValue(Entry.Device), ShownValue(Entry.File));
+            ReadOnly.AppendTo(Line, Values);
+            return;
         case TEntryState::Refused:
-            return Refused.Fill(ShownValue(Entry.Device), ShownValue(Entry.File));
+            Refused.AppendTo(Line, Values);
+            return;
         }
-        return QString();
     }
 };
 
@@ -65,9 +73,16 @@ int RunDiff(const TXchOptions &Options, TOutput &Out)
         TTerminalProgress Progress(Xch::tr("diff"), ExportLimits::Steps);
         Checked = CompareWithDevice(Device.Driver(), File, &Progress, [&](const REntryComparison &Entry) {
             ++Counts[Entry.State];
-            Out.Line(EntryName(Entry) % QLatin1StringView(": ") % Words.Of(Entry));
-            if (Out.Json())
-                Out.Item(EntryJson(Entry));
+            if (Out.Json()) {
+                WriteEntryJson(Out.BeginItem(), Entry);
+                Out.EndItem();
+                return;
+            }
+            TTextLine &Line = Out.BeginLine();
+            AppendEntryName(Line, Entry);
+            Line << QLatin1StringView(": ");
+            Words.AppendTo(Line, Entry);
+            Out.EndLine();
         });
     }
     Out.EndList();

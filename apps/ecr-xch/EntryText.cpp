@@ -1,89 +1,85 @@
 #include "EntryText.h"
 
+#include "JsonWriter.h"
 #include "Output.h"
+#include "TextLine.h"
 #include "XchText.h"
 
 #include "exchange/ExchangeFormat.h"
 
 #include <QJsonObject>
-#include <QLocale>
-#include <QStringBuilder>
-
-#include <cmath>
 
 namespace {
 
-// Where the file's number form turns to an exponent.
-constexpr double WholeDigitsBelow = 1e15;
-
-QString StateName(TEntryState State)
+QLatin1StringView StateName(TEntryState State)
 {
     switch (State) {
     case TEntryState::Same:
-        return QStringLiteral("same");
+        return QLatin1StringView("same");
     case TEntryState::Differs:
-        return QStringLiteral("differs");
+        return QLatin1StringView("differs");
     case TEntryState::NotSupported:
-        return QStringLiteral("not-supported");
+        return QLatin1StringView("not-supported");
     case TEntryState::OutOfRange:
-        return QStringLiteral("out-of-range");
+        return QLatin1StringView("out-of-range");
     case TEntryState::Password:
-        return QStringLiteral("password");
+        return QLatin1StringView("password");
     case TEntryState::ReadOnly:
-        return QStringLiteral("read-only");
+        return QLatin1StringView("read-only");
     case TEntryState::Refused:
-        return QStringLiteral("refused");
+        return QLatin1StringView("refused");
     }
-    return QString();
+    return QLatin1StringView();
 }
 
 } // namespace
 
-QString ShownValue(const QJsonValue &Value)
+void AppendShownValue(TTextLine &Line, const QJsonValue &Value)
 {
     if (Value.isDouble()) {
-        const double Number = Value.toDouble();
-        // A whole number below 1E15 is written as its digits: most settings are, and the
-        // general form costs many times as much.
-        if (Number == std::trunc(Number) && std::fabs(Number) < WholeDigitsBelow)
-            return QString::number(qint64(Number));
-        return QString::fromLatin1(ExchangeFormat::FormatValue(Number, QLocale::c()));
-    }
-    if (Value.isString())
-        return QuotedText(Value.toString());
-    if (Value.isObject()) {
+        Line.Number(Value.toDouble());
+    } else if (Value.isString()) {
+        Line.Quoted(Value.toString());
+    } else if (Value.isObject()) {
         const QJsonObject Summary = Value.toObject();
-        return Xch::tr("%1 (%2)").arg(Xch::tr("%n pictures", nullptr, Summary.value(QStringLiteral("pictures")).toInt()),
-                                      Xch::tr("%n records", nullptr, Summary.value(QStringLiteral("records")).toInt()));
+        Line << Xch::tr("%1 (%2)").arg(Xch::tr("%n pictures", nullptr, Summary.value(QStringLiteral("pictures")).toInt()),
+                                       Xch::tr("%n records", nullptr, Summary.value(QStringLiteral("records")).toInt()));
     }
-    return QString();
 }
 
-QString EntryName(const REntryComparison &Entry)
+QString ShownValue(const QJsonValue &Value)
+{
+    TTextLine Line;
+    AppendShownValue(Line, Value);
+    return Line.Text();
+}
+
+void AppendEntryName(TTextLine &Line, const REntryComparison &Entry)
 {
     // A key is a number (the file was refused otherwise), and so ASCII.
-    if (Entry.Key.isEmpty())
-        return QLatin1Char('[') % QLatin1StringView(Entry.Section) % QLatin1Char(']');
-    return QLatin1Char('[') % QLatin1StringView(Entry.Section) % QLatin1StringView("] ") % QLatin1StringView(Entry.Key);
+    Line << QLatin1Char('[') << QLatin1StringView(Entry.Section) << QLatin1Char(']');
+    if (!Entry.Key.isEmpty())
+        Line << QLatin1Char(' ') << QLatin1StringView(Entry.Key);
 }
 
-QJsonObject EntryJson(const REntryComparison &Entry)
+void WriteEntryJson(TJsonWriter &Json, const REntryComparison &Entry)
 {
-    QJsonObject Result{{QStringLiteral("section"), QString::fromLatin1(Entry.Section)},
-                       {QStringLiteral("state"), StateName(Entry.State)}};
+    // The members in the order of their names, as a QJsonObject of them has always printed them.
+    Json.BeginObject();
+    const bool Password = Entry.State == TEntryState::Password;
+    if (!Password && !Entry.Device.isNull())
+        Json.Member(QLatin1StringView("device"), Entry.Device);
+    if (Password)
+        Json.Member(QLatin1StringView("file"), HiddenPassword());
+    else if (!Entry.File.isNull())
+        Json.Member(QLatin1StringView("file"), Entry.File);
     if (!Entry.Key.isEmpty()) {
-        Result.insert(QStringLiteral("key"), QString::fromUtf8(Entry.Key));
+        Json.Member(QLatin1StringView("key"), QLatin1StringView(Entry.Key));
         int Purpose = 0;
         if (ExchangeFormat::ParsePurpose(Entry.Key, &Purpose))
-            Result.insert(QStringLiteral("purpose"), Purpose);
+            Json.Member(QLatin1StringView("purpose"), Purpose);
     }
-    if (Entry.State == TEntryState::Password) {
-        Result.insert(QStringLiteral("file"), HiddenPassword());
-        return Result;
-    }
-    if (!Entry.Device.isNull())
-        Result.insert(QStringLiteral("device"), Entry.Device);
-    if (!Entry.File.isNull())
-        Result.insert(QStringLiteral("file"), Entry.File);
-    return Result;
+    Json.Member(QLatin1StringView("section"), QLatin1StringView(Entry.Section));
+    Json.Member(QLatin1StringView("state"), StateName(Entry.State));
+    Json.EndObject();
 }

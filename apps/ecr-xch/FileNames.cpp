@@ -19,12 +19,9 @@ namespace FileNames {
 
 namespace {
 
-// A byte that is not UTF-8 (0x80 to 0xFF) is kept as EscapeBase + the byte.
-constexpr char16_t EscapeBase = 0xDC00;
-
 bool IsEscapedByte(QChar C)
 {
-    return C.unicode() >= EscapeBase + 0x80 && C.unicode() <= EscapeBase + 0xFF;
+    return NameByte(C.unicode()) >= 0;
 }
 
 // The length of the UTF-8 sequence at At, 0 when none starts there.
@@ -125,7 +122,7 @@ QString FromArgument(const QByteArray &Argument)
             Result += QString::fromUtf8(Argument.mid(At, Length));
             At += Length;
         } else {
-            Result += QChar(char16_t(EscapeBase + uchar(Argument.at(At))));
+            Result += QChar(char16_t(NameByteBase + uchar(Argument.at(At))));
             ++At;
         }
     }
@@ -141,7 +138,7 @@ QByteArray Bytes(const QString &Name)
             Run += C;
             continue;
         }
-        Result += QFile::encodeName(Run) + char(C.unicode() - EscapeBase);
+        Result += QFile::encodeName(Run) + char(C.unicode() - NameByteBase);
         Run.clear();
     }
     return Result + QFile::encodeName(Run);
@@ -163,11 +160,55 @@ QString Shown(const QString &Text)
     QString Result;
     for (const QChar C : std::as_const(Named)) {
         if (IsEscapedByte(C))
-            Result += QStringLiteral("\\x") + QString::number(C.unicode() - EscapeBase, 16).toUpper();
+            Result += QStringLiteral("\\x") + QString::number(C.unicode() - NameByteBase, 16).toUpper();
         else
             Result += C;
     }
     return Result;
+}
+
+bool HasStandIns()
+{
+    return !StandIns().isEmpty();
+}
+
+void AppendShownUtf8(QByteArray &Out, QStringView Text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    // Four bytes at most for a UTF-16 unit (\xE9).
+    const qsizetype Used = Out.size();
+    Out.resize(Used + Text.size() * 4);
+    char *At = Out.data() + Used;
+    const char16_t *Next = Text.utf16();
+    const char16_t *const End = Next + Text.size();
+    while (Next != End) {
+        const char16_t U = *Next++;
+        if (U < 0x80) {
+            *At++ = char(U);
+        } else if (U < 0x800) {
+            *At++ = char(0xC0 | (U >> 6));
+            *At++ = char(0x80 | (U & 0x3F));
+        } else if (!QChar::isSurrogate(U)) {
+            *At++ = char(0xE0 | (U >> 12));
+            *At++ = char(0x80 | ((U >> 6) & 0x3F));
+            *At++ = char(0x80 | (U & 0x3F));
+        } else if (const int Byte = NameByte(U); Byte >= 0) {
+            *At++ = '\\';
+            *At++ = 'x';
+            *At++ = Hex[Byte >> 4];
+            *At++ = Hex[Byte & 0xF];
+        } else if (QChar::isHighSurrogate(U) && Next != End && QChar::isLowSurrogate(*Next) && NameByte(*Next) < 0) {
+            const char32_t C = QChar::surrogateToUcs4(U, *Next++);
+            *At++ = char(0xF0 | (C >> 18));
+            *At++ = char(0x80 | ((C >> 12) & 0x3F));
+            *At++ = char(0x80 | ((C >> 6) & 0x3F));
+            *At++ = char(0x80 | (C & 0x3F));
+        } else {
+            // As QString::toUtf8() writes an unpaired surrogate.
+            *At++ = '?';
+        }
+    }
+    Out.truncate(At - Out.constData());
 }
 
 QString ReadPath(const QString &Name)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // File names from the command line, used by their bytes. A name that is not valid UTF-8 (made
 // where another encoding was in use) is kept in a QString with each byte that is not UTF-8 as an
@@ -18,6 +19,19 @@ bool Spelled(const QString &Name);
 // Text for a message: the paths that stand for names Qt cannot spell replaced by those names, and
 // each byte that is not UTF-8 as \xHH.
 QString Shown(const QString &Text);
+// Whether any path stands for a name (see StandsFor): until one does, Shown() only spells the
+// bytes that are not UTF-8, character by character.
+bool HasStandIns();
+// A byte that is not UTF-8 (0x80 to 0xFF) is kept as NameByteBase + the byte.
+constexpr char16_t NameByteBase = 0xDC00;
+// The byte that is not UTF-8 which C stands for, or -1; Shown() writes it as \xHH.
+inline int NameByte(char16_t C)
+{
+    return C >= NameByteBase + 0x80 && C <= NameByteBase + 0xFF ? int(C - NameByteBase) : -1;
+}
+// Shown(Text).toUtf8() appended to Out, without a string of its own, while no path stands for a
+// name.
+void AppendShownUtf8(QByteArray &Out, QStringView Text);
 
 // A path by which Qt's classes read the file that is there under Name: Name itself when it is
 // spelled; else the file opened by its bytes, kept open while the program runs. A file that

@@ -43,7 +43,8 @@ TComparison Compare(const TExchangeFileContent &File, const TDeviceConnection &D
 {
     TComparison Result;
     Result.PassedOver = int(File.RepeatedCount()); // entries of a setting set above
-    QJsonArray Skipped;
+    const QString Skipped = QStringLiteral("skipped");
+    Out.KeepList(Skipped);
     Out.BeginList(QStringLiteral("changes"));
     {
         TTerminalProgress Progress(Step, ExportLimits::Steps);
@@ -53,7 +54,7 @@ TComparison Compare(const TExchangeFileContent &File, const TDeviceConnection &D
             } else if (Entry.State != TEntryState::Differs) {
                 ++Result.PassedOver;
                 if (Out.Json())
-                    Skipped.append(EntryJson(Entry));
+                    WriteEntryJson(Out.KeptList(Skipped), Entry);
             } else {
                 ++Result.Changes;
                 int Purpose = 0;
@@ -64,14 +65,22 @@ TComparison Compare(const TExchangeFileContent &File, const TDeviceConnection &D
                     Result.Captions.insert(Purpose);
                 else
                     Result.Pictures = true;
-                Out.Line(QStringLiteral("%1: %2 → %3").arg(EntryName(Entry), ShownValue(Entry.Device), ShownValue(Entry.File)));
-                if (Out.Json())
-                    Out.Item(EntryJson(Entry));
+                if (Out.Json()) {
+                    WriteEntryJson(Out.BeginItem(), Entry);
+                    Out.EndItem();
+                    return;
+                }
+                TTextLine &Line = Out.BeginLine();
+                AppendEntryName(Line, Entry);
+                Line << QLatin1StringView(": ");
+                AppendShownValue(Line, Entry.Device);
+                Line << QStringView(u" → ");
+                AppendShownValue(Line, Entry.File);
+                Out.EndLine();
             }
         });
     }
     Out.EndList();
-    Out.Document().insert(QStringLiteral("skipped"), Skipped);
     return Result;
 }
 

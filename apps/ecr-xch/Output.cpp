@@ -7,7 +7,6 @@
 #include "platform/Exception.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cerrno>
 #include <cstdio>
@@ -62,30 +61,6 @@ bool Told()
 
 } // namespace StandardOutput
 
-namespace {
-
-QJsonValue ShownNames(const QJsonValue &Value)
-{
-    if (Value.isString())
-        return FileNames::Shown(Value.toString());
-    if (Value.isArray()) {
-        QJsonArray Result;
-        for (const QJsonValue &Item : Value.toArray())
-            Result.append(ShownNames(Item));
-        return Result;
-    }
-    if (Value.isObject()) {
-        const QJsonObject Object = Value.toObject();
-        QJsonObject Result;
-        for (auto It = Object.begin(); It != Object.end(); ++It)
-            Result.insert(It.key(), ShownNames(It.value()));
-        return Result;
-    }
-    return Value;
-}
-
-} // namespace
-
 void PrintLine(FILE *Stream, const QString &Text)
 {
     const QByteArray Bytes = FileNames::Shown(Text).toUtf8();
@@ -107,44 +82,6 @@ QString OneLine(const QString &Message)
     for (QString &Part : Parts)
         Part = Part.trimmed();
     return Parts.join(QLatin1Char(' '));
-}
-
-QString QuotedText(const QString &Text)
-{
-    // Written in place: a character takes at most four ("\\x1f"), and a caption is short.
-    QString Result(Text.size() * 4 + 2, Qt::Uninitialized);
-    char16_t *Out = reinterpret_cast<char16_t *>(Result.data());
-    const auto Put = [&Out](QLatin1StringView Escape) {
-        for (const char C : Escape)
-            *Out++ = char16_t(C);
-    };
-    *Out++ = u'"';
-    for (const QChar C : Text) {
-        const char16_t U = C.unicode();
-        // The control characters are U+0000 to U+001F and U+007F to U+009F, no others.
-        const bool Control = U < 0x20 || (U >= 0x7F && U <= 0x9F);
-        if (U == u'"' || U == u'\\') {
-            *Out++ = u'\\';
-            *Out++ = U;
-        } else if (!Control) {
-            *Out++ = U;
-        } else if (U == u'\t') {
-            Put(QLatin1StringView("\\t"));
-        } else if (U == u'\n') {
-            Put(QLatin1StringView("\\n"));
-        } else if (U == u'\r') {
-            Put(QLatin1StringView("\\r"));
-        } else {
-            static constexpr char Hex[] = "0123456789abcdef";
-            *Out++ = u'\\';
-            *Out++ = u'x';
-            *Out++ = char16_t(Hex[U >> 4]);
-            *Out++ = char16_t(Hex[U & 0xF]);
-        }
-    }
-    *Out++ = u'"';
-    Result.truncate(Out - reinterpret_cast<const char16_t *>(Result.constData()));
-    return Result;
 }
 
 TOutput::TOutput(bool Json) : FJson(Json)
@@ -183,27 +120,31 @@ void TOutput::RaiseIfUnwritten()
         StandardOutput::RaiseIfFailed();
 }
 
-namespace {
-
-// A value as compact JSON text: inside an array of its own, that array's brackets left out.
-QByteArray JsonText(const QJsonValue &Value)
+TTextLine &TOutput::BeginLine()
 {
-    const QByteArray Text = QJsonDocument(QJsonArray{Value}).toJson(QJsonDocument::Compact);
-    return Text.sliced(1, Text.size() - 2);
+    FLine.Clear();
+    return FLine;
 }
 
-// An object's members as compact JSON text, without its braces.
-QByteArray MembersText(const QJsonObject &Object)
+void TOutput::EndLine()
 {
-    const QByteArray Text = QJsonDocument(Object).toJson(QJsonDocument::Compact);
-    return Text.sliced(1, Text.size() - 2);
+    if (FJson)
+        return;
+    if (FileNames::HasStandIns()) {
+        PrintLine(stdout, FLine.Text());
+    } else {
+        FLineText.truncate(0);
+        FileNames::AppendShownUtf8(FLineText, FLine.Text());
+        FLineText.append('\n');
+        StandardOutput::Write(FLineText);
+    }
+    RaiseIfUnwritten();
 }
 
-} // namespace
-
-void TOutput::Print(QByteArrayView Text)
+void TOutput::PrintJson()
 {
-    StandardOutput::Write(Text);
+    StandardOutput::Write(FJsonText);
+    FJsonText.truncate(0);
 }
 
 void TOutput::BeginList(const QString &Key, const QJsonObject &Around, const QString &Inner)
@@ -212,30 +153,42 @@ void TOutput::BeginList(const QString &Key, const QJsonObject &Around, const QSt
         return;
     if (FListOpen)
         EndList();
-    Print(FStarted ? "," : "{");
+    if (!FStarted)
+        FWriter.BeginObject();
     FStarted = true;
     FListed << Key;
-    Print(JsonText(Key) + ':');
-    if (Around.isEmpty() || Inner.isEmpty()) {
-        Print("[");
-        FListEnd = "]";
-    } else {
-        QByteArray Members = MembersText(Around);
-        Print('{' + Members + (Members.isEmpty() ? "" : ",") + JsonText(Inner) + ":[");
-        FListEnd = "]}";
+    FWriter.Key(Key);
+    FListInObject = !Around.isEmpty() && !Inner.isEmpty();
+    if (FListInObject) {
+        FWriter.BeginObject();
+        for (auto It = Around.begin(); It != Around.end(); ++It) {
+            FWriter.Key(It.key());
+            FWriter.Value(It.value());
+        }
+        FWriter.Key(Inner);
     }
+    FWriter.BeginArray();
     FListOpen = true;
-    FFirstItem = true;
+    PrintJson();
 }
 
 void TOutput::Item(const QJsonValue &Value)
 {
     if (!FJson || !FListOpen)
         return;
-    if (!FFirstItem)
-        Print(",");
-    FFirstItem = false;
-    Print(JsonText(ShownNames(Value)));
+    FWriter.Value(Value);
+    EndItem();
+}
+
+TJsonWriter &TOutput::BeginItem()
+{
+    Q_ASSERT(FJson && FListOpen);
+    return FWriter;
+}
+
+void TOutput::EndItem()
+{
+    PrintJson();
     RaiseIfUnwritten();
 }
 
@@ -243,25 +196,62 @@ void TOutput::EndList()
 {
     if (!FJson || !FListOpen)
         return;
-    Print(FListEnd);
+    FWriter.EndArray();
+    if (FListInObject)
+        FWriter.EndObject();
     FListOpen = false;
+    PrintJson();
+}
+
+void TOutput::KeepList(const QString &Key)
+{
+    if (!FJson || FKept.count(Key) > 0)
+        return;
+    auto List = std::make_unique<TKeptList>();
+    List->Writer.BeginArray();
+    FKept.emplace(Key, std::move(List));
+}
+
+TJsonWriter &TOutput::KeptList(const QString &Key)
+{
+    Q_ASSERT(FJson);
+    KeepList(Key);
+    return FKept.at(Key)->Writer;
 }
 
 int TOutput::Finish(int Status)
 {
     if (FJson) {
         EndList();
-        QJsonObject Rest = ShownNames(FDocument).toObject();
-        for (const QString &Key : std::as_const(FListed))
-            Rest.remove(Key);
-        if (!FStarted) {
-            PrintLine(stdout, QString::fromUtf8(QJsonDocument(Rest).toJson(QJsonDocument::Compact)));
-        } else {
-            const QByteArray Members = MembersText(Rest);
-            if (!Members.isEmpty())
-                Print(',' + Members);
-            Print("}\n");
+        if (!FStarted)
+            FWriter.BeginObject();
+        FStarted = true;
+        // The members not printed as lists, the kept lists among them, in the order of their
+        // names: the document's order.
+        auto Kept = FKept.begin();
+        const auto PrintKept = [this, &Kept] {
+            Kept->second->Writer.EndArray();
+            FWriter.Key(Kept->first);
+            FWriter.Raw(Kept->second->Text);
+            ++Kept;
+        };
+        for (auto It = FDocument.begin(); It != FDocument.end(); ++It) {
+            if (FListed.contains(It.key()))
+                continue;
+            while (Kept != FKept.end() && Kept->first < It.key())
+                PrintKept();
+            if (Kept != FKept.end() && Kept->first == It.key()) {
+                PrintKept(); // in the member's place
+                continue;
+            }
+            FWriter.Key(It.key());
+            FWriter.Value(It.value());
         }
+        while (Kept != FKept.end())
+            PrintKept();
+        FWriter.EndObject();
+        FJsonText.append('\n');
+        PrintJson();
     }
     if (StandardOutput::Flush())
         return Status;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "JsonWriter.h"
+#include "TextLine.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonObject>
@@ -8,6 +11,8 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
 // The standard output, written here alone, so that a write that fails is known: the reason of the
 // first failure is kept, nothing more is written after it, and the program ends with it (exit
@@ -43,6 +48,11 @@ public:
     void Line(const QString &Text);
     // Text as it is, in the text form.
     void Text(const QString &Text);
+    // A line of the text form put together in place: BeginLine() gives it empty, EndLine() prints
+    // it as Line() would. Only in the text form: a listing's line for each entry costs no string
+    // of its own.
+    TTextLine &BeginLine();
+    void EndLine();
     // What was printed goes out now: a line that must be seen before a long step. Raises when it
     // could not go out.
     void FlushLines();
@@ -54,7 +64,17 @@ public:
     // as a list are left out. Nothing in the text form.
     void BeginList(const QString &Key, const QJsonObject &Around = QJsonObject(), const QString &Inner = QString());
     void Item(const QJsonValue &Item);
+    // An item written straight as JSON text, with no QJsonValue made: BeginItem() gives the
+    // document's writer, EndItem() prints what it wrote. Only in the JSON form, in an open list.
+    TJsonWriter &BeginItem();
+    void EndItem();
     void EndList();
+    // A list member printed at the end, in its place among the document's members, for a list
+    // made while another is printed: its items are kept meanwhile as JSON text, which takes a
+    // fraction of the memory QJsonValues would. KeepList() makes it, empty; KeptList() gives the
+    // writer of its items. Nothing in the text form.
+    void KeepList(const QString &Key);
+    TJsonWriter &KeptList(const QString &Key);
     // The end: the JSON document's members not yet printed, and everything out. Returns Status,
     // or when the standard output could not be written, the failure's (2), with the reason told
     // on stderr unless the command's error told it already.
@@ -68,16 +88,27 @@ public:
     void Warn(const QStringList &Warnings);
 
 private:
-    bool FJson;
-    void Print(QByteArrayView Text);
+    // What the writer wrote goes out.
+    void PrintJson();
     void RaiseIfUnwritten();
 
+    bool FJson;
     QJsonObject FDocument;
-    bool FStarted = false;  // the document's opening brace printed, and a list after it
+    QByteArray FJsonText;   // written and not yet printed
+    TJsonWriter FWriter{FJsonText, TJsonWriter::TStrings::NamesShown};
+    bool FStarted = false;  // the document's opening brace written, and a list after it
     bool FListOpen = false;
-    bool FFirstItem = true;
-    QByteArray FListEnd;    // what closes the open list
+    bool FListInObject = false; // the open list is the member of an object of its own
     QStringList FListed;    // the members printed as lists
+    TTextLine FLine;
+    QByteArray FLineText;   // FLine in UTF-8
+
+    struct TKeptList
+    {
+        QByteArray Text;
+        TJsonWriter Writer{Text, TJsonWriter::TStrings::NamesShown};
+    };
+    std::map<QString, std::unique_ptr<TKeptList>> FKept;
 };
 
 // Writes Text, its file names shown, and a line end to the stream, in UTF-8. A line for stderr
@@ -86,10 +117,6 @@ void PrintLine(FILE *Stream, const QString &Text);
 
 // A message of several lines (where, then why) as one line.
 QString OneLine(const QString &Message);
-
-// A caption as one line of text: in double quotes, a backslash and a double quote escaped, control
-// characters as \t, \n, \r or \xHH.
-QString QuotedText(const QString &Text);
 
 // What is shown in place of a password, in text and in JSON alike.
 inline QString HiddenPassword()

@@ -10,7 +10,6 @@
 #include "exchange/SettingGroups.h"
 
 #include <QJsonObject>
-#include <QStringBuilder>
 
 namespace {
 
@@ -37,24 +36,31 @@ public:
         }
     }
 
-    QString Of(TSettingKind Kind, int Purpose) const
+    const QString &Of(TSettingKind Kind, int Purpose) const
     {
         if (Kind == TSettingKind::Value)
-            return PurposeRanges::HasValue(Purpose) ? FValues.at(Purpose) : QString();
-        return PurposeRanges::HasCaption(Purpose) ? FCaptions.at(Purpose) : QString();
+            return PurposeRanges::HasValue(Purpose) ? FValues.at(Purpose) : FNone;
+        return PurposeRanges::HasCaption(Purpose) ? FCaptions.at(Purpose) : FNone;
     }
 
 private:
     QList<QString> FValues;
     QList<QString> FCaptions;
+    QString FNone;
 };
 
-// "key = text", and the group after it when there is one. A key is a number, and so ASCII.
-QString EntryLine(const QByteArray &Key, const QString &Text, const QString &Group)
+// An entry's line: "key = ", its text put by the caller, and the group after it when there is
+// one. A key is a number, and so ASCII.
+TTextLine &BeginEntryLine(TOutput &Out, const QByteArray &Key)
 {
-    if (Group.isEmpty())
-        return QLatin1StringView(Key) % QLatin1StringView(" = ") % Text;
-    return QLatin1StringView(Key) % QLatin1StringView(" = ") % Text % QLatin1StringView("  (") % Group % QLatin1Char(')');
+    return Out.BeginLine() << QLatin1StringView(Key) << QLatin1StringView(" = ");
+}
+
+void EndEntryLine(TOutput &Out, TTextLine &Line, const QString &Group)
+{
+    if (!Group.isEmpty())
+        Line << QLatin1StringView("  (") << QStringView(Group) << QLatin1Char(')');
+    Out.EndLine();
 }
 
 } // namespace
@@ -83,17 +89,25 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     Out.BeginList(QStringLiteral("values"));
     if (File.ValueCount() > 0)
         Out.Line(QStringLiteral("[Values]"));
+    // The JSON items' members in the order of their names, as a QJsonObject of them has always
+    // printed them.
     File.ForEachValue([&](const TExchangeFileContent::RValue &Value) {
-        const QString Group = Groups.Of(TSettingKind::Value, Value.Purpose);
-        Out.Line(EntryLine(Value.Key, ShownValue(Value.Value), Group));
-        if (!Json)
+        const QString &Group = Groups.Of(TSettingKind::Value, Value.Purpose);
+        if (!Json) {
+            TTextLine &Line = BeginEntryLine(Out, Value.Key);
+            Line.Number(Value.Value);
+            EndEntryLine(Out, Line, Group);
             return;
-        QJsonObject Entry{{QStringLiteral("key"), QString::fromUtf8(Value.Key)},
-                          {QStringLiteral("purpose"), Value.Purpose},
-                          {QStringLiteral("value"), Value.Value}};
+        }
+        TJsonWriter &Entry = Out.BeginItem();
+        Entry.BeginObject();
         if (!Group.isEmpty())
-            Entry.insert(QStringLiteral("group"), Group);
-        Out.Item(Entry);
+            Entry.Member(QLatin1StringView("group"), Group);
+        Entry.Member(QLatin1StringView("key"), QLatin1StringView(Value.Key));
+        Entry.Member(QLatin1StringView("purpose"), Value.Purpose);
+        Entry.Member(QLatin1StringView("value"), Value.Value);
+        Entry.EndObject();
+        Out.EndItem();
     });
     Out.EndList();
 
@@ -101,18 +115,27 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     if (File.CaptionCount() > 0)
         Out.Line(QStringLiteral("[Captions]"));
     File.ForEachCaption([&](const TExchangeFileContent::RCaption &Caption) {
-        const QString Group = Groups.Of(TSettingKind::Caption, Caption.Purpose);
-        Out.Line(EntryLine(Caption.Key, Caption.Password ? HiddenPassword() : QuotedText(Caption.Text), Group));
-        if (!Json)
+        const QString &Group = Groups.Of(TSettingKind::Caption, Caption.Purpose);
+        if (!Json) {
+            TTextLine &Line = BeginEntryLine(Out, Caption.Key);
+            if (Caption.Password)
+                Line << QStringView(HiddenPassword());
+            else
+                Line.Quoted(Caption.Text);
+            EndEntryLine(Out, Line, Group);
             return;
-        QJsonObject Entry{{QStringLiteral("key"), QString::fromUtf8(Caption.Key)},
-                          {QStringLiteral("purpose"), Caption.Purpose},
-                          {QStringLiteral("text"), Caption.Password ? HiddenPassword() : Caption.Text}};
-        if (Caption.Password)
-            Entry.insert(QStringLiteral("password"), true);
+        }
+        TJsonWriter &Entry = Out.BeginItem();
+        Entry.BeginObject();
         if (!Group.isEmpty())
-            Entry.insert(QStringLiteral("group"), Group);
-        Out.Item(Entry);
+            Entry.Member(QLatin1StringView("group"), Group);
+        Entry.Member(QLatin1StringView("key"), QLatin1StringView(Caption.Key));
+        if (Caption.Password)
+            Entry.Member(QLatin1StringView("password"), true);
+        Entry.Member(QLatin1StringView("purpose"), Caption.Purpose);
+        Entry.Member(QLatin1StringView("text"), Caption.Password ? HiddenPassword() : Caption.Text);
+        Entry.EndObject();
+        Out.EndItem();
     });
     Out.EndList();
 
