@@ -1,5 +1,5 @@
-// Times ecr-xch's show and diff of large exchange files against a dry run of their import, as
-// separate processes the way a script runs them.
+// Times ecr-xch's show and diff of large exchange files against a dry run of their import, and
+// their JSON forms against their text forms, as separate processes the way a script runs them.
 //
 // Each command is the real program, run as a child with its stdout a pipe that is drained as it
 // fills (no terminal, as a script sees it) and its stderr a file. What a child costs is its own
@@ -29,12 +29,11 @@
 
 namespace {
 
-constexpr double CpuGoal = 1.5;    // show or diff over a dry run
-constexpr double MemoryGoal = 2.0;
+constexpr double TextCpuGoal = 1.3; // show or diff over a dry run
+constexpr double JsonCpuGoal = 1.5; // show --json or diff --json over its text form
+constexpr double MemoryGoal = 2.0;  // any of them over a dry run
 const QList<qsizetype> FileLines = {7000, 70000, 700000};
 const QList<int> Rounds = {11, 9, 9};
-// The JSON forms, for reading only, take most of a round's time: they run in the first rounds.
-constexpr int JsonRounds = 3;
 constexpr qsizetype FigureLines = 700000;
 
 // A number as the export writes it.
@@ -276,7 +275,14 @@ struct RCommand
     QString Name;
     QStringList Arguments;
     int Status = 0;
-    int Rounds = 0; // all of them when 0
+};
+
+// A figure: one command's CPU over another's, each round's ratio of the two runs of the round.
+struct RFigure
+{
+    int Command = 0;
+    int Over = 0;
+    double CpuGoal = 0;
 };
 
 // What the runs of one command on one file cost.
@@ -335,12 +341,14 @@ void BenchXch::figureShowAndDiffOverDryRun()
         {QStringLiteral("show"), {QStringLiteral("show")}, 0},
         {QStringLiteral("diff"), {QStringLiteral("--device"), Device, QStringLiteral("diff")}, 1},
         {QStringLiteral("dry run"), {QStringLiteral("--device"), Device, QStringLiteral("import"), QStringLiteral("--dry-run")}, 0},
-        {QStringLiteral("show --json"), {QStringLiteral("show"), Json}, 0, JsonRounds},
-        {QStringLiteral("diff --json"), {QStringLiteral("--device"), Device, QStringLiteral("diff"), Json}, 1, JsonRounds},
+        {QStringLiteral("show --json"), {QStringLiteral("show"), Json}, 0},
+        {QStringLiteral("diff --json"), {QStringLiteral("--device"), Device, QStringLiteral("diff"), Json}, 1},
         {QStringLiteral("dry run --json"),
-         {QStringLiteral("--device"), Device, QStringLiteral("import"), QStringLiteral("--dry-run"), Json}, 0, JsonRounds},
+         {QStringLiteral("--device"), Device, QStringLiteral("import"), QStringLiteral("--dry-run"), Json}, 0},
     };
-    constexpr int Show = 0, Diff = 1, DryRun = 2;
+    constexpr int Show = 0, Diff = 1, DryRun = 2, ShowJson = 3, DiffJson = 4;
+    const QList<RFigure> Figures = {
+        {Show, DryRun, TextCpuGoal}, {Diff, DryRun, TextCpuGoal}, {ShowJson, Show, JsonCpuGoal}, {DiffJson, Diff, JsonCpuGoal}};
     const QString ErrPath = m_dir.filePath(QStringLiteral("stderr.txt"));
 
     // A program that does nothing but start and end, for what every run costs anyway.
@@ -357,14 +365,12 @@ void BenchXch::figureShowAndDiffOverDryRun()
     for (qsizetype Size = 0; Size < FileLines.size(); ++Size) {
         const qsizetype Lines = FileLines.at(Size);
         QList<RMeasures> Measures(Commands.size());
-        TSpread CpuRatio[2], MemoryRatio[2];
+        QList<TSpread> CpuRatio(Figures.size()), MemoryRatio(Figures.size());
         for (int Round = 0; Round < Rounds.at(Size); ++Round) {
             QList<RChild> Runs(Commands.size());
             for (qsizetype Turn = 0; Turn < Commands.size(); ++Turn) {
                 const qsizetype C = (Turn + Round) % Commands.size();
                 const RCommand &Command = Commands.at(C);
-                if (Command.Rounds > 0 && Round >= Command.Rounds)
-                    continue;
                 const RChild Run = m_spawner.Run(Command.Arguments + QStringList{m_files.at(Size)}, ErrPath);
                 QVERIFY2(Run.Status == Command.Status,
                          qPrintable(QStringLiteral("%1 ended with %2").arg(Command.Name).arg(Run.Status)));
@@ -375,14 +381,14 @@ void BenchXch::figureShowAndDiffOverDryRun()
                 M.Memory.Add(Run.PeakMegabytes);
                 Runs[C] = Run;
             }
-            for (const int C : {Show, Diff}) {
-                CpuRatio[C].Add(Runs.at(C).CpuMicroseconds / Runs.at(DryRun).CpuMicroseconds);
-                MemoryRatio[C].Add(Runs.at(C).PeakMegabytes / Runs.at(DryRun).PeakMegabytes);
+            for (qsizetype F = 0; F < Figures.size(); ++F) {
+                const RFigure &Figure = Figures.at(F);
+                CpuRatio[F].Add(Runs.at(Figure.Command).CpuMicroseconds / Runs.at(Figure.Over).CpuMicroseconds);
+                MemoryRatio[F].Add(Runs.at(Figure.Command).PeakMegabytes / Runs.at(DryRun).PeakMegabytes);
             }
         }
-        PrintLine(QStringLiteral("   %1 lines (%2 MB), %3 rounds (--json %4): CPU µs per line, peak MB, stdout MB")
-                      .arg(Lines).arg(double(QFileInfo(m_files.at(Size)).size()) / 1e6, 0, 'f', 1).arg(Rounds.at(Size))
-                      .arg(JsonRounds));
+        PrintLine(QStringLiteral("   %1 lines (%2 MB), %3 rounds: CPU µs per line, peak MB, stdout MB")
+                      .arg(Lines).arg(double(QFileInfo(m_files.at(Size)).size()) / 1e6, 0, 'f', 1).arg(Rounds.at(Size)));
         for (qsizetype C = 0; C < Commands.size(); ++C) {
             PrintLine(QStringLiteral("     %1: %2 µs, %3 MB, %4 MB")
                           .arg(Commands.at(C).Name, -14)
@@ -391,19 +397,21 @@ void BenchXch::figureShowAndDiffOverDryRun()
         }
         if (Lines != FigureLines)
             continue;
-        for (const int C : {Show, Diff}) {
-            const QString Name = Commands.at(C).Name;
-            const double Cpu = CpuRatio[C].Median();
-            const double Memory = MemoryRatio[C].Median();
-            PrintLine(QStringLiteral("P6 ecr-xch %1 of %2 lines, CPU over a dry run: %3× (goal ≤ %4×) — %5")
-                          .arg(Name).arg(Lines).arg(Cpu, 0, 'f', 2).arg(CpuGoal).arg(QLatin1String(Verdict(Cpu <= CpuGoal))));
+        for (qsizetype F = 0; F < Figures.size(); ++F) {
+            const RFigure &Figure = Figures.at(F);
+            const QString Name = Commands.at(Figure.Command).Name;
+            const QString Over = Figure.Over == DryRun ? QStringLiteral("a dry run") : Commands.at(Figure.Over).Name;
+            const double Cpu = CpuRatio.at(F).Median();
+            const double Memory = MemoryRatio.at(F).Median();
+            PrintLine(QStringLiteral("P6 ecr-xch %1 of %2 lines, CPU over %3: %4× (goal ≤ %5×) — %6")
+                          .arg(Name).arg(Lines).arg(Over).arg(Cpu, 0, 'f', 2).arg(Figure.CpuGoal)
+                          .arg(QLatin1String(Verdict(Cpu <= Figure.CpuGoal))));
             PrintLine(QStringLiteral("P6 ecr-xch %1 of %2 lines, memory over a dry run: %3× (goal ≤ %4×) — %5")
                           .arg(Name).arg(Lines).arg(Memory, 0, 'f', 2).arg(MemoryGoal)
                           .arg(QLatin1String(Verdict(Memory <= MemoryGoal))));
-            PrintLine(QStringLiteral("   the rounds' ratios: CPU %1, memory %2; the least CPU of each over the least of the "
-                                     "dry run: %3×")
-                          .arg(CpuRatio[C].RangeText(2), MemoryRatio[C].RangeText(2))
-                          .arg(Measures.at(C).Cpu.Min() / Measures.at(DryRun).Cpu.Min(), 0, 'f', 2));
+            PrintLine(QStringLiteral("   the rounds' ratios: CPU %1, memory %2; the least CPU of each over the least of %3: %4×")
+                          .arg(CpuRatio.at(F).RangeText(2), MemoryRatio.at(F).RangeText(2), Over)
+                          .arg(Measures.at(Figure.Command).Cpu.Min() / Measures.at(Figure.Over).Cpu.Min(), 0, 'f', 2));
         }
     }
 }

@@ -28,15 +28,23 @@ QByteArray QtText(const QJsonValue &Value)
 
 QByteArray StringText(const QString &Text, TJsonWriter::TStrings Strings = TJsonWriter::TStrings::AsTheyAre)
 {
-    QByteArray Out;
-    TJsonWriter(Out, Strings).String(Text);
-    return Out;
+    TJsonWriter Writer(Strings);
+    Writer.String(Text);
+    return Writer.Text().toByteArray();
 }
 
 QByteArray JsonNumber(double Value)
 {
-    QByteArray Out;
-    TJsonWriter(Out).Number(Value);
+    TJsonWriter Writer;
+    Writer.Number(Value);
+    return Writer.Text().toByteArray();
+}
+
+// Shown(Text).toUtf8() as ecr-xch writes it, without a string of its own.
+QByteArray ShownUtf8(const QString &Text)
+{
+    QByteArray Out(FileNames::ShownUtf8Room(Text), Qt::Uninitialized);
+    Out.truncate(FileNames::ShownUtf8(Out.data(), Text) - Out.constData());
     return Out;
 }
 
@@ -128,18 +136,16 @@ void TestJsonWriter::stringsAsQtWritesThem()
     QFETCH(QString, text);
     QCOMPARE(StringText(text), QtText(text));
     // The same as a member's name.
-    QByteArray Member;
-    TJsonWriter Writer(Member);
+    TJsonWriter Writer;
     Writer.BeginObject();
     Writer.Key(QStringView(text));
     Writer.Integer(1);
     Writer.EndObject();
-    QCOMPARE(Member, QJsonDocument(QJsonObject{{text, 1}}).toJson(QJsonDocument::Compact));
-    // As messages show names: what QJsonDocument wrote of the text FileNames::Shown() made.
+    QCOMPARE(Writer.Text(), QJsonDocument(QJsonObject{{text, 1}}).toJson(QJsonDocument::Compact));
+    // As messages show names: what QJsonDocument wrote of the text FileNames::Shown() made; in a
+    // line of text, its UTF-8.
     QCOMPARE(StringText(text, TJsonWriter::TStrings::NamesShown), QtText(FileNames::Shown(text)));
-    QByteArray Line = "> ";
-    FileNames::AppendShownUtf8(Line, text);
-    QCOMPARE(Line, "> " + FileNames::Shown(text).toUtf8());
+    QCOMPARE(ShownUtf8(text), FileNames::Shown(text).toUtf8());
 }
 
 void TestJsonWriter::numbersAsQtWritesThem_data()
@@ -199,13 +205,13 @@ void TestJsonWriter::integersAsQtWritesThem()
 {
     for (const qint64 Number : {qint64(0), qint64(-1), qint64(7), qint64(-12345), qint64(9007199254740993),
                                 std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
-        QByteArray Out;
-        TJsonWriter(Out).Integer(Number);
-        QCOMPARE(Out, QtText(QJsonValue(Number)));
+        TJsonWriter Integer;
+        Integer.Integer(Number);
+        QCOMPARE(Integer.Text(), QtText(QJsonValue(Number)));
         // And held in a QJsonValue, as a document's member is.
-        Out.clear();
-        TJsonWriter(Out).Value(QJsonValue(Number));
-        QCOMPARE(Out, QtText(QJsonValue(Number)));
+        TJsonWriter Held;
+        Held.Value(QJsonValue(Number));
+        QCOMPARE(Held.Text(), QtText(QJsonValue(Number)));
     }
 }
 
@@ -221,13 +227,14 @@ void TestJsonWriter::documentsAsQtWritesThem()
         {QStringLiteral("none"), QJsonArray()},
         {QStringLiteral("files"), QJsonArray{QStringLiteral("a.xch"), 12.5, -0.0, 1e15, QJsonArray{QJsonArray{}, QJsonObject{}}}},
         {QStringLiteral("\"odd\\ name\n"), QStringLiteral("Файл")}};
-    QByteArray Out;
-    TJsonWriter(Out).Value(Document);
-    QCOMPARE(Out, QJsonDocument(Document).toJson(QJsonDocument::Compact));
+    TJsonWriter Whole;
+    Whole.Value(Document);
+    QCOMPARE(Whole.Text(), QJsonDocument(Document).toJson(QJsonDocument::Compact));
 
-    // Written member by member, in the order of the members' names, as an entry is.
-    Out.clear();
-    TJsonWriter Writer(Out);
+    // Written member by member, in the order of the members' names, as an entry is; printed part
+    // by part, as a list's items are.
+    TJsonWriter Writer;
+    QByteArray Out;
     Writer.BeginArray();
     for (int I = 0; I < 3; ++I) {
         Writer.BeginObject();
@@ -238,10 +245,13 @@ void TestJsonWriter::documentsAsQtWritesThem()
         Writer.Member(QLatin1StringView("purpose"), 60);
         Writer.Member(QLatin1StringView("value"), I / 8.0);
         Writer.EndObject();
+        Out += Writer.Text().toByteArray();
+        Writer.ClearText();
     }
     Writer.Raw("{\"kept\":[]}");
     Writer.Null();
     Writer.EndArray();
+    Out += Writer.Text().toByteArray();
     QJsonArray Expected;
     for (int I = 0; I < 3; ++I) {
         Expected.append(QJsonObject{{QStringLiteral("value"), I / 8.0},
@@ -264,9 +274,9 @@ void TestJsonWriter::namesStoodForAsMessagesShowThem()
                                 QStringLiteral("/proc/self/fd/9"), Units({0xDCE9, u'/', 0xD800, 0xDC80})}) {
         QCOMPARE(StringText(Text, TJsonWriter::TStrings::NamesShown), QtText(FileNames::Shown(Text)));
     }
-    QByteArray Latin1;
-    TJsonWriter(Latin1, TJsonWriter::TStrings::NamesShown).String(QLatin1StringView("/proc/self/fd/99"));
-    QCOMPARE(Latin1, QByteArray("\"caf\\\\xE9.xch\""));
+    TJsonWriter Latin1(TJsonWriter::TStrings::NamesShown);
+    Latin1.String(QLatin1StringView("/proc/self/fd/99"));
+    QCOMPARE(Latin1.Text(), QByteArray("\"caf\\\\xE9.xch\""));
     // As they are, they stay as they are.
     QCOMPARE(StringText(QStringLiteral("/proc/self/fd/99")), QByteArray("\"/proc/self/fd/99\""));
 }

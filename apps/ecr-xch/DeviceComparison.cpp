@@ -7,7 +7,6 @@
 #include "exchange/SettingsExport.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QLocale>
 
 namespace {
@@ -60,17 +59,12 @@ TSelectedSettings SelectionOfFile(const TExchangeFileContent &File)
     return Selection;
 }
 
-QJsonValue PictureSummary(const QList<QStringList> &Pictures)
+RComparedValue PictureSummary(const QList<QStringList> &Pictures)
 {
     qsizetype Records = 0;
     for (const QStringList &Picture : Pictures)
         Records += Picture.size();
-    return PictureSummary(Pictures.size(), Records);
-}
-
-QJsonValue PictureSummary(qsizetype Pictures, qsizetype Records)
-{
-    return QJsonObject{{QStringLiteral("pictures"), int(Pictures)}, {QStringLiteral("records"), int(Records)}};
+    return RComparedValue::OfPictures(Pictures.size(), Records);
 }
 
 bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
@@ -102,7 +96,8 @@ bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
 
     const QByteArray ValuesSection = ExchangeFormat::ValuesSection();
     File.ForEachValue([&](const TExchangeFileContent::RValue &Value) {
-        REntryComparison Entry{ValuesSection, Value.Key, TEntryState::Same, QJsonValue(), Value.Value};
+        REntryComparison Entry{ValuesSection, Value.Key, Value.Purpose, TEntryState::Same, RComparedValue(),
+                               RComparedValue::OfNumber(Value.Value)};
         double Held = 0;
         if (!PurposeRanges::HasValue(Value.Purpose))
             Entry.State = TEntryState::OutOfRange;
@@ -110,7 +105,7 @@ bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
                  || !ExchangeFormat::ParseValue(Device.Values.value(Value.Purpose), Locale, &Held))
             Entry.State = TEntryState::NotSupported;
         else {
-            Entry.Device = Held;
+            Entry.Device = RComparedValue::OfNumber(Held);
             Entry.State = Canonical(Held) == Canonical(Value.Value) ? TEntryState::Same : TEntryState::Differs;
             if (Entry.State == TEntryState::Differs && Checked)
                 Entry.State = WriteOutcome(SettingAccess::CheckValue(Driver, Value.Purpose, Value.Value, TResultUse::ImportWrite));
@@ -119,11 +114,12 @@ bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
     });
     const QByteArray CaptionsSection = ExchangeFormat::CaptionsSection();
     File.ForEachCaption([&](const TExchangeFileContent::RCaption &Caption) {
-        REntryComparison Entry{CaptionsSection, Caption.Key, TEntryState::Same, QJsonValue(), QJsonValue()};
+        REntryComparison Entry{CaptionsSection, Caption.Key, Caption.Purpose, TEntryState::Same, RComparedValue(),
+                               RComparedValue()};
         if (Caption.Password) {
             Entry.State = TEntryState::Password;
         } else {
-            Entry.File = Caption.Text;
+            Entry.File = RComparedValue::OfText(Caption.Text);
             if (!PurposeRanges::HasCaption(Caption.Purpose)) {
                 Entry.State = TEntryState::OutOfRange;
             } else if (!Device.Captions.contains(Caption.Purpose)) {
@@ -132,7 +128,7 @@ bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
                 // The walk hands the text over as its entry: quoted and escaped.
                 const QByteArray Quoted = Device.Captions.value(Caption.Purpose);
                 const QString Held = ExchangeFormat::CaptionFromEntry(Quoted.mid(1, Quoted.size() - 2));
-                Entry.Device = Held;
+                Entry.Device = RComparedValue::OfText(Held);
                 // Compared as the device can hold it, in its code page.
                 Entry.State = Held == FromCp1251(ToCp1251(Caption.Text)) ? TEntryState::Same : TEntryState::Differs;
                 if (Entry.State == TEntryState::Differs && Checked)
@@ -144,8 +140,8 @@ bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File,
     });
     if (File.PictureEntries() > 0) {
         const bool Same = File.HoldsPictures(Device.Pictures);
-        Take({ExchangeFormat::PicturesSection(), QByteArray(), Same ? TEntryState::Same : TEntryState::Differs,
-              PictureSummary(Device.Pictures), PictureSummary(File.Pictures().size(), File.PictureRecords())});
+        Take({ExchangeFormat::PicturesSection(), QByteArray(), 0, Same ? TEntryState::Same : TEntryState::Differs,
+              PictureSummary(Device.Pictures), RComparedValue::OfPictures(File.Pictures().size(), File.PictureRecords())});
     }
     return Checked;
 }

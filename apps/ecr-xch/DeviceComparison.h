@@ -3,7 +3,6 @@
 #include "ExchangeFileContent.h"
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -26,13 +25,35 @@ enum class TEntryState {
     Refused,      // the device does not take the file's value or text
 };
 
+// One side of an entry's comparison: a value, a text, or a picture memory's counts; none where
+// that side has nothing (a setting the device does not have, a password's text).
+struct RComparedValue
+{
+    enum class TKind { None, Number, Text, Pictures };
+
+    static RComparedValue OfNumber(double Number) { return {TKind::Number, Number, QString(), 0, 0}; }
+    static RComparedValue OfText(const QString &Text) { return {TKind::Text, 0, Text, 0, 0}; }
+    // A picture memory of Pictures pictures holding Records records in all.
+    static RComparedValue OfPictures(qsizetype Pictures, qsizetype Records)
+    {
+        return {TKind::Pictures, 0, QString(), int(Pictures), int(Records)};
+    }
+
+    TKind Kind = TKind::None;
+    double Number = 0;
+    QString Text;
+    int Pictures = 0;
+    int Records = 0;
+};
+
 struct REntryComparison
 {
     QByteArray Section;
     QByteArray Key;      // empty for the picture memory, which is compared as a whole
+    int Purpose = 0;     // the key's
     TEntryState State = TEntryState::Same;
-    QJsonValue Device;   // the device's value, text or picture summary; null when there is none
-    QJsonValue File;
+    RComparedValue Device;
+    RComparedValue File;
 };
 
 // The settings of the device that a file's entries name: its values and captions in the
@@ -49,6 +70,5 @@ TSelectedSettings SelectionOfFile(const TExchangeFileContent &File);
 bool CompareWithDevice(const QVariant &Driver, const TExchangeFileContent &File, TProgress *Progress,
                        const std::function<void(const REntryComparison &)> &Take);
 
-// A picture memory as the comparison shows it: {"pictures": n, "records": m}.
-QJsonValue PictureSummary(const QList<QStringList> &Pictures);
-QJsonValue PictureSummary(qsizetype Pictures, qsizetype Records);
+// A picture memory as the comparison holds it.
+RComparedValue PictureSummary(const QList<QStringList> &Pictures);

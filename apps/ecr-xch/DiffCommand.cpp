@@ -21,9 +21,9 @@ struct TStateWords
 {
     TFilledText Same{Xch::tr("same: %1")};
     TFilledText Differs{Xch::tr("differs: device %1, file %2")};
-    QString NotSupported = Xch::tr("not supported by the device");
-    QString OutOfRange = Xch::tr("not in the device's range");
-    QString Password = Xch::tr("password %1, not compared").arg(HiddenPassword());
+    TTextLine::RWords NotSupported{Xch::tr("not supported by the device")};
+    TTextLine::RWords OutOfRange{Xch::tr("not in the device's range")};
+    TTextLine::RWords Password{Xch::tr("password %1, not compared").arg(HiddenPassword())};
     TFilledText ReadOnly{Xch::tr("read-only on the device: device %1, file %2")};
     TFilledText Refused{Xch::tr("refused by the device: device %1, file %2")};
 
@@ -40,13 +40,13 @@ struct TStateWords
             Differs.AppendTo(Line, Values);
             return;
         case TEntryState::NotSupported:
-            Line << QStringView(NotSupported);
+            Line << NotSupported;
             return;
         case TEntryState::OutOfRange:
-            Line << QStringView(OutOfRange);
+            Line << OutOfRange;
             return;
         case TEntryState::Password:
-            Line << QStringView(Password);
+            Line << Password;
             return;
         case TEntryState::ReadOnly:
             ReadOnly.AppendTo(Line, Values);

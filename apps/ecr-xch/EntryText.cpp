@@ -5,9 +5,6 @@
 #include "TextLine.h"
 #include "XchText.h"
 
-#include "exchange/ExchangeFormat.h"
-
-#include <QJsonObject>
 
 namespace {
 
@@ -32,22 +29,49 @@ QLatin1StringView StateName(TEntryState State)
     return QLatin1StringView();
 }
 
+// A side of the comparison as a member's value.
+void WriteValue(TJsonWriter &Json, const RComparedValue &Value)
+{
+    switch (Value.Kind) {
+    case RComparedValue::TKind::Number:
+        Json.Number(Value.Number);
+        return;
+    case RComparedValue::TKind::Text:
+        Json.String(Value.Text);
+        return;
+    case RComparedValue::TKind::Pictures:
+        Json.BeginObject();
+        Json.Member(QLatin1StringView("pictures"), Value.Pictures);
+        Json.Member(QLatin1StringView("records"), Value.Records);
+        Json.EndObject();
+        return;
+    case RComparedValue::TKind::None:
+        break;
+    }
+    Json.Null();
+}
+
 } // namespace
 
-void AppendShownValue(TTextLine &Line, const QJsonValue &Value)
+void AppendShownValue(TTextLine &Line, const RComparedValue &Value)
 {
-    if (Value.isDouble()) {
-        Line.Number(Value.toDouble());
-    } else if (Value.isString()) {
-        Line.Quoted(Value.toString());
-    } else if (Value.isObject()) {
-        const QJsonObject Summary = Value.toObject();
-        Line << Xch::tr("%1 (%2)").arg(Xch::tr("%n pictures", nullptr, Summary.value(QStringLiteral("pictures")).toInt()),
-                                       Xch::tr("%n records", nullptr, Summary.value(QStringLiteral("records")).toInt()));
+    switch (Value.Kind) {
+    case RComparedValue::TKind::Number:
+        Line.Number(Value.Number);
+        return;
+    case RComparedValue::TKind::Text:
+        Line.Quoted(Value.Text);
+        return;
+    case RComparedValue::TKind::Pictures:
+        Line << Xch::tr("%1 (%2)").arg(Xch::tr("%n pictures", nullptr, Value.Pictures),
+                                       Xch::tr("%n records", nullptr, Value.Records));
+        return;
+    case RComparedValue::TKind::None:
+        return;
     }
 }
 
-QString ShownValue(const QJsonValue &Value)
+QString ShownValue(const RComparedValue &Value)
 {
     TTextLine Line;
     AppendShownValue(Line, Value);
@@ -57,9 +81,9 @@ QString ShownValue(const QJsonValue &Value)
 void AppendEntryName(TTextLine &Line, const REntryComparison &Entry)
 {
     // A key is a number (the file was refused otherwise), and so ASCII.
-    Line << QLatin1Char('[') << QLatin1StringView(Entry.Section) << QLatin1Char(']');
+    Line << '[' << QLatin1StringView(Entry.Section) << ']';
     if (!Entry.Key.isEmpty())
-        Line << QLatin1Char(' ') << QLatin1StringView(Entry.Key);
+        Line << ' ' << QLatin1StringView(Entry.Key);
 }
 
 void WriteEntryJson(TJsonWriter &Json, const REntryComparison &Entry)
@@ -67,17 +91,19 @@ void WriteEntryJson(TJsonWriter &Json, const REntryComparison &Entry)
     // The members in the order of their names, as a QJsonObject of them has always printed them.
     Json.BeginObject();
     const bool Password = Entry.State == TEntryState::Password;
-    if (!Password && !Entry.Device.isNull())
-        Json.Member(QLatin1StringView("device"), Entry.Device);
-    if (Password)
+    if (!Password && Entry.Device.Kind != RComparedValue::TKind::None) {
+        Json.Key(QLatin1StringView("device"));
+        WriteValue(Json, Entry.Device);
+    }
+    if (Password) {
         Json.Member(QLatin1StringView("file"), HiddenPassword());
-    else if (!Entry.File.isNull())
-        Json.Member(QLatin1StringView("file"), Entry.File);
+    } else if (Entry.File.Kind != RComparedValue::TKind::None) {
+        Json.Key(QLatin1StringView("file"));
+        WriteValue(Json, Entry.File);
+    }
     if (!Entry.Key.isEmpty()) {
         Json.Member(QLatin1StringView("key"), QLatin1StringView(Entry.Key));
-        int Purpose = 0;
-        if (ExchangeFormat::ParsePurpose(Entry.Key, &Purpose))
-            Json.Member(QLatin1StringView("purpose"), Purpose);
+        Json.Member(QLatin1StringView("purpose"), Entry.Purpose);
     }
     Json.Member(QLatin1StringView("section"), QLatin1StringView(Entry.Section));
     Json.Member(QLatin1StringView("state"), StateName(Entry.State));

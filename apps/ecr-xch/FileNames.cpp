@@ -172,13 +172,11 @@ bool HasStandIns()
     return !StandIns().isEmpty();
 }
 
-void AppendShownUtf8(QByteArray &Out, QStringView Text)
+char *ShownUtf8(char *Out, QStringView Text)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
     // Four bytes at most for a UTF-16 unit (\xE9).
-    const qsizetype Used = Out.size();
-    Out.resize(Used + Text.size() * 4);
-    char *At = Out.data() + Used;
+    char *At = Out;
     const char16_t *Next = Text.utf16();
     const char16_t *const End = Next + Text.size();
     while (Next != End) {
@@ -208,7 +206,7 @@ void AppendShownUtf8(QByteArray &Out, QStringView Text)
             *At++ = '?';
         }
     }
-    Out.truncate(At - Out.constData());
+    return At;
 }
 
 QString ReadPath(const QString &Name)

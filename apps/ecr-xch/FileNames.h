@@ -29,9 +29,14 @@ inline int NameByte(char16_t C)
 {
     return C >= NameByteBase + 0x80 && C <= NameByteBase + 0xFF ? int(C - NameByteBase) : -1;
 }
-// Shown(Text).toUtf8() appended to Out, without a string of its own, while no path stands for a
-// name.
-void AppendShownUtf8(QByteArray &Out, QStringView Text);
+// Shown(Text).toUtf8() written at Out, which has room for four bytes a character, without a
+// string of its own, while no path stands for a name; returns where it ends.
+char *ShownUtf8(char *Out, QStringView Text);
+// The room ShownUtf8() needs for Text.
+inline qsizetype ShownUtf8Room(QStringView Text)
+{
+    return Text.size() * 4;
+}
 
 // A path by which Qt's classes read the file that is there under Name: Name itself when it is
 // spelled; else the file opened by its bytes, kept open while the program runs. A file that

@@ -19,7 +19,7 @@ public:
     void AppendTo(TTextLine &Line, TPut &&Put) const
     {
         for (const TPart &Part : FParts) {
-            Line << QStringView(Part.Literal);
+            Line << Part.Literal;
             if (Part.Argument != 0)
                 Put(Part.Argument);
         }
@@ -28,7 +28,7 @@ public:
 private:
     struct TPart
     {
-        QString Literal;
+        TTextLine::RWords Literal;
         int Argument = 0; // 1 or 2 after the literal, 0 at the end
     };
     QList<TPart> FParts;

@@ -57,12 +57,10 @@ TComparison Compare(const TExchangeFileContent &File, const TDeviceConnection &D
                     WriteEntryJson(Out.KeptList(Skipped), Entry);
             } else {
                 ++Result.Changes;
-                int Purpose = 0;
-                ExchangeFormat::ParsePurpose(Entry.Key, &Purpose);
                 if (Entry.Section == ExchangeFormat::ValuesSection())
-                    Result.Values.insert(Purpose);
+                    Result.Values.insert(Entry.Purpose);
                 else if (Entry.Section == ExchangeFormat::CaptionsSection())
-                    Result.Captions.insert(Purpose);
+                    Result.Captions.insert(Entry.Purpose);
                 else
                     Result.Pictures = true;
                 if (Out.Json()) {

@@ -17,23 +17,17 @@ constexpr double WholeJsonBelow = 9007199254740992.0; // 2^53
 constexpr char LowerHex[] = "0123456789abcdef";
 constexpr char UpperHex[] = "0123456789ABCDEF";
 
-// Whether a name needs no escape: printable ASCII but the quote and the backslash.
-bool Plain(QLatin1StringView Name)
+// Whether a byte needs no escape: printable ASCII but the quote and the backslash.
+bool Plain(char C)
 {
-    for (const char C : Name) {
-        if (C < 0x20 || C > 0x7E || C == '"' || C == '\\')
-            return false;
-    }
-    return true;
+    return C >= 0x20 && C <= 0x7E && C != '"' && C != '\\';
 }
 
 } // namespace
 
 char *TJsonWriter::Room(qsizetype Size)
 {
-    const qsizetype Used = FOut.size();
-    FOut.resize(Used + Size + 1);
-    char *At = FOut.data() + Used;
+    char *At = FOut.Room(Size + 1);
     if (FAfterValue)
         *At++ = ',';
     return At;
@@ -41,7 +35,7 @@ char *TJsonWriter::Room(qsizetype Size)
 
 void TJsonWriter::Done(const char *At)
 {
-    FOut.truncate(At - FOut.constData());
+    FOut.Commit(At);
 }
 
 void TJsonWriter::Open(char Bracket)
@@ -54,20 +48,22 @@ void TJsonWriter::Open(char Bracket)
 
 void TJsonWriter::Close(char Bracket)
 {
-    FOut.append(Bracket);
+    FOut.Append(Bracket);
     FAfterValue = true;
 }
 
 void TJsonWriter::Key(QLatin1StringView Name)
 {
-    if (!Plain(Name)) {
-        Key(QString(Name));
-        return;
-    }
     char *At = Room(Name.size() + 3);
     *At++ = '"';
-    std::memcpy(At, Name.data(), size_t(Name.size()));
-    At += Name.size();
+    for (const char C : Name) {
+        // What the room holds is kept only by Done().
+        if (!Plain(C)) {
+            Key(QString(Name));
+            return;
+        }
+        *At++ = C;
+    }
     *At++ = '"';
     *At++ = ':';
     Done(At);
@@ -77,7 +73,7 @@ void TJsonWriter::Key(QLatin1StringView Name)
 void TJsonWriter::Key(QStringView Name)
 {
     Escaped(Name, false);
-    FOut.append(':');
+    FOut.Append(':');
     FAfterValue = false;
 }
 
@@ -92,14 +88,19 @@ void TJsonWriter::String(QStringView Text)
 
 void TJsonWriter::String(QLatin1StringView Text)
 {
-    if (!Plain(Text) || (FStrings == TStrings::NamesShown && FileNames::HasStandIns())) {
+    if (FStrings == TStrings::NamesShown && FileNames::HasStandIns()) {
         String(QString(Text));
         return;
     }
     char *At = Room(Text.size() + 2);
     *At++ = '"';
-    std::memcpy(At, Text.data(), size_t(Text.size()));
-    At += Text.size();
+    for (const char C : Text) {
+        if (!Plain(C)) {
+            String(QString(Text));
+            return;
+        }
+        *At++ = C;
+    }
     *At++ = '"';
     Done(At);
     FAfterValue = true;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ByteBuffer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QStringView>
 
-// Compact JSON text appended to a buffer as it is made, byte for byte what
+// Compact JSON text put together as it is made, byte for byte what
 // QJsonDocument::toJson(QJsonDocument::Compact) writes for the same values: strings in UTF-8 with
 // its escapes (\uXXXX in lower case for the control characters without a short escape and for
 // unpaired surrogates), numbers in its forms (see NumberText::JsonForm). Commas come by
@@ -19,7 +21,12 @@ public:
     // stand for, and each byte of a name that is not UTF-8 as \xHH.
     enum class TStrings { AsTheyAre, NamesShown };
 
-    explicit TJsonWriter(QByteArray &Out, TStrings Strings = TStrings::AsTheyAre) : FOut(Out), FStrings(Strings) {}
+    explicit TJsonWriter(TStrings Strings = TStrings::AsTheyAre) : FStrings(Strings) {}
+
+    // What was written since the last ClearText(); ClearText() forgets it, once it is printed,
+    // and the writer goes on where it was in the document.
+    QByteArrayView Text() const { return FOut.View(); }
+    void ClearText() { FOut.Clear(); }
 
     void BeginObject() { Open('{'); }
     void EndObject() { Close('}'); }
@@ -66,7 +73,7 @@ private:
     void Done(const char *At);
     void Escaped(QStringView Text, bool ShowBytes);
 
-    QByteArray &FOut;
+    TByteBuffer FOut;
     TStrings FStrings;
     bool FAfterValue = false; // a comma before the next value or member
 };

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace StandardOutput {
@@ -17,18 +18,56 @@ namespace StandardOutput {
 namespace {
 int FirstError = 0; // errno of the first write that failed
 bool Raised = false; // and raised as the error of the command, which tells it
+
+// Blocks as large as a pipe holds, held here rather than in stdio's buffer: a listing writes a
+// line or an item at a time, and a copy into this costs a fraction of an fwrite().
+constexpr qsizetype BlockSize = 64 * 1024;
+bool InBlocks = false;
+char Block[BlockSize];
+qsizetype Held = 0;
+
+void Send(const char *Data, qsizetype Size)
+{
+    if (FirstError == 0 && Size > 0 && std::fwrite(Data, 1, size_t(Size), stdout) != size_t(Size))
+        FirstError = errno != 0 ? errno : EIO;
+}
+
+void SendBlock()
+{
+    Send(Block, Held);
+    Held = 0;
+}
 } // namespace
+
+void WriteInBlocks()
+{
+    // stdio's buffer would only copy the blocks once more.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    InBlocks = true;
+}
 
 void Write(QByteArrayView Bytes)
 {
     if (FirstError != 0 || Bytes.isEmpty())
         return;
-    if (std::fwrite(Bytes.data(), 1, size_t(Bytes.size()), stdout) != size_t(Bytes.size()))
-        FirstError = errno != 0 ? errno : EIO;
+    if (!InBlocks) {
+        Send(Bytes.data(), Bytes.size());
+        return;
+    }
+    if (Bytes.size() > BlockSize - Held) {
+        SendBlock();
+        if (Bytes.size() >= BlockSize) {
+            Send(Bytes.data(), Bytes.size());
+            return;
+        }
+    }
+    std::memcpy(Block + Held, Bytes.data(), size_t(Bytes.size()));
+    Held += Bytes.size();
 }
 
 bool Flush()
 {
+    SendBlock();
     if (FirstError == 0 && std::fflush(stdout) != 0)
         FirstError = errno != 0 ? errno : EIO;
     return FirstError == 0;
@@ -89,7 +128,7 @@ TOutput::TOutput(bool Json) : FJson(Json)
     // A terminal keeps the line buffering the C library gives it; anything else gets blocks as
     // large as a pipe holds.
     if (!isatty(STDOUT_FILENO))
-        std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+        StandardOutput::WriteInBlocks();
 }
 
 void TOutput::Line(const QString &Text)
@@ -122,7 +161,9 @@ void TOutput::RaiseIfUnwritten()
 
 TTextLine &TOutput::BeginLine()
 {
-    FLine.Clear();
+    // Straight in UTF-8 unless a path stands for a name, which a line of text shows as Line()
+    // does.
+    FLine.Clear(FileNames::HasStandIns() ? TTextLine::TForm::String : TTextLine::TForm::Utf8);
     return FLine;
 }
 
@@ -130,21 +171,19 @@ void TOutput::EndLine()
 {
     if (FJson)
         return;
-    if (FileNames::HasStandIns()) {
+    if (FLine.Form() == TTextLine::TForm::String) {
         PrintLine(stdout, FLine.Text());
     } else {
-        FLineText.truncate(0);
-        FileNames::AppendShownUtf8(FLineText, FLine.Text());
-        FLineText.append('\n');
-        StandardOutput::Write(FLineText);
+        FLine << '\n';
+        StandardOutput::Write(FLine.Utf8());
     }
     RaiseIfUnwritten();
 }
 
 void TOutput::PrintJson()
 {
-    StandardOutput::Write(FJsonText);
-    FJsonText.truncate(0);
+    StandardOutput::Write(FWriter.Text());
+    FWriter.ClearText();
 }
 
 void TOutput::BeginList(const QString &Key, const QJsonObject &Around, const QString &Inner)
@@ -207,8 +246,8 @@ void TOutput::KeepList(const QString &Key)
 {
     if (!FJson || FKept.count(Key) > 0)
         return;
-    auto List = std::make_unique<TKeptList>();
-    List->Writer.BeginArray();
+    auto List = std::make_unique<TJsonWriter>(TJsonWriter::TStrings::NamesShown);
+    List->BeginArray();
     FKept.emplace(Key, std::move(List));
 }
 
@@ -216,7 +255,7 @@ TJsonWriter &TOutput::KeptList(const QString &Key)
 {
     Q_ASSERT(FJson);
     KeepList(Key);
-    return FKept.at(Key)->Writer;
+    return *FKept.at(Key);
 }
 
 int TOutput::Finish(int Status)
@@ -230,9 +269,9 @@ int TOutput::Finish(int Status)
         // names: the document's order.
         auto Kept = FKept.begin();
         const auto PrintKept = [this, &Kept] {
-            Kept->second->Writer.EndArray();
+            Kept->second->EndArray();
             FWriter.Key(Kept->first);
-            FWriter.Raw(Kept->second->Text);
+            FWriter.Raw(Kept->second->Text());
             ++Kept;
         };
         for (auto It = FDocument.begin(); It != FDocument.end(); ++It) {
@@ -250,8 +289,8 @@ int TOutput::Finish(int Status)
         while (Kept != FKept.end())
             PrintKept();
         FWriter.EndObject();
-        FJsonText.append('\n');
         PrintJson();
+        StandardOutput::Write("\n");
     }
     if (StandardOutput::Flush())
         return Status;

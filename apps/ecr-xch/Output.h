@@ -18,6 +18,8 @@
 // first failure is kept, nothing more is written after it, and the program ends with it (exit
 // status 2, the reason on stderr) whatever its command did.
 namespace StandardOutput {
+// Off a terminal: what is written goes out in blocks, and on Flush().
+void WriteInBlocks();
 void Write(QByteArrayView Bytes);
 // Sends what the buffer holds; false when anything written so far did not go out.
 bool Flush();
@@ -94,21 +96,14 @@ private:
 
     bool FJson;
     QJsonObject FDocument;
-    QByteArray FJsonText;   // written and not yet printed
-    TJsonWriter FWriter{FJsonText, TJsonWriter::TStrings::NamesShown};
+    TJsonWriter FWriter{TJsonWriter::TStrings::NamesShown};
     bool FStarted = false;  // the document's opening brace written, and a list after it
     bool FListOpen = false;
     bool FListInObject = false; // the open list is the member of an object of its own
     QStringList FListed;    // the members printed as lists
     TTextLine FLine;
-    QByteArray FLineText;   // FLine in UTF-8
 
-    struct TKeptList
-    {
-        QByteArray Text;
-        TJsonWriter Writer{Text, TJsonWriter::TStrings::NamesShown};
-    };
-    std::map<QString, std::unique_ptr<TKeptList>> FKept;
+    std::map<QString, std::unique_ptr<TJsonWriter>> FKept;
 };
 
 // Writes Text, its file names shown, and a line end to the stream, in UTF-8. A line for stderr

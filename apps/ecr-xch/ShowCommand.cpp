@@ -27,16 +27,17 @@ public:
                 continue;
             for (int P = 0; P < PurposeRanges::ValueCount; ++P) {
                 if (HoldsPurpose(Table.at(I), TSettingKind::Value, P))
-                    FValues[P] = Table.at(I).Title;
+                    FValues[P] = TTextLine::RWords(Table.at(I).Title);
             }
             for (int P = 0; P < PurposeRanges::CaptionCount; ++P) {
                 if (HoldsPurpose(Table.at(I), TSettingKind::Caption, P))
-                    FCaptions[P] = Table.at(I).Title;
+                    FCaptions[P] = TTextLine::RWords(Table.at(I).Title);
             }
         }
     }
 
-    const QString &Of(TSettingKind Kind, int Purpose) const
+    // Its title; empty for none.
+    const TTextLine::RWords &Of(TSettingKind Kind, int Purpose) const
     {
         if (Kind == TSettingKind::Value)
             return PurposeRanges::HasValue(Purpose) ? FValues.at(Purpose) : FNone;
@@ -44,9 +45,9 @@ public:
     }
 
 private:
-    QList<QString> FValues;
-    QList<QString> FCaptions;
-    QString FNone;
+    QList<TTextLine::RWords> FValues;
+    QList<TTextLine::RWords> FCaptions;
+    TTextLine::RWords FNone;
 };
 
 // An entry's line: "key = ", its text put by the caller, and the group after it when there is
@@ -56,10 +57,10 @@ TTextLine &BeginEntryLine(TOutput &Out, const QByteArray &Key)
     return Out.BeginLine() << QLatin1StringView(Key) << QLatin1StringView(" = ");
 }
 
-void EndEntryLine(TOutput &Out, TTextLine &Line, const QString &Group)
+void EndEntryLine(TOutput &Out, TTextLine &Line, const TTextLine::RWords &Group)
 {
-    if (!Group.isEmpty())
-        Line << QLatin1StringView("  (") << QStringView(Group) << QLatin1Char(')');
+    if (!Group.Text.isEmpty())
+        Line << QLatin1StringView("  (") << Group << ')';
     Out.EndLine();
 }
 
@@ -86,13 +87,14 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     Doc.insert(QStringLiteral("header"), Header);
 
     const TGroupTitles Groups;
+    const TTextLine::RWords Password(HiddenPassword());
     Out.BeginList(QStringLiteral("values"));
     if (File.ValueCount() > 0)
         Out.Line(QStringLiteral("[Values]"));
     // The JSON items' members in the order of their names, as a QJsonObject of them has always
     // printed them.
     File.ForEachValue([&](const TExchangeFileContent::RValue &Value) {
-        const QString &Group = Groups.Of(TSettingKind::Value, Value.Purpose);
+        const TTextLine::RWords &Group = Groups.Of(TSettingKind::Value, Value.Purpose);
         if (!Json) {
             TTextLine &Line = BeginEntryLine(Out, Value.Key);
             Line.Number(Value.Value);
@@ -101,8 +103,8 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
         }
         TJsonWriter &Entry = Out.BeginItem();
         Entry.BeginObject();
-        if (!Group.isEmpty())
-            Entry.Member(QLatin1StringView("group"), Group);
+        if (!Group.Text.isEmpty())
+            Entry.Member(QLatin1StringView("group"), Group.Text);
         Entry.Member(QLatin1StringView("key"), QLatin1StringView(Value.Key));
         Entry.Member(QLatin1StringView("purpose"), Value.Purpose);
         Entry.Member(QLatin1StringView("value"), Value.Value);
@@ -115,11 +117,11 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     if (File.CaptionCount() > 0)
         Out.Line(QStringLiteral("[Captions]"));
     File.ForEachCaption([&](const TExchangeFileContent::RCaption &Caption) {
-        const QString &Group = Groups.Of(TSettingKind::Caption, Caption.Purpose);
+        const TTextLine::RWords &Group = Groups.Of(TSettingKind::Caption, Caption.Purpose);
         if (!Json) {
             TTextLine &Line = BeginEntryLine(Out, Caption.Key);
             if (Caption.Password)
-                Line << QStringView(HiddenPassword());
+                Line << Password;
             else
                 Line.Quoted(Caption.Text);
             EndEntryLine(Out, Line, Group);
@@ -127,8 +129,8 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
         }
         TJsonWriter &Entry = Out.BeginItem();
         Entry.BeginObject();
-        if (!Group.isEmpty())
-            Entry.Member(QLatin1StringView("group"), Group);
+        if (!Group.Text.isEmpty())
+            Entry.Member(QLatin1StringView("group"), Group.Text);
         Entry.Member(QLatin1StringView("key"), QLatin1StringView(Caption.Key));
         if (Caption.Password)
             Entry.Member(QLatin1StringView("password"), true);
@@ -143,7 +145,7 @@ int RunShow(const TXchOptions &Options, TOutput &Out)
     if (File.PictureEntries() > 0) {
         Out.Line(QStringLiteral("[Pictures]"));
         Out.Line(Xch::tr("%1 in %2")
-                     .arg(ShownValue(PictureSummary(Pictures.size(), File.PictureRecords())),
+                     .arg(ShownValue(RComparedValue::OfPictures(Pictures.size(), File.PictureRecords())),
                           Xch::tr("%n entries", nullptr, File.PictureEntries())));
     }
     Out.BeginList(QStringLiteral("pictures"),
