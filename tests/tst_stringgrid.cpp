@@ -42,6 +42,7 @@ private Q_SLOTS:
     void shapeChangesShowEveryCellInItsPlace_data();
     void shapeChangesShowEveryCellInItsPlace();
     void fixedCellsAreHeaders();
+    void fixedRowKeepsItsHeightInAnyFont();
     void editorReportsEditsAndEscapeRestores();
     void settingTheEditedCellShowsInTheEditor();
     void limitStopsTypingButKeepsLongerText();
@@ -146,6 +147,30 @@ void TestStringGrid::fixedCellsAreHeaders()
     QTest::keyClick(w.grid, Qt::Key_Left);
     QCOMPARE(w.grid->Col(), 1);
     QCOMPARE(w.grid->Row(), 2);
+}
+
+void TestStringGrid::fixedRowKeepsItsHeightInAnyFont()
+{
+    Window sized;
+    Window fixed;
+    fixed.grid->SetDefaultRowHeight(18);
+    QFont large = fixed.grid->font();
+    large.setPointSize(30);
+    for (TStringGrid *grid : {sized.grid, fixed.grid}) {
+        grid->SetCell(1, 0, QStringLiteral("head"));
+        grid->setFont(large);
+        // A column made after the font, with a header text of its own.
+        grid->SetColCount(3);
+        grid->SetCell(2, 0, QStringLiteral("more"));
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&sized.top));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixed.top));
+    // A header that sizes itself grows with its font; the fixed row stays as tall as it was set,
+    // and the cells start below it.
+    QVERIFY(sized.grid->horizontalHeader()->height() > 18);
+    QCOMPARE(fixed.grid->horizontalHeader()->height(), 18);
+    QCOMPARE(fixed.grid->viewport()->geometry().top(), fixed.grid->horizontalHeader()->geometry().bottom() + 1);
+    QCOMPARE(fixed.grid->horizontalHeaderItem(2)->text(), QStringLiteral("more"));
 }
 
 void TestStringGrid::editorReportsEditsAndEscapeRestores()

@@ -10,8 +10,10 @@ TStringGrid *CreateCaptionGrid(QWidget *Page, const TCaptionGridDesign &Design)
     // One fixed column and row, as a grid has them from the start.
     auto *grid = new TStringGrid(2, Design.RowCount, Page);
     grid->setObjectName(Design.Name);
-    grid->setFont(MakeFont(Design.FontFamily, 8, QFont::TypeWriter));
+    // The row height before the font: the header then knows its height, and the change of font
+    // measures none of its texts.
     grid->SetDefaultRowHeight(18);
+    grid->setFont(MakeFont(Design.FontFamily, 8, QFont::TypeWriter));
     grid->SetColWidth(0, Design.NumberWidth);
     grid->SetColWidth(CaptionColumn, Design.TextWidth);
     grid->SetGridLines(Design.HorizontalLines, true);

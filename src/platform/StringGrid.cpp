@@ -198,6 +198,18 @@ void TStringGrid::SetDefaultRowHeight(int height)
 {
     verticalHeader()->setDefaultSectionSize(height);
     horizontalHeader()->setFixedHeight(height);
+    m_fixedRowHeight = height;
+    for (int col = 0; col < columnCount(); ++col)
+        SetHeaderSizeHint(horizontalHeaderItem(col));
+}
+
+void TStringGrid::SetHeaderSizeHint(QTableWidgetItem *header) const
+{
+    // A header of a fixed height takes that height whatever its texts need, but the table asks
+    // its size hint at every change of font or shape, which measures every section's text in
+    // bold: a face of its own to load for nothing. The hint says the height it keeps.
+    if (header && m_fixedRowHeight > 0)
+        header->setSizeHint(QSize(0, m_fixedRowHeight));
 }
 
 void TStringGrid::SetGridLines(bool horizontal, bool vertical)
@@ -538,10 +550,13 @@ void TStringGrid::ShowCell(int col, int row)
     const bool wasFilling = m_filling;
     m_filling = true;
     if (row < m_fixedRows) {
-        if (QTableWidgetItem *header = horizontalHeaderItem(col))
+        if (QTableWidgetItem *header = horizontalHeaderItem(col)) {
             header->setText(text);
-        else
-            setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+        } else {
+            header = new QTableWidgetItem(text);
+            SetHeaderSizeHint(header);
+            setHorizontalHeaderItem(col, header);
+        }
     } else {
         const int viewRow = row - m_fixedRows;
         if (QTableWidgetItem *cell = item(viewRow, col)) {

@@ -118,6 +118,7 @@ private:
     static quint64 Key(int col, int row);
     void Rebuild();
     void ShowCell(int col, int row);
+    void SetHeaderSizeHint(QTableWidgetItem *header) const;
     void OnItemChanged(QTableWidgetItem *item);
     bool IsEditedCell(int col, int row) const;
     bool EditorChanged() const;
@@ -135,6 +136,7 @@ private:
     int m_fixedRows = 1;
     int m_tag = 0;
     int m_editLimit = 0;
+    int m_fixedRowHeight = 0; // the header's fixed height; 0 while it sizes itself
     bool m_filling = false;
     bool m_committing = false; // the editor's text, already reported, becomes the cell's
     bool m_alwaysShowEditor = false;
