@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -120,6 +121,7 @@ void TestJsonWriter::stringsAsQtWritesThem_data()
     QTest::newRow("quotes and backslashes") << QStringLiteral("\"a\\\"b\\\\c\" \\");
     QTest::newRow("control characters") << Controls;
     QTest::newRow("DEL and C1 controls") << Units({0x7F, 0x80, 0x85, 0x9F, 0xA0});
+    QTest::newRow("Latin-1") << QStringLiteral("section \u00e9\u00ff~\u007f key");
     QTest::newRow("two and three bytes") << QStringLiteral("é ß ФИСКАЛ № € ☃ \uFFFD");
     QTest::newRow("line and paragraph separators") << Units({u'a', 0x2028, u'b', 0x2029});
     QTest::newRow("noncharacters") << Units({0xFFFE, 0xFFFF, 0xFDD0});
@@ -142,6 +144,16 @@ void TestJsonWriter::stringsAsQtWritesThem()
     Writer.Integer(1);
     Writer.EndObject();
     QCOMPARE(Writer.Text(), QJsonDocument(QJsonObject{{text, 1}}).toJson(QJsonDocument::Compact));
+    // Text that Latin-1 holds, as Latin-1 (names and keys are).
+    if (std::all_of(text.begin(), text.end(), [](QChar C) { return C.unicode() < 0x100; })) {
+        const QByteArray Latin1 = text.toLatin1();
+        TJsonWriter Latin1Writer;
+        Latin1Writer.BeginObject();
+        Latin1Writer.Key(QLatin1StringView(Latin1));
+        Latin1Writer.String(QLatin1StringView(Latin1));
+        Latin1Writer.EndObject();
+        QCOMPARE(Latin1Writer.Text(), QJsonDocument(QJsonObject{{text, text}}).toJson(QJsonDocument::Compact));
+    }
     // As messages show names: what QJsonDocument wrote of the text FileNames::Shown() made; in a
     // line of text, its UTF-8.
     QCOMPARE(StringText(text, TJsonWriter::TStrings::NamesShown), QtText(FileNames::Shown(text)));

@@ -17,58 +17,7 @@ constexpr double WholeJsonBelow = 9007199254740992.0; // 2^53
 constexpr char LowerHex[] = "0123456789abcdef";
 constexpr char UpperHex[] = "0123456789ABCDEF";
 
-// Whether a byte needs no escape: printable ASCII but the quote and the backslash.
-bool Plain(char C)
-{
-    return C >= 0x20 && C <= 0x7E && C != '"' && C != '\\';
-}
-
 } // namespace
-
-char *TJsonWriter::Room(qsizetype Size)
-{
-    char *At = FOut.Room(Size + 1);
-    if (FAfterValue)
-        *At++ = ',';
-    return At;
-}
-
-void TJsonWriter::Done(const char *At)
-{
-    FOut.Commit(At);
-}
-
-void TJsonWriter::Open(char Bracket)
-{
-    char *At = Room(1);
-    *At++ = Bracket;
-    Done(At);
-    FAfterValue = false;
-}
-
-void TJsonWriter::Close(char Bracket)
-{
-    FOut.Append(Bracket);
-    FAfterValue = true;
-}
-
-void TJsonWriter::Key(QLatin1StringView Name)
-{
-    char *At = Room(Name.size() + 3);
-    *At++ = '"';
-    for (const char C : Name) {
-        // What the room holds is kept only by Done().
-        if (!Plain(C)) {
-            Key(QString(Name));
-            return;
-        }
-        *At++ = C;
-    }
-    *At++ = '"';
-    *At++ = ':';
-    Done(At);
-    FAfterValue = false;
-}
 
 void TJsonWriter::Key(QStringView Name)
 {
@@ -83,26 +32,6 @@ void TJsonWriter::String(QStringView Text)
         Escaped(FileNames::Shown(Text.toString()), false);
     else
         Escaped(Text, FStrings == TStrings::NamesShown);
-    FAfterValue = true;
-}
-
-void TJsonWriter::String(QLatin1StringView Text)
-{
-    if (FStrings == TStrings::NamesShown && FileNames::HasStandIns()) {
-        String(QString(Text));
-        return;
-    }
-    char *At = Room(Text.size() + 2);
-    *At++ = '"';
-    for (const char C : Text) {
-        if (!Plain(C)) {
-            String(QString(Text));
-            return;
-        }
-        *At++ = C;
-    }
-    *At++ = '"';
-    Done(At);
     FAfterValue = true;
 }
 
@@ -200,7 +129,7 @@ void TJsonWriter::Escaped(QStringView Text, bool ShowBytes)
     const char16_t *const End = Next + Text.size();
     while (Next != End) {
         const char16_t U = *Next++;
-        if (U >= 0x20 && U < 0x80 && U != u'"' && U != u'\\') {
+        if (U < 0x80 && PlainBytes[U]) {
             *At++ = char(U);
         } else if (U < 0x80) {
             *At++ = '\\';

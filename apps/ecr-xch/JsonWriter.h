@@ -1,12 +1,15 @@
 #pragma once
 
 #include "ByteBuffer.h"
+#include "FileNames.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QStringView>
+
+#include <array>
 
 // Compact JSON text put together as it is made, byte for byte what
 // QJsonDocument::toJson(QJsonDocument::Compact) writes for the same values: strings in UTF-8 with
@@ -33,10 +36,21 @@ public:
     void BeginArray() { Open('['); }
     void EndArray() { Close(']'); }
     // A member's name; its value is written next.
-    void Key(QLatin1StringView Name);
+    void Key(QLatin1StringView Name)
+    {
+        if (!Plain(Name, ':'))
+            Key(QString(Name));
+        FAfterValue = false;
+    }
     void Key(QStringView Name);
     void String(QStringView Text);
-    void String(QLatin1StringView Text);
+    void String(QLatin1StringView Text)
+    {
+        // The names that paths stand for are found in a QString, and escapes are made there.
+        if ((FStrings == TStrings::NamesShown && FileNames::HasStandIns()) || !Plain(Text, 0))
+            String(QString(Text));
+        FAfterValue = true;
+    }
     // As QJsonValue(Value) is written.
     void Number(double Value);
     void Integer(qint64 Value);
@@ -65,13 +79,55 @@ private:
     void Write(bool Value) { Bool(Value); }
     void Write(const QJsonValue &Json) { Value(Json); }
 
-    void Open(char Bracket);
-    void Close(char Bracket);
+    void Open(char Bracket)
+    {
+        char *At = Room(1);
+        *At++ = Bracket;
+        Done(At);
+        FAfterValue = false;
+    }
+    void Close(char Bracket)
+    {
+        FOut.Append(Bracket);
+        FAfterValue = true;
+    }
     // Room for Size more bytes, after a comma when a value came before; Done(At) keeps what was
     // written up to At.
-    char *Room(qsizetype Size);
-    void Done(const char *At);
+    char *Room(qsizetype Size)
+    {
+        char *At = FOut.Room(Size + 1);
+        if (FAfterValue)
+            *At++ = ',';
+        return At;
+    }
+    void Done(const char *At) { FOut.Commit(At); }
+    // Text in quotes, and After when it is not 0, where all its bytes are PlainBytes, which need no
+    // escape; false, with nothing written, for any other.
+    bool Plain(QLatin1StringView Text, char After)
+    {
+        char *At = Room(Text.size() + 3);
+        *At++ = '"';
+        for (const char C : Text) {
+            if (!PlainBytes[uchar(C)])
+                return false;
+            *At++ = C;
+        }
+        *At++ = '"';
+        if (After != 0)
+            *At++ = After;
+        Done(At);
+        return true;
+    }
     void Escaped(QStringView Text, bool ShowBytes);
+
+    // The bytes a JSON string holds as they are: ASCII from the space on (DEL too), but the quote
+    // and the backslash.
+    static constexpr std::array<bool, 256> PlainBytes = [] {
+        std::array<bool, 256> Plain{};
+        for (int C = 0x20; C < 0x80; ++C)
+            Plain[size_t(C)] = C != '"' && C != '\\';
+        return Plain;
+    }();
 
     TByteBuffer FOut;
     TStrings FStrings;

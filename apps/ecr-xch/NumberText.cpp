@@ -32,7 +32,8 @@ constexpr double Powers[MostDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 
 bool ShortDecimal(double Magnitude, qint64 *Digits, int *Decimals)
 {
     for (int K = 1; K <= MostDecimals; ++K) {
-        // Magnitude × 10^K is within a fifth of the decimal's digits, so rounding finds them.
+        // Magnitude × 10^K lies within 0.2 of the decimal's digits (the decimal's own distance
+        // from Magnitude, and the product's rounding), so rounding finds them.
         const double Scaled = std::nearbyint(Magnitude * Powers[K]);
         if (Scaled >= FifteenDigits)
             return false;

@@ -3,7 +3,6 @@
 #include "FileNames.h"
 #include "NumberText.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -72,14 +71,9 @@ void TTextLine::Utf8Of(QStringView Text)
     FUtf8.Commit(FileNames::ShownUtf8(FUtf8.Room(FileNames::ShownUtf8Room(Text)), Text));
 }
 
-TTextLine &TTextLine::operator<<(QLatin1StringView Part)
+TTextLine &TTextLine::Latin1(QLatin1StringView Part)
 {
-    if (FForm == TForm::String)
-        FText.append(Part);
-    else if (std::all_of(Part.begin(), Part.end(), [](char C) { return uchar(C) < 0x80; }))
-        FUtf8.Append(Part.data(), Part.size());
-    else
-        Utf8Of(QString(Part));
+    Utf8Of(QString(Part));
     return *this;
 }
 
@@ -92,14 +86,6 @@ TTextLine &TTextLine::operator<<(QStringView Part)
     return *this;
 }
 
-TTextLine &TTextLine::operator<<(const RWords &Part)
-{
-    if (FForm == TForm::String)
-        FText.append(Part.Text);
-    else
-        FUtf8.Append(Part.Utf8);
-    return *this;
-}
 
 void TTextLine::Number(double Value)
 {

@@ -35,9 +35,32 @@ public:
     const QString &Text() const { return FText; }
     QByteArrayView Utf8() const { return FUtf8.View(); }
 
-    TTextLine &operator<<(QLatin1StringView Part);
+    TTextLine &operator<<(QLatin1StringView Part)
+    {
+        if (FForm == TForm::String) {
+            FText.append(Part);
+            return *this;
+        }
+        // ASCII as it is; the room is kept only by Commit(), so a part that is not ASCII starts
+        // over as UTF-8.
+        char *At = FUtf8.Room(Part.size());
+        for (const char C : Part) {
+            if (uchar(C) >= 0x80)
+                return Latin1(Part);
+            *At++ = C;
+        }
+        FUtf8.Commit(At);
+        return *this;
+    }
     TTextLine &operator<<(QStringView Part);
-    TTextLine &operator<<(const RWords &Part);
+    TTextLine &operator<<(const RWords &Part)
+    {
+        if (FForm == TForm::String)
+            FText.append(Part.Text);
+        else
+            FUtf8.Append(Part.Utf8);
+        return *this;
+    }
     TTextLine &operator<<(char Part) // ASCII
     {
         if (FForm == TForm::Utf8)
@@ -55,6 +78,7 @@ public:
 
 private:
     void Ascii(const char *Text, qsizetype Size);
+    TTextLine &Latin1(QLatin1StringView Part);
     void Utf8Of(QStringView Text);
 
     TForm FForm;
