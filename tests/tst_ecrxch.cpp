@@ -4,6 +4,7 @@
 #include "FpEmulator.h"
 #include "TestSupport.h"
 #include "exchange/Cp1251.h"
+#include "exchange/ExchangeFormat.h"
 #include "exchange/IniFile.h"
 #include "exchange/SettingGroups.h"
 #include "exchangeui/FileChooser.h"
@@ -235,6 +236,8 @@ private Q_SLOTS:
     void errorsAreOneLine();
     void repeatedSettingShownAsWritten_data();
     void repeatedSettingShownAsWritten();
+    void jsonAsQtWritesIt_data();
+    void jsonAsQtWritesIt();
     void secondImportRefusedWhileFirstHoldsState();
     void stopSignals_data();
     void stopSignals();
@@ -1044,6 +1047,67 @@ void TestEcrXch::repeatedSettingShownAsWritten()
     QCOMPARE(Device->value(60), Imported ? 9.0 : 7.0);
     if (Imported)
         QCOMPARE(Device->caption(70), QStringLiteral("Первый"));
+}
+
+void TestEcrXch::jsonAsQtWritesIt_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // before the file
+    QTest::addColumn<QStringList>("lists");     // the members printed first, as they are made
+    QTest::addColumn<bool>("fromInput");        // the file on the standard input, "-"
+    const QStringList Device{QStringLiteral("--device"), DeviceSpec()};
+    const QString Json = QStringLiteral("--json");
+    const QStringList ShowLists{QStringLiteral("values"), QStringLiteral("captions"), QStringLiteral("pictures")};
+    QTest::newRow("show") << QStringList{QStringLiteral("show"), Json} << ShowLists << false;
+    QTest::newRow("show -") << QStringList{QStringLiteral("show"), Json} << ShowLists << true;
+    QTest::newRow("diff") << Device + QStringList{QStringLiteral("diff"), Json} << QStringList{QStringLiteral("entries")} << false;
+    QTest::newRow("diff -") << Device + QStringList{QStringLiteral("diff"), Json} << QStringList{QStringLiteral("entries")} << true;
+    QTest::newRow("dry run") << Device + QStringList{QStringLiteral("import"), QStringLiteral("--dry-run"), Json}
+                             << QStringList{QStringLiteral("changes")} << false;
+}
+
+void TestEcrXch::jsonAsQtWritesIt()
+{
+    // The JSON of a file with texts and numbers of every kind is, member for member, what
+    // QJsonDocument writes of the same values (the lists first, as they are printed while they are
+    // made, then the other members in the order of their names), byte for byte: scripts that read
+    // it see what they always saw.
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, lists);
+    QFETCH(bool, fromInput);
+    const auto Caption = [](int Purpose, const QString &Text) {
+        return QByteArray::number(Purpose) + "=\"" + ExchangeFormat::EscapeCaption(Text.toUtf8()) + "\"\r\n";
+    };
+    QByteArray Bytes = "\xEF\xBB\xBF[ECR]\r\nModelNumber=106\r\nModelDescription=" + QStringLiteral("ФИСКАЛ\u2028ФР").toUtf8()
+                       + "\r\n[Values]\r\n0=12.5\r\n2=1E15\r\n3=-0\r\n41=0,5\r\n46=123456789012345678\r\n51=0.0001\r\n"
+                         "52=3.14159265358979\r\n55=1E-7\r\n60=9\r\n60=2\r\n207=-12.375\r\n400=1E20\r\n[Captions]\r\n";
+    Bytes += Caption(1, QStringLiteral("\"Кассир\"\t\\ é\u0001\u0085"));
+    Bytes += Caption(2, QStringLiteral("😀 \u2028\u2029 /proc/self/fd/3"));
+    Bytes += Caption(121, QStringLiteral("secret"));
+    Bytes += Caption(500, QStringLiteral("beyond"));
+    Bytes += "[Pictures]\r\n1=00FF\r\n2=\r\n";
+    const QString File = FDir.filePath(QStringLiteral("kinds.xch"));
+    StoreFile(File, Bytes);
+
+    const RRun Result = fromInput ? RunWith(QStringLiteral("C.UTF-8"), arguments << QStringLiteral("-"), Bytes)
+                                  : Run(arguments << File);
+    QVERIFY2(Result.Status == 0 || Result.Status == 1, qPrintable(Result.Err));
+    QJsonParseError Parse;
+    const QJsonObject Document = QJsonDocument::fromJson(Result.OutBytes, &Parse).object();
+    QCOMPARE(Parse.error, QJsonParseError::NoError);
+    QVERIFY(Document.contains(QStringLiteral("warnings")));
+    QStringList Order = lists;
+    for (const QString &Key : Document.keys()) {
+        if (!lists.contains(Key))
+            Order << Key;
+    }
+    QByteArray Expected = "{";
+    for (const QString &Key : std::as_const(Order)) {
+        QVERIFY2(Document.contains(Key), qPrintable(Key));
+        const QByteArray Member = QJsonDocument(QJsonObject{{Key, Document.value(Key)}}).toJson(QJsonDocument::Compact);
+        Expected += (Expected.size() > 1 ? "," : "") + Member.sliced(1, Member.size() - 2);
+    }
+    Expected += "}\n";
+    QCOMPARE(Result.OutBytes, Expected);
 }
 
 void TestEcrXch::secondImportRefusedWhileFirstHoldsState()
