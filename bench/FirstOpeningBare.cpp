@@ -2,7 +2,9 @@
 // shows a QDialog with the same widgets as the model's dialog, placed as it places them, and ends
 // at the first paint of the chosen tab (FirstPaint.h). The tab's values are set before the dialog
 // shows, as the dialog reads its tab before it shows; the other tabs stay as they are when made.
-// Arguments: "<tab> [--census]".
+// Its widgets take the application's font, or with --design-fonts the fonts the dialog's pages
+// and grids ask for (the families the dialog names, look-alikes included, as src/platform's
+// MakeFont makes them; the census compares them too). Arguments: "<tab> [--census] [--design-fonts]".
 #include "FirstPaint.h"
 
 #include <QApplication>
@@ -20,8 +22,43 @@
 #include <QTableWidget>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
+
+// The fonts the dialog's pages and grids ask for, or none.
+struct TFonts
+{
+    QFont Page;
+    QFont PaymentNames;
+    QFont HeaderLines;
+};
+
+QFont DesignFont(const char *Family, QFont::StyleHint Hint, std::initializer_list<const char *> LookAlikes)
+{
+    QFont font(QString::fromLatin1(Family), 8);
+    QStringList families{QString::fromLatin1(Family)};
+    for (const char *alike : LookAlikes) {
+        if (!families.contains(QLatin1String(alike), Qt::CaseInsensitive))
+            families.append(QString::fromLatin1(alike));
+    }
+    font.setFamilies(families);
+    font.setStyleHint(Hint);
+    if (Hint == QFont::TypeWriter)
+        font.setFixedPitch(true);
+    return font;
+}
+
+TFonts DesignFonts()
+{
+    const auto mono = [](const char *Family) {
+        return DesignFont(Family, QFont::TypeWriter,
+                          {"Courier New", "Liberation Mono", "Cousine", "Nimbus Mono PS", "DejaVu Sans Mono"});
+    };
+    return {DesignFont("MS Sans Serif", QFont::SansSerif,
+                       {"Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo", "Nimbus Sans"}),
+            mono("Courier"), mono("Courier New")};
+}
 
 QWidget *AddSheet(QTabWidget *Pages, int Index, const char *Caption)
 {
@@ -59,9 +96,11 @@ QLabel *AddLabel(QWidget *Parent, const char *Caption, const QRect &Geometry)
 
 // Two columns, the first a line's number; Lines rows, filled with Texts when the tab is read.
 QTableWidget *AddTable(QWidget *Parent, int NumberWidth, int TextWidth, const char *FirstHeader,
-                       const char *SecondHeader, int Lines, const QStringList &Texts)
+                       const char *SecondHeader, int Lines, const QStringList &Texts, const QFont *Font)
 {
     auto *table = new QTableWidget(Lines, 2, Parent);
+    if (Font)
+        table->setFont(*Font);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(18);
     table->setWordWrap(false);
@@ -76,9 +115,11 @@ QTableWidget *AddTable(QWidget *Parent, int NumberWidth, int TextWidth, const ch
     return table;
 }
 
-void MakeCommonTab(QWidget *Sheet, bool Read)
+void MakeCommonTab(QWidget *Sheet, bool Read, const TFonts *Fonts)
 {
     auto *page = new QWidget(AddFilling(Sheet));
+    if (Fonts)
+        page->setFont(Fonts->Page);
     page->resize(403, 351);
     AddLabel(page, "Пароль доступа ККМ:", {6, 12, 110, 13});
     auto *password = new QLineEdit(page);
@@ -140,8 +181,10 @@ void MakeCommonTab(QWidget *Sheet, bool Read)
     }
 }
 
-void MakePaymentsTab(QWidget *Sheet, bool Read)
+void MakePaymentsTab(QWidget *Sheet, bool Read, const TFonts *Fonts)
 {
+    if (Fonts)
+        Sheet->setFont(Fonts->Page);
     auto *layout = new QVBoxLayout(Sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -151,7 +194,7 @@ void MakePaymentsTab(QWidget *Sheet, bool Read)
                             QStringLiteral("ВЗАИМОЗАЧЕТОМ"), QStringLiteral("ЭЛ. ДЕНЬГАМИ"),
                             QStringLiteral("ВАУЧЕРОМ")};
     layout->addWidget(AddTable(Sheet, 180, 311, "Сп. расчета в драйвере", "Наименование", Read ? 9 : 1,
-                               Read ? names : QStringList()),
+                               Read ? names : QStringList(), Fonts ? &Fonts->PaymentNames : nullptr),
                       1);
     auto *panel = new QFrame(Sheet);
     panel->setFixedHeight(103);
@@ -171,7 +214,7 @@ void MakePaymentsTab(QWidget *Sheet, bool Read)
     }
 }
 
-void MakeHeaderLinesTab(QWidget *Sheet, bool Read)
+void MakeHeaderLinesTab(QWidget *Sheet, bool Read, const TFonts *Fonts)
 {
     QWidget *frame = AddFilling(Sheet);
     auto *layout = new QVBoxLayout(frame);
@@ -181,7 +224,8 @@ void MakeHeaderLinesTab(QWidget *Sheet, bool Read)
                             QString(),                                QStringLiteral("СПАСИБО ЗА ПОКУПКУ"),
                             QStringLiteral("ЖДЕМ ВАС СНОВА!"),       QString(),
                             QString(),                                QString()};
-    QTableWidget *table = AddTable(frame, 30, 277, "", "", Read ? 10 : 5, Read ? lines : QStringList());
+    QTableWidget *table = AddTable(frame, 30, 277, "", "", Read ? 10 : 5, Read ? lines : QStringList(),
+                                   Fonts ? &Fonts->HeaderLines : nullptr);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setShowGrid(false);
     layout->addWidget(table);
@@ -190,7 +234,7 @@ void MakeHeaderLinesTab(QWidget *Sheet, bool Read)
 class TBareDialog : public QDialog
 {
 public:
-    explicit TBareDialog(int Tab)
+    TBareDialog(int Tab, const TFonts *Fonts)
     {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setWindowTitle(QStringLiteral("Параметры оборудования"));
@@ -198,9 +242,9 @@ public:
         auto *pages = new QTabWidget(this);
         pages->setGeometry(0, 0, 412, 393);
         pages->setUsesScrollButtons(false);
-        MakeCommonTab(AddSheet(pages, 0, "Основные"), Tab == 0);
-        MakePaymentsTab(AddSheet(pages, 1, "Оплата"), Tab == 1);
-        MakeHeaderLinesTab(AddSheet(pages, 2, "Клише/реклама"), Tab == 2);
+        MakeCommonTab(AddSheet(pages, 0, "Основные"), Tab == 0, Fonts);
+        MakePaymentsTab(AddSheet(pages, 1, "Оплата"), Tab == 1, Fonts);
+        MakeHeaderLinesTab(AddSheet(pages, 2, "Клише/реклама"), Tab == 2, Fonts);
         pages->setCurrentIndex(Tab);
         int left = 4;
         for (const char *caption : {"Экспорт", "Импорт", "OK", "Отмена", "Применить"}) {
@@ -219,12 +263,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const FirstPaint::TArguments arguments = FirstPaint::TArguments::Parse(argc, argv);
     if (arguments.Tab < 0) {
-        std::fprintf(stderr, "usage: first_opening_bare <tab 0-2> [--census]\n");
+        std::fprintf(stderr, "usage: first_opening_bare <tab 0-2> [--census] [--design-fonts]\n");
         return 2;
     }
     FirstPaint::TEndAtFirstPaint end(arguments);
     end.MarkOpening();
-    TBareDialog dialog(arguments.Tab);
+    const std::optional<TFonts> fonts = arguments.DesignFonts ? std::optional(DesignFonts()) : std::nullopt;
+    TBareDialog dialog(arguments.Tab, fonts ? &*fonts : nullptr);
     dialog.exec();
     std::fprintf(stderr, "first_opening_bare: the dialog closed before its tab was painted\n");
     return 3;

@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const FirstPaint::TArguments arguments = FirstPaint::TArguments::Parse(argc, argv);
-    if (arguments.Tab < 0) {
+    if (arguments.Tab < 0 || arguments.DesignFonts) {
         std::fprintf(stderr, "usage: first_opening_host <tab 0-2> [--census]\n");
         return 2;
     }

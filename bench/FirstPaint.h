@@ -25,22 +25,29 @@ namespace FirstPaint {
 
 inline constexpr std::array<const char *, 3> SheetNames{"TSCommon", "TSRasresh", "TSCaptions"};
 
-// "<tab> [--census]": the tab (0 to 2) whose first paint ends the process, and whether the
-// process then prints the census of the window instead of its times. -1 for anything else.
+// "<tab> [--census] [--design-fonts]": the tab (0 to 2) whose first paint ends the process, whether
+// the process then prints the census of the window instead of its times, and (for the bare
+// program) whether its widgets take the fonts the dialog's take. Tab -1 for anything else.
 struct TArguments
 {
     int Tab = -1;
     bool Census = false;
+    bool DesignFonts = false;
 
     static TArguments Parse(int Count, char **Values)
     {
         TArguments arguments;
-        if (Count < 2 || Count > 3 || std::strlen(Values[1]) != 1 || Values[1][0] < '0' || Values[1][0] > '2')
+        if (Count < 2 || std::strlen(Values[1]) != 1 || Values[1][0] < '0' || Values[1][0] > '2')
             return arguments;
-        if (Count == 3 && std::strcmp(Values[2], "--census") != 0)
-            return arguments;
+        for (int i = 2; i < Count; ++i) {
+            if (std::strcmp(Values[i], "--census") == 0)
+                arguments.Census = true;
+            else if (std::strcmp(Values[i], "--design-fonts") == 0)
+                arguments.DesignFonts = true;
+            else
+                return arguments;
+        }
         arguments.Tab = Values[1][0] - '0';
-        arguments.Census = Count == 3;
         return arguments;
     }
 };
@@ -55,7 +62,8 @@ inline long long ProcessCpuNanoseconds()
 // The widgets of one part of a window (a tab sheet, or the window outside its sheets) by kind.
 // A number field with spin buttons counts as one spin edit, its own parts not apart; a list's
 // items and a table's cells are counted with it; a line edit anywhere else counts, a table's
-// open in-cell editor too.
+// open in-cell editor too. The fonts are those of the widgets counted, each as the families it
+// names and its size.
 struct TCensus
 {
     int Labels = 0;
@@ -68,14 +76,29 @@ struct TCensus
     int TableColumns = 0;
     int TableRows = 0;
     int Buttons = 0;
+    QStringList Fonts;
+
+    void Counted(const QWidget *Widget)
+    {
+        const QFont font = Widget->font();
+        const QString name = font.families().join(u'|') + u' ' + QString::number(font.pointSizeF());
+        if (!Fonts.contains(name))
+            Fonts.append(name);
+    }
 
     QString Text() const
     {
+        QStringList fonts = Fonts;
+        fonts.sort();
         return QStringLiteral("%1 labels, %2 lists of %3 items, %4 line edits, %5 spin edits, %6 check boxes, "
                               "%7 tables of %8 columns and %9 rows, %10 buttons")
-            .arg(Labels).arg(Lists).arg(ListItems).arg(LineEdits).arg(SpinEdits).arg(CheckBoxes)
-            .arg(Tables).arg(TableColumns).arg(TableRows).arg(Buttons);
+                   .arg(Labels).arg(Lists).arg(ListItems).arg(LineEdits).arg(SpinEdits).arg(CheckBoxes)
+                   .arg(Tables).arg(TableColumns).arg(TableRows).arg(Buttons)
+            + FontsMark + fonts.join(QStringLiteral(", "));
     }
+
+    // Where a line's fonts begin.
+    static constexpr QLatin1String FontsMark{"; fonts: "};
 };
 
 inline void CountInto(const QWidget *Widget, std::array<TCensus, SheetNames.size() + 1> &Parts, std::size_t Part)
@@ -89,13 +112,16 @@ inline void CountInto(const QWidget *Widget, std::array<TCensus, SheetNames.size
     // around a line edit.
     if (Widget->inherits("TQalCustomNumberEdit") || Widget->inherits("QAbstractSpinBox")) {
         ++census.SpinEdits;
+        census.Counted(Widget);
         return;
     }
     if (const auto *list = qobject_cast<const QComboBox *>(Widget)) {
         ++census.Lists;
         census.ListItems += list->count();
+        census.Counted(Widget);
         return;
     }
+    bool counted = true;
     if (const auto *table = qobject_cast<const QTableWidget *>(Widget)) {
         ++census.Tables;
         census.TableColumns += table->columnCount();
@@ -108,7 +134,11 @@ inline void CountInto(const QWidget *Widget, std::array<TCensus, SheetNames.size
         ++census.Buttons;
     } else if (qobject_cast<const QLabel *>(Widget)) {
         ++census.Labels;
+    } else {
+        counted = false;
     }
+    if (counted)
+        census.Counted(Widget);
     for (const QObject *child : Widget->children()) {
         const auto *widget = qobject_cast<const QWidget *>(child);
         if (widget && !widget->isWindow())
@@ -116,7 +146,8 @@ inline void CountInto(const QWidget *Widget, std::array<TCensus, SheetNames.size
     }
 }
 
-// One line for each tab sheet, then one for the rest of the window: "TSCommon: 7 labels, ...".
+// One line for each tab sheet, then one for the rest of the window: "TSCommon: 7 labels, ...;
+// fonts: ...".
 inline QString Census(const QWidget *Window)
 {
     std::array<TCensus, SheetNames.size() + 1> parts{};
@@ -126,6 +157,16 @@ inline QString Census(const QWidget *Window)
         const QString part = i < SheetNames.size() ? QLatin1String(SheetNames[i]) : QStringLiteral("window");
         lines.append(part + QStringLiteral(": ") + parts[i].Text());
     }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A census without its fonts.
+inline QString WidgetsOnly(const QString &Census)
+{
+    QStringList lines = Census.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (const qsizetype at = line.indexOf(TCensus::FontsMark); at >= 0)
+            line.truncate(at);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -5,6 +5,7 @@
 // member use through DriverAccess; and what the uses of a tab's reading spend beyond uses of
 // members found beforehand.
 #include "BenchFigures.h"
+#include "FirstPaint.h"
 #include "FpEmulator.h"
 #include "driver/DriverAccess.h"
 #include "models/Wizard_Models_FR106.h"
@@ -569,7 +570,7 @@ double NanosecondsPerUse(FpEmulator &Device, const std::function<void()> &Use)
 }
 
 // One fresh process of a first opening (FIRST_OPENING_HOST or FIRST_OPENING_BARE, "<tab>
-// [--census]") to its end at the first paint of the tab. Processor time is the child's own, user
+// [--census] [--design-fonts]") to its end at the first paint of the tab. Processor time is the child's own, user
 // and system, from wait4(); wall time runs from before the spawn to the child's end. Nothing when
 // the child fails or says nothing of its paint.
 struct TProcessRun
@@ -590,8 +591,16 @@ double Milliseconds(const timespec &Time)
     return double(Time.tv_sec) * 1e3 + double(Time.tv_nsec) / 1e6;
 }
 
-std::optional<TProcessRun> RunToFirstPaint(const char *Program, int Tab, bool Census)
+// A program of a first opening with its options.
+struct TFirstOpening
 {
+    const char *Program;
+    bool DesignFonts = false;
+};
+
+std::optional<TProcessRun> RunToFirstPaint(const TFirstOpening &Opening, int Tab, bool Census)
+{
+    const char *const Program = Opening.Program;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return std::nullopt;
@@ -602,6 +611,8 @@ std::optional<TProcessRun> RunToFirstPaint(const char *Program, int Tab, bool Ce
     std::vector<char *> arguments{const_cast<char *>(Program), const_cast<char *>(tab.c_str())};
     if (Census)
         arguments.push_back(const_cast<char *>("--census"));
+    if (Opening.DesignFonts)
+        arguments.push_back(const_cast<char *>("--design-fonts"));
     arguments.push_back(nullptr);
     timespec before{};
     clock_gettime(CLOCK_MONOTONIC, &before);
@@ -750,36 +761,48 @@ void BenchOpen::openToTheFirstPaintedReadTab()
 //   "Клише/реклама": a table of 2 columns (10 rows once read, else 5);
 //   the window: the 5 buttons.
 // In all 11 labels, 8 lists of 33 items, 3 line edits (the password and the two number fields'),
-// 2 spin edits, 10 check boxes, two 2-column tables, 5 buttons. Paired run by run, interleaved and
-// each side first in every other pair.
+// 2 spin edits, 10 check boxes, two 2-column tables, 5 buttons. The bare program's widgets take the
+// application's font. Beside the pair, and not part of the figure, the same bare program with the
+// fonts the dialog asks for (checked equal too) tells what of the difference those fonts are.
+// Interleaved, each of the three first in turn, and paired run by run.
 void BenchOpen::firstOpeningWholeProcess()
 {
+    const TFirstOpening dialogSide{FIRST_OPENING_HOST};
+    const TFirstOpening bareSide{FIRST_OPENING_BARE};
+    const TFirstOpening fontsSide{FIRST_OPENING_BARE, true};
     for (int tab = 0; tab < 3; ++tab) {
         StoreActiveTab(tab);
-        const std::optional<TProcessRun> dialogCensus = RunToFirstPaint(FIRST_OPENING_HOST, tab, true);
-        const std::optional<TProcessRun> bareCensus = RunToFirstPaint(FIRST_OPENING_BARE, tab, true);
-        QVERIFY2(dialogCensus && bareCensus, "a first opening's census did not end at the paint of its tab");
-        if (dialogCensus->Output != bareCensus->Output) {
-            qWarning("the dialog's widgets:\n%s\nthe bare program's:\n%s", dialogCensus->Output.constData(),
-                     bareCensus->Output.constData());
+        const std::optional<TProcessRun> dialogCensus = RunToFirstPaint(dialogSide, tab, true);
+        const std::optional<TProcessRun> bareCensus = RunToFirstPaint(bareSide, tab, true);
+        const std::optional<TProcessRun> fontsCensus = RunToFirstPaint(fontsSide, tab, true);
+        QVERIFY2(dialogCensus && bareCensus && fontsCensus, "a first opening's census did not end at the paint of its tab");
+        const QString dialogWidgets = QString::fromUtf8(dialogCensus->Output);
+        if (FirstPaint::WidgetsOnly(dialogWidgets) != FirstPaint::WidgetsOnly(QString::fromUtf8(bareCensus->Output))
+            || dialogCensus->Output != fontsCensus->Output) {
+            qWarning("the dialog's widgets:\n%s\nthe bare program's:\n%s\nwith the dialog's fonts:\n%s",
+                     dialogCensus->Output.constData(), bareCensus->Output.constData(), fontsCensus->Output.constData());
             QFAIL("the bare program's widgets are not the dialog's: FirstOpeningBare.cpp must follow the dialog");
         }
-        TSpread cpuRatios, wallRatios, dialogCpu, bareCpu, dialogWall, bareWall, dialogStartUp, bareStartUp;
+        TSpread cpuRatios, wallRatios, fontsCpuRatios, fontsWallRatios, overFontsCpu, overFontsWall;
+        TSpread dialogCpu, bareCpu, dialogWall, bareWall, dialogStartUp, bareStartUp;
+        const TFirstOpening *const sides[] = {&dialogSide, &bareSide, &fontsSide};
         for (int run = 0; run < FirstOpeningWarmUps + FirstOpeningPairs; ++run) {
-            std::optional<TProcessRun> dialog;
-            std::optional<TProcessRun> bare;
-            if (run % 2 == 0) {
-                dialog = RunToFirstPaint(FIRST_OPENING_HOST, tab, false);
-                bare = RunToFirstPaint(FIRST_OPENING_BARE, tab, false);
-            } else {
-                bare = RunToFirstPaint(FIRST_OPENING_BARE, tab, false);
-                dialog = RunToFirstPaint(FIRST_OPENING_HOST, tab, false);
+            std::optional<TProcessRun> runs[3];
+            for (int i = 0; i < 3; ++i) {
+                // Each side first in every third run, and the other two in either order.
+                const int side = run % 2 == 0 ? (run / 2 + i) % 3 : (run / 2 + 3 - i) % 3;
+                runs[side] = RunToFirstPaint(*sides[side], tab, false);
             }
-            QVERIFY2(dialog && bare, "a fresh process did not end at the first paint of its tab");
+            const auto &[dialog, bare, fonts] = runs;
+            QVERIFY2(dialog && bare && fonts, "a fresh process did not end at the first paint of its tab");
             if (run < FirstOpeningWarmUps)
                 continue;
             cpuRatios.Add(dialog->Cpu / bare->Cpu);
             wallRatios.Add(dialog->Wall / bare->Wall);
+            fontsCpuRatios.Add(fonts->Cpu / bare->Cpu);
+            fontsWallRatios.Add(fonts->Wall / bare->Wall);
+            overFontsCpu.Add(dialog->Cpu / fonts->Cpu);
+            overFontsWall.Add(dialog->Wall / fonts->Wall);
             dialogCpu.Add(dialog->Cpu);
             bareCpu.Add(bare->Cpu);
             dialogWall.Add(dialog->Wall);
@@ -804,6 +827,12 @@ void BenchOpen::firstOpeningWholeProcess()
                                  "%4 ms CPU (%5 ms before its dialog), %6 ms wall; medians (least–most)")
                       .arg(dialogCpu.RangeText(1), dialogStartUp.RangeText(1), dialogWall.RangeText(1),
                            bareCpu.RangeText(1), bareStartUp.RangeText(1), bareWall.RangeText(1)));
+        PrintLine(QStringLiteral("   the bare program with the dialog's fonts: %1× CPU, %2× wall the bare program's; the "
+                                 "dialog over it %3× CPU, %4× wall (medians of the pairs)")
+                      .arg(fontsCpuRatios.Median(), 0, 'f', 2)
+                      .arg(fontsWallRatios.Median(), 0, 'f', 2)
+                      .arg(overFontsCpu.Median(), 0, 'f', 2)
+                      .arg(overFontsWall.Median(), 0, 'f', 2));
     }
 }
 
