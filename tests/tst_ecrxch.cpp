@@ -637,6 +637,20 @@ void TestEcrXch::severalFilesAreOne()
     QCOMPARE(After->caption(121), FpEmulator().caption(121));
     QCOMPARE(After->pictures(), (QList<QStringList>{{QStringLiteral("AA"), QStringLiteral("BB")}, {QStringLiteral("CC")}}));
     QCOMPARE(Run(QStringList{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("diff")} + Files).Status, 0);
+
+    // DEL in a caption (escaped as 127, 159) comes through; beside a text with a character
+    // Windows-1251 lacks, no one file could carry both, and that is told before anything is written.
+    const QString Del = FDir.filePath(QStringLiteral("del.xch"));
+    StoreFile(Del, QByteArray("[Captions]\r\n71=\"A\x7F\x9F" "B\"\r\n"));
+    QCOMPARE(Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), QStringLiteral("--no-backup"), Del, Shop}).Status, 0);
+    QCOMPARE(LoadDevice()->caption(71), QStringLiteral("A\x7F" "B"));
+    const QString Foreign = FDir.filePath(QStringLiteral("foreign.xch"));
+    StoreFile(Foreign, QByteArray("\xEF\xBB\xBF[Captions]\r\n72=\"\xC3\xA4\"\r\n"));
+    const QByteArray State = FileBytes(StateFile());
+    const RRun Refused = Run({QStringLiteral("--device"), DeviceSpec(), QStringLiteral("import"), Del, Foreign, Shop});
+    QCOMPARE(Refused.Status, 2);
+    QVERIFY2(Refused.Err.contains(QStringLiteral("caption 71 holds the character DEL")), qPrintable(Refused.Err));
+    QCOMPARE(FileBytes(StateFile()), State);
 }
 
 // An import that writes only what the device does not hold yet, as a configuration tool's run:

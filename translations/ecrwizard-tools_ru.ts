@@ -598,5 +598,9 @@ diff завершается с кодом 0, если устройство хр�
         <source>--dry-run, --only-differing and --no-backup belong to import</source>
         <translation>--dry-run, --only-differing и --no-backup относятся к import</translation>
     </message>
+    <message>
+        <source>%1: caption %2 holds the character DEL together with characters that Windows-1251 lacks, which no exchange file can carry at once</source>
+        <translation>%1: надпись %2 содержит символ DEL вместе с символами, которых нет в Windows-1251, а их вместе не несёт ни один файл обмена</translation>
+    </message>
 </context>
 </TS>

@@ -112,8 +112,9 @@ private:
     TRepeatedEntries FRepeated;
 };
 
-// An exchange file written in memory in UTF-8 (with its byte-order mark), so that it keeps every
-// character of the files it is made of, whichever code each was in.
+// An exchange file written in memory: in Windows-1251 as the files it is made of mostly are, or in
+// UTF-8 (with its byte-order mark) when a text has a character Windows-1251 lacks, so that it keeps
+// every character of them.
 class TExchangeFileContent::TMemoryFile
 {
 public:
@@ -124,32 +125,50 @@ public:
     // A password's entry is kept, its text never: the import passes it over by its purpose.
     void Caption(int Purpose, const QString &Text, bool Password)
     {
-        FCaptions += QByteArray::number(Purpose) + "=\"" + (Password ? QByteArray() : ExchangeFormat::EscapeCaption(Text.toUtf8()))
-                     + "\"\r\n";
+        FCaptions.append({Purpose, Password ? QString() : Text});
+        FUtf8 = FUtf8 || !InCp1251(Text);
     }
     void Picture(const QStringList &Records)
     {
+        FPictures.append(Records);
         for (const QString &Record : Records)
-            FPictures += QByteArray::number(++FPictureKey) + '=' + Record.toUtf8() + "\r\n";
-        FPictures += QByteArray::number(++FPictureKey) + "=\r\n";
+            FUtf8 = FUtf8 || !InCp1251(Record);
     }
     // A file with nothing to write is still an exchange file: its section of values is there.
-    QByteArray Bytes() const
+    QByteArray Bytes(const QString &Name) const
     {
-        QByteArray Result = QByteArrayLiteral("\xEF\xBB\xBF");
+        QByteArray Result = FUtf8 ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
         Result += '[' + ExchangeFormat::ValuesSection() + "]\r\n" + FValues;
         if (!FCaptions.isEmpty())
-            Result += '[' + ExchangeFormat::CaptionsSection() + "]\r\n" + FCaptions;
+            Result += '[' + ExchangeFormat::CaptionsSection() + "]\r\n";
+        for (const auto &[Purpose, Text] : FCaptions) {
+            // The escape of DEL is a byte that UTF-8 has on its own nowhere.
+            if (FUtf8 && Text.contains(QChar(0x7F)))
+                throw Exception(Xch::tr("%1: caption %2 holds the character DEL together with characters that "
+                                        "Windows-1251 lacks, which no exchange file can carry at once")
+                                    .arg(Name)
+                                    .arg(Purpose));
+            Result += QByteArray::number(Purpose) + "=\"" + ExchangeFormat::EscapeCaption(Encoded(Text)) + "\"\r\n";
+        }
+        int Key = 0;
         if (!FPictures.isEmpty())
-            Result += '[' + ExchangeFormat::PicturesSection() + "]\r\n" + FPictures;
+            Result += '[' + ExchangeFormat::PicturesSection() + "]\r\n";
+        for (const QStringList &Picture : FPictures) {
+            for (const QString &Record : Picture)
+                Result += QByteArray::number(++Key) + '=' + Encoded(Record) + "\r\n";
+            Result += QByteArray::number(++Key) + "=\r\n";
+        }
         return Result;
     }
 
 private:
+    static bool InCp1251(const QString &Text) { return FromCp1251(ToCp1251(Text)) == Text; }
+    QByteArray Encoded(const QString &Text) const { return FUtf8 ? Text.toUtf8() : ToCp1251(Text); }
+
     QByteArray FValues;
-    QByteArray FCaptions;
-    QByteArray FPictures;
-    int FPictureKey = 0;
+    QList<std::pair<int, QString>> FCaptions;
+    QList<QStringList> FPictures;
+    bool FUtf8 = false;
 };
 
 TExchangeFileContent TExchangeFileContent::Read(const QString &Name)
@@ -194,7 +213,7 @@ TExchangeFileContent TExchangeFileContent::Merge(const QList<TExchangeFileConten
         Merged.Caption(Purpose, Captions.value(Purpose).Text, Captions.value(Purpose).Password);
     for (const QStringList &Picture : std::as_const(Pictures))
         Merged.Picture(Picture);
-    TExchangeFileContent Content = Walked(Name, TIniFile::FromBytes(Merged.Bytes(), Name));
+    TExchangeFileContent Content = Walked(Name, TIniFile::FromBytes(Merged.Bytes(Name), Name));
     Content.FWarnings = Warnings;
     Content.FRepeatedCount = Repeated;
     return Content;
@@ -215,7 +234,7 @@ TExchangeFileContent TExchangeFileContent::Only(const std::function<bool(TSettin
         for (const QStringList &Picture : PictureTexts())
             Part.Picture(Picture);
     }
-    return Walked(FFileName, TIniFile::FromBytes(Part.Bytes(), FFileName));
+    return Walked(FFileName, TIniFile::FromBytes(Part.Bytes(FFileName), FFileName));
 }
 
 TExchangeFileContent TExchangeFileContent::Walked(const QString &Name, std::shared_ptr<const TIniFile> Source)

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 class TProgress;
-struct TExchangeFileContent;
+class TExchangeFileContent;
 
 // What an import is about to change, saved from the device as an exchange file before the
 // import writes anything; importing that file undoes the import.

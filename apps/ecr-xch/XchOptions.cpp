@@ -77,8 +77,8 @@ TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
                                                                           QStringLiteral("ecr-xch"));
 
     TXchOptions Options;
-    const auto Fail = [&Options](const QString &Error) {
-        Options.Error = Error;
+    const auto Fail = [&Options](const QString &Message) {
+        Options.Error = Message;
         return Options;
     };
     // What the answer's form is and what it answers are known even of a wrong command line.
