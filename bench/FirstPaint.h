@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -174,15 +175,22 @@ inline QString WidgetsOnly(const QString &Census)
 // painted when its reading has ended, and the event that paints it paints its controls after it,
 // so the end comes with the next pass of the event loop. It prints "painted <processor time at
 // MarkOpening> <processor time now>" in nanoseconds, or the census of the window, and ends at
-// once, leaving no teardown in the time measured.
+// once, leaving no teardown in the time measured. A process whose tab is not painted within
+// WaitLimit (the dialog opened on another tab) says so and ends with status 3.
 class TEndAtFirstPaint : public QObject
 {
 public:
+    static constexpr int WaitLimit = 60000; // milliseconds
+
     explicit TEndAtFirstPaint(const TArguments &Arguments)
         : FSheetName(QLatin1String(SheetNames[std::size_t(Arguments.Tab)]))
         , FCensus(Arguments.Census)
     {
         qApp->installEventFilter(this);
+        QTimer::singleShot(WaitLimit, this, [this] {
+            std::fprintf(stderr, "no paint of %s\n", qPrintable(FSheetName));
+            _exit(3);
+        });
     }
     ~TEndAtFirstPaint() override { qApp->removeEventFilter(this); }
 

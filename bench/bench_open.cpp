@@ -19,7 +19,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDataStream>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -349,52 +348,6 @@ struct TWidgetCopy
         return widget;
     }
 };
-
-// A description passes to a fresh process as a file.
-QDataStream &operator<<(QDataStream &Out, const TWidgetCopy &Copy)
-{
-    Out << int(Copy.Kind) << Copy.Name << Copy.Geometry << bool(Copy.Font) << Copy.Font.value_or(QFont())
-        << Copy.Hidden << Copy.Disabled << Copy.Text << Copy.Checked << Copy.ReadOnly << int(Copy.Echo)
-        << int(Copy.Direction) << int(Copy.Alignment) << int(Copy.Shape) << Copy.Items << Copy.Current
-        << Copy.Rows << Copy.Cols << Copy.ColWidths << Copy.RowHeight << Copy.HeaderHeight << Copy.HeaderShown
-        << Copy.ShowGrid << int(Copy.HorizontalBar) << Copy.Headers << Copy.Cells << Copy.Inert
-        << qint64(Copy.Children.size());
-    for (const TWidgetCopy &child : Copy.Children)
-        Out << child;
-    return Out;
-}
-
-QDataStream &operator>>(QDataStream &In, TWidgetCopy &Copy)
-{
-    int kind = 0;
-    bool hasFont = false;
-    QFont font;
-    int echo = 0;
-    int direction = 0;
-    int alignment = 0;
-    int shape = 0;
-    int horizontalBar = 0;
-    qint64 children = 0;
-    In >> kind >> Copy.Name >> Copy.Geometry >> hasFont >> font >> Copy.Hidden >> Copy.Disabled >> Copy.Text
-        >> Copy.Checked >> Copy.ReadOnly >> echo >> direction >> alignment >> shape >> Copy.Items >> Copy.Current
-        >> Copy.Rows >> Copy.Cols >> Copy.ColWidths >> Copy.RowHeight >> Copy.HeaderHeight >> Copy.HeaderShown
-        >> Copy.ShowGrid >> horizontalBar >> Copy.Headers >> Copy.Cells >> Copy.Inert >> children;
-    Copy.Kind = TWidgetCopy::TKind(kind);
-    if (hasFont)
-        Copy.Font = font;
-    Copy.Echo = QLineEdit::EchoMode(echo);
-    Copy.Direction = Qt::LayoutDirection(direction);
-    Copy.Alignment = Qt::Alignment(alignment);
-    Copy.Shape = QFrame::Shape(shape);
-    Copy.HorizontalBar = Qt::ScrollBarPolicy(horizontalBar);
-    Copy.Children.clear();
-    for (qint64 i = 0; i < children && In.status() == QDataStream::Ok; ++i) {
-        TWidgetCopy child;
-        In >> child;
-        Copy.Children.push_back(std::move(child));
-    }
-    return In;
-}
 
 // A plain QDialog made from the description of a dialog.
 class TPlainCopy : public QDialog
