@@ -522,10 +522,10 @@ double NanosecondsPerUse(FpEmulator &Device, const std::function<void()> &Use)
     return Median(runs);
 }
 
-// One fresh process of a first opening (FIRST_OPENING_HOST or FIRST_OPENING_BARE, "<tab>
-// [--census] [--design-fonts]") to its end at the first paint of the tab. Processor time is the child's own, user
-// and system, from wait4(); wall time runs from before the spawn to the child's end. Nothing when
-// the child fails or says nothing of its paint.
+// One fresh process of a first opening (FIRST_OPENING_HOST or FIRST_OPENING_BARE, "<tab> [--census]
+// [--design-fonts]") to its end at the first paint of the tab. Processor time is the child's own,
+// user and system, from wait4(); wall time runs from before the spawn to the child's end. Nothing
+// when the child fails or says nothing of its paint.
 struct TProcessRun
 {
     double Cpu = 0;     // milliseconds, the whole process
