@@ -717,7 +717,8 @@ void BenchOpen::openToTheFirstPaintedReadTab()
 // 2 spin edits, 10 check boxes, two 2-column tables, 5 buttons. The bare program's widgets take the
 // application's font. Beside the pair, and not part of the figure, the same bare program with the
 // fonts the dialog asks for (checked equal too) tells what of the difference those fonts are.
-// Interleaved, each of the three first in turn, and paired run by run.
+// Interleaved, each of the three first in turn, and paired run by run. The figure holds when the
+// median and three quarters of the pairs are within the goal, in processor time and in wall time.
 void BenchOpen::firstOpeningWholeProcess()
 {
     const TFirstOpening dialogSide{FIRST_OPENING_HOST};
@@ -772,7 +773,8 @@ void BenchOpen::firstOpeningWholeProcess()
                       .arg(cpu, 0, 'f', 2)
                       .arg(wall, 0, 'f', 2)
                       .arg(FirstOpeningGoal, 0, 'f', 2)
-                      .arg(QLatin1String(Verdict(cpu <= FirstOpeningGoal && wall <= FirstOpeningGoal))));
+                      .arg(QLatin1String(Verdict(HoldsAtMost(cpuRatios, FirstOpeningGoal)
+                                                 && HoldsAtMost(wallRatios, FirstOpeningGoal)))));
         PrintLine(QStringLiteral("   each pair's ratio, CPU %1, wall %2; %3 pairs")
                       .arg(cpuRatios.Text(2), wallRatios.Text(2))
                       .arg(FirstOpeningPairs));
