@@ -31,7 +31,10 @@ QFont MakeFont(const QString &Family, int PointSize, QFont::StyleHint Hint)
             families << alike;
     }
     font.setFamilies(families);
-    font.setStyleHint(Hint);
+    // The layouts' texts are the device's, in its code page, which every one of these families
+    // covers whole: a face looked up for characters they might lack (fontconfig's fallbacks, for
+    // the missing design family and for the look-alike found) would only cost the opening its time.
+    font.setStyleHint(Hint, QFont::NoFontMerging);
     if (Hint == QFont::TypeWriter || Hint == QFont::Monospace)
         font.setFixedPitch(true);
     return font;
