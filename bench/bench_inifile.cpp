@@ -352,7 +352,7 @@ void BenchIniFile::figureIniRead()
                              "splitting the same bytes %5×: %6 of its growth (goal ≤ %7) — %8")
                   .arg(Visit.at(0).Median(), 0, 'f', 3).arg(Visit.at(1).Median(), 0, 'f', 2).arg(Visit.at(2).Median(), 0, 'f', 1)
                   .arg(Growth.Median(), 0, 'f', 2).arg(BaselineGrowth.Median(), 0, 'f', 2).arg(Relative, 0, 'f', 2)
-                  .arg(GrowthGoal).arg(QLatin1String(Verdict(Relative <= GrowthGoal))));
+                  .arg(GrowthGoal).arg(QLatin1String(Verdict(HoldsAtMost(GrowthOverBaseline, GrowthGoal)))));
     PrintLine(QStringLiteral("   per run: growth %1×, the baseline's %2×, the one over the other %3; by key (sections listed, "
                              "each key read) %4×, over the baseline's %5; %6 runs")
                   .arg(Growth.Text(2), BaselineGrowth.Text(2), GrowthOverBaseline.Text(2), LookUpGrowth.Text(2),
