@@ -6,6 +6,7 @@
 #include "platform/Gauge.h"
 #include "components/QalProgressForm.h"
 #include "models/Wizard_Models_FR106.h"
+#include "platform/Exception.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,6 +78,16 @@ std::unique_ptr<TfrmWizardPilotfr> OpenMainForm(const QVariant &Driver, int Tab,
     Form->show();
     Form->activateWindow();
     return Form;
+}
+
+QString WritePages(TfrmWizardPilotfr &Form)
+{
+    try {
+        Form.WritePages();
+    } catch (const Exception &Error) {
+        return Error.message();
+    }
+    return QString();
 }
 
 TCustomWizardForm *PageOnTab(const TfrmWizardPilotfr &Form, int Tab)

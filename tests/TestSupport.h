@@ -49,6 +49,9 @@ public:
 std::unique_ptr<TfrmWizardPilotfr> MakeMainForm(const QVariant &Driver, int Tab, bool ReadOnly = false);
 std::unique_ptr<TfrmWizardPilotfr> OpenMainForm(const QVariant &Driver, int Tab, bool ReadOnly = false);
 
+// Writes the pages as "Применить" does: the error's message, or an empty text.
+QString WritePages(TfrmWizardPilotfr &Form);
+
 // The page of the dialog's tab Tab.
 TCustomWizardForm *PageOnTab(const TfrmWizardPilotfr &Form, int Tab);
 

@@ -36,16 +36,6 @@ Dialog OpenDialog(FpEmulator &device)
     return d;
 }
 
-QString WritePages(TfrmWizardPilotfr &form)
-{
-    try {
-        form.WritePages();
-    } catch (const Exception &error) {
-        return error.message();
-    }
-    return QString();
-}
-
 // The value the last write sent for a value purpose, or an empty text.
 QString WrittenValue(const FpEmulator &device, int purpose)
 {

@@ -147,6 +147,8 @@ private Q_SLOTS:
     void bindingFollowsTheCatalogueRules();
     void bindingRefusesWhatTheCatalogueDoesNotSay_data();
     void bindingRefusesWhatTheCatalogueDoesNotSay();
+    void bindingFindsTheControlsTheCatalogueNames_data();
+    void bindingFindsTheControlsTheCatalogueNames();
     void unsupportedSettingsDisableTheirControls();
     void linesGrowTheGridAndDisableItOnlyBeforeTheFirst_data();
     void linesGrowTheGridAndDisableItOnlyBeforeTheFirst();
@@ -605,6 +607,77 @@ void TestPageProtocol::bindingFollowsTheCatalogueRules()
     m_device->clearTrace();
     QVERIFY_THROWS_EXCEPTION(Exception, binding.Write(DriverOf(*m_device), progress.get()));
     QCOMPARE(WrittenPurposes(*m_device), QStringList());
+}
+
+void TestPageProtocol::bindingFindsTheControlsTheCatalogueNames_data()
+{
+    QTest::addColumn<QString>("mistake");
+    QTest::addColumn<QString>("named"); // a text the refusal must name
+    QTest::newRow("none") << QString() << QString();
+    QTest::newRow("a control missing") << QStringLiteral("missing") << QStringLiteral("lveSpacing");
+    QTest::newRow("a control of another form") << QStringLiteral("form") << QStringLiteral("lveSpacing");
+    QTest::newRow("a list without its label") << QStringLiteral("label") << QStringLiteral("cbSpeed");
+}
+
+void TestPageProtocol::bindingFindsTheControlsTheCatalogueNames()
+{
+    QFETCH(QString, mistake);
+    QFETCH(QString, named);
+    RCataloguePage page = RulesPage();
+    const char *names[] = {"cbSpeed", "chkFlag", "edtText", "lveSpacing"};
+    for (int i = 0; i < 4; ++i)
+        page.Settings[i].Control = QString::fromLatin1(names[i]);
+    // The password's length differs by model, so the binding asks for the model.
+    page.Settings[2].MaxLengths = {{101, 8}};
+
+    TRulesControls c;
+    c.list->setObjectName(QStringLiteral("cbSpeed"));
+    c.box->setObjectName(QStringLiteral("chkFlag"));
+    if (mistake == QLatin1String("form"))
+        (new QCheckBox(&c.host))->setObjectName(QStringLiteral("lveSpacing"));
+    auto *text = new TEdit(&c.host);
+    text->setObjectName(QStringLiteral("edtText"));
+    if (mistake != QLatin1String("missing") && mistake != QLatin1String("form"))
+        c.number->setObjectName(QStringLiteral("lveSpacing"));
+    c.label->setText(QStringLiteral("Интервал:"));
+    c.label->setBuddy(c.number);
+    auto *speedLabel = new QLabel(QStringLiteral("Скорость:"), &c.host);
+    if (mistake != QLatin1String("label"))
+        speedLabel->setBuddy(c.list);
+    auto *textLabel = new QLabel(QStringLiteral("Пароль:"), &c.host);
+    textLabel->setBuddy(text);
+
+    TPageBinding binding(page, [] {});
+    int modelReads = 0;
+    const auto model = [&modelReads] {
+        ++modelReads;
+        return 101;
+    };
+    if (!named.isEmpty()) {
+        try {
+            binding.BindControls(&c.host, model);
+            QFAIL("the binding must refuse a page without the control the catalogue names");
+        } catch (const Exception &e) {
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+        }
+        return;
+    }
+    binding.BindControls(&c.host, model);
+    binding.Bound(text).WrittenOnlyWhen([] { return false; });
+    binding.Complete();
+    // The list holds the catalogue's items, the number its bounds and its least value, the
+    // edit the model's length, and each control the setting that names it.
+    QCOMPARE(c.list->count(), 2);
+    QCOMPARE(c.list->itemData(1).toInt(), 8);
+    QCOMPARE(c.list->currentIndex(), -1);
+    QCOMPARE(c.number->MinValue(), 0);
+    QCOMPARE(c.number->MaxValue(), 255);
+    QCOMPARE(c.number->Value(), 0);
+    QCOMPARE(text->MaxLength(), 8);
+    QCOMPARE(modelReads, 1);
+    QCOMPARE(binding.Bound(c.box).Setting().Purpose, 207);
+    QCOMPARE(binding.Bound(c.number).Controls(), (ControlList{c.label, c.number}));
+    QCOMPARE(binding.Bound(c.list).Controls(), (ControlList{speedLabel, c.list}));
 }
 
 void TestPageProtocol::bindingRefusesWhatTheCatalogueDoesNotSay_data()

@@ -61,17 +61,6 @@ void TypeName(TStringGrid *grid, int row, const QString &text)
     grid->SetEditorMode(false);
 }
 
-// Writes the pages as "Применить" does; the error message, or an empty text.
-QString WritePages(TfrmWizardPilotfr &form)
-{
-    try {
-        form.WritePages();
-    } catch (const Exception &error) {
-        return error.message();
-    }
-    return QString();
-}
-
 } // namespace
 
 class TestPaymentsPage : public QObject

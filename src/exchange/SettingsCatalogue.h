@@ -64,6 +64,13 @@ struct RChoiceItem
     bool OtherModelsOnly = false;
 };
 
+// A text's longest length on one of the other models the page serves.
+struct RModelLength
+{
+    int Model = 0;
+    int MaxLength = 0;
+};
+
 struct RCatalogueSetting
 {
     TSettingKind Kind = TSettingKind::Value;
@@ -81,8 +88,19 @@ struct RCatalogueSetting
     int Maximum = 0;
     // A Line: its number in the grid (1, 2, ...).
     int Line = 0;
+    // A Text: its longest length by model; a model not named takes any length.
+    QList<RModelLength> MaxLengths;
+    // The object name of the page's control that shows it: a line's grid, else the input
+    // control, whose label is the one that names it (its buddy).
+    QString Control;
 
     bool Has(TSettingRule Rule) const { return Rules.testFlag(Rule); }
+    // Whether the driver's model changes what the control offers.
+    bool DiffersByModel() const;
+    // The longest text on Model; 0: no limit.
+    int MaxLength(int Model) const;
+    // The items of a Choice that Model offers.
+    QList<RChoiceItem> ItemsOn(int Model) const;
 };
 
 struct RCataloguePage
@@ -105,8 +123,12 @@ const RCataloguePage &ClishePage();
 // The three pages in the order of the dialog's tabs.
 const QList<const RCataloguePage *> &Pages();
 
-// A run of Count caption lines from FirstPurpose on, line i being FirstPurpose + i - 1: the
-// header and advert lines are one (69 to 78 on this model).
+// The header and advert lines of this model: caption purposes 69 to 78.
+constexpr int HeaderFirstPurpose = 69;
+constexpr int HeaderLineCount = 10;
+
+// A run of Count caption lines from FirstPurpose on, line i being FirstPurpose + i - 1, shown
+// in the grid "SGClishe"; the page of the header and advert lines is such a run.
 RCataloguePage HeaderLines(int FirstPurpose, int Count);
 
 // The device's passwords (caption purposes 121 and 249).

@@ -51,7 +51,7 @@ int TSettingsImporter::StepCount() const
 void TSettingsImporter::Run(TProgress *Progress)
 {
     FProgress = Progress;
-    FLast.clear();
+    FLast.Clear();
     FWritten = 0;
     FPassedOver = 0;
     FRepeated.emplace(FFile.FileName(), FUtf8);
@@ -217,10 +217,8 @@ void TSettingsImporter::ImportValues()
         if (Repeated(TSettingKind::Value, Key, P))
             return;
         const QByteArray Text = Entry.Value.isNull() ? QByteArray("") : Entry.Value.toByteArray();
-        if (FR106Catalogue::IsWrittenLast(TSettingKind::Value, P)) {
-            FLast.append({Key, Text});
+        if (FLast.HoldBack(TSettingKind::Value, P, [this, Key, Text] { return ImportValue(Key, Text); }))
             return;
-        }
         double Value = 0;
         InOrder([&] {
             AtEntry(Section, Key, [&] {
@@ -235,13 +233,8 @@ void TSettingsImporter::ImportValues()
 
 void TSettingsImporter::ImportLast()
 {
-    // Last of all: once the device switches its link, the calls that follow may not be
-    // understood until it has.
-    bool Changed = false;
-    for (const auto &[Key, Text] : std::as_const(FLast))
-        Changed = ImportValue(Key, Text) || Changed;
-    if (Changed)
-        PauseAfterSpeedChange();
+    // After the captions and the pictures too.
+    FLast.Finish();
 }
 
 bool TSettingsImporter::ImportValue(const QByteArray &Key, const QByteArray &Text)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QLocale>
 #include "exchange/RepeatedEntries.h"
+#include "exchange/WrittenLast.h"
 
 #include <QPair>
 #include <QStringList>
@@ -89,7 +90,7 @@ private:
     qsizetype FCaptionCount = 0;
     qsizetype FValueCount = 0;
     qsizetype FPictureCount = 0;
-    QList<QPair<QByteArray, QByteArray>> FLast; // entries written after all others (the exchange speed)
+    TWrittenLast FLast; // entries written after all others (the exchange speed)
     std::optional<TRepeatedEntries> FRepeated;
     QList<RPendingWrite> FPending;
     TSettingKind FPendingKind = TSettingKind::Value;

@@ -5,6 +5,7 @@
 #include "components/QalMessageBox.h"
 #include "components/ViewOnly.h"
 #include "driver/DriverAccess.h"
+#include "exchange/SettingsCatalogue.h"
 #include "exchangeui/Wizard_Export.h"
 #include "exchangeui/Wizard_Import.h"
 #include "pages/Wizard_ClisheProp.h"
@@ -178,7 +179,8 @@ void TfrmWizardPilotfr::CreatePages()
 {
     TCustomWizardForm::CreateEmbedded<TfrmWizard_CommonSP>(PCCommon, TAlign::Top);
     TCustomWizardForm::CreateEmbedded<TfrmWizard_PaymentsProp>(TSRasresh, TAlign::Client, true);
-    TCustomWizardForm::CreateEmbedded<TfrmWizard_ClisheProp>(PCClishe, TAlign::Client, 69, 10);
+    TCustomWizardForm::CreateEmbedded<TfrmWizard_ClisheProp>(
+        PCClishe, TAlign::Client, FR106Catalogue::HeaderFirstPurpose, FR106Catalogue::HeaderLineCount);
     if (ReadOnly) {
         for (int i = 0; i < pagesInfo->count(); ++i)
             MakeViewOnly(pagesInfo->widget(i));

@@ -16,12 +16,12 @@ TfrmWizard_ClisheProp::TfrmWizard_ClisheProp(QWidget *Host, int FirstPurpose, in
     : TCustomWizardForm(Host)
     , FLineCount(LineCount)
     , FFirstPurpose(FirstPurpose)
-    , FBinding(FR106Catalogue::HeaderLines(FirstPurpose, LineCount), [this] { OwnerMainForm()->PageModified(this); })
+    , FBinding(FR106Catalogue::HeaderLines(FFirstPurpose, FLineCount), [this] { OwnerMainForm()->PageModified(this); })
 {
     CreateLayout();
     // Line i (1 to FLineCount) is caption purpose FFirstPurpose + i - 1, read and written in
     // order, one progress step each; every line is written, changed or not, empty or not.
-    FBinding.BindLines(SGClishe);
+    FBinding.BindControls(this);
     FBinding.Complete();
 }
 

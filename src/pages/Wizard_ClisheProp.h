@@ -23,7 +23,7 @@ public:
     const TPageBinding &Binding() const { return FBinding; }
 
     TStringGrid *SGClishe = nullptr;
-    // As constructed: the page's lines are the catalogue's run of header lines they give.
+    // As constructed: the run of header lines the page binds, from the catalogue.
     const int FLineCount;
     const int FFirstPurpose;
 

@@ -12,7 +12,6 @@
 #include "platform/Edit.h"
 #include "platform/LayoutFont.h"
 #include "platform/Panel.h"
-#include "exchange/SettingsCatalogue.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -37,9 +36,6 @@ TfrmWizard_CommonSP::TfrmWizard_CommonSP(QWidget *Host)
     FormCreate(this);
     FitListsToItems();
     BindSettings();
-    // The values at load, within the bounds the edits now have.
-    lveLSpacing->SetValue(0);
-    lveECRNumber->SetValue(1);
 }
 
 TfrmWizard_CommonSP::~TfrmWizard_CommonSP() = default;
@@ -178,42 +174,16 @@ void TfrmWizard_CommonSP::FitListsToItems()
 void TfrmWizard_CommonSP::FormCreate(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    const QVariant &driver = OwnerMainForm()->Driver;
-    const int model = DriverAccess::GetInt(driver, "Model");
-    if (model == 101)
-        edtAccessPassword->SetMaxLength(8);
-    else if (model == 104 || model == 105 || model == 108)
-        edtAccessPassword->SetMaxLength(4);
-
-    // The lists' items and codes are the catalogue's; a second model read decides the cut list.
-    const RCataloguePage &page = FR106Catalogue::CommonPage();
-    FillChoiceList(cbPrintMethod, *page.Find(TSettingKind::Value, 198), model);
-    FillChoiceList(cbCut, *page.Find(TSettingKind::Value, 51), DriverAccess::GetInt(driver, "Model"));
-    FillChoiceList(cbSpeed, *page.Find(TSettingKind::Value, 34), model);
-    FillChoiceList(cbArea, *page.Find(TSettingKind::Value, 8), model);
+    // The lists' items, the bounds of the numbers and the password's length are the
+    // catalogue's; the driver's model, read for each of them that differs by model, decides
+    // the password's length and the cut list.
+    FBinding.BindControls(this, [this] { return DriverAccess::GetInt(OwnerMainForm()->Driver, "Model"); });
 }
 
 void TfrmWizard_CommonSP::BindSettings()
 {
-    FBinding.BindText(121, lblAccessPassword, edtAccessPassword)
-        // Sent only once the operator has edited it (the password-edited flag).
-        .WrittenOnlyWhen([this] { return edtAccessPassword->Tag() == 1; });
-    FBinding.BindChoice(198, lblPrintMethod, cbPrintMethod);
-    FBinding.BindFlag(52, chkCompactPrint);
-    FBinding.BindFlag(46, chkOpenDrawer);
-    FBinding.BindFlag(55, chkIncassation);
-    FBinding.BindFlag(213, chkPrintItogo);
-    FBinding.BindFlag(214, chkPrintZeroRegisters);
-    FBinding.BindChoice(51, lblCut, cbCut);
-    FBinding.BindChoice(8, lblArea, cbArea);
-    FBinding.BindFlag(196, chkPrintHeaderEnd);
-    FBinding.BindNumber(60, lblLSpacing, lveLSpacing);
-    FBinding.BindNumber(0, lblECRNumber, lveECRNumber);
-    FBinding.BindFlag(45, chkPrintClishe);
-    FBinding.BindFlag(73, chkPrintOpenSession);
-    FBinding.BindFlag(207, chkExtendedReport);
-    FBinding.BindFlag(253, chkSoftDocNum);
-    FBinding.BindChoice(34, lblSpeed, cbSpeed);
+    // Sent only once the operator has edited it (the password-edited flag).
+    FBinding.Bound(edtAccessPassword).WrittenOnlyWhen([this] { return edtAccessPassword->Tag() == 1; });
     FBinding.Complete();
 }
 

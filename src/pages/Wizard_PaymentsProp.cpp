@@ -155,27 +155,18 @@ void TfrmWizard_PaymentsProp::FitListsToFont()
 void TfrmWizard_PaymentsProp::FormCreate(QObject *Sender)
 {
     Q_UNUSED(Sender)
-    // The lists' items and codes are the catalogue's: for the first three the position is the code.
-    const RCataloguePage &page = FR106Catalogue::PaymentsPage();
-    FillChoiceList(cbPayment2, *page.Find(TSettingKind::Value, 2), FR106Catalogue::ServedModel);
-    FillChoiceList(cbPayment3, *page.Find(TSettingKind::Value, 3), FR106Catalogue::ServedModel);
-    FillChoiceList(cbPayment4, *page.Find(TSettingKind::Value, 41), FR106Catalogue::ServedModel);
+    // The lists' items and codes are the catalogue's; the grid shows a name's tabs as marks.
+    FBinding.BindControls(this, {}, &ShownName, &DriverName);
 
     SGPayments->SetCell(0, 0, QStringLiteral("Сп. расчета в драйвере"));
     SGPayments->SetCell(1, 0, QStringLiteral("Наименование"));
 
-    FillChoiceList(cbPaymentMode, *page.Find(TSettingKind::Value, 322), FR106Catalogue::ServedModel);
     // The open list is wider than the box, so that the long attributes fit.
     cbPaymentMode->SetDropDownMinWidth(200);
 }
 
 void TfrmWizard_PaymentsProp::BindSettings()
 {
-    FBinding.BindChoice(2, Label2, cbPayment2);
-    FBinding.BindChoice(3, Label94, cbPayment3);
-    FBinding.BindChoice(41, Label95, cbPayment4);
-    FBinding.BindLines(SGPayments, &ShownName, &DriverName);
-    FBinding.BindChoice(322, Label1, cbPaymentMode);
     // Names 1 to 4 are sent only when changed since the last read (the texts as shown then are
     // kept), and a name the device keeps read-only is told by its row.
     for (const RCatalogueSetting &setting : FBinding.Page().Settings) {

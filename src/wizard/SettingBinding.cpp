@@ -5,6 +5,8 @@
 #include "components/QalProgressForm.h"
 #include "driver/DriverResults.h"
 #include "driver/SettingAccess.h"
+#include "exchange/WrittenLast.h"
+#include "platform/Edit.h"
 #include "platform/Exception.h"
 #include "platform/StringGrid.h"
 
@@ -55,10 +57,8 @@ int RoundToInt(double Value)
 void FillChoiceList(QComboBox *List, const RCatalogueSetting &Setting, int Model)
 {
     const QSignalBlocker Block(List);
-    for (const RChoiceItem &Item : Setting.Items) {
-        if (!(Item.OtherModelsOnly && Model == FR106Catalogue::ServedModel))
-            List->addItem(Item.Text, Item.Code);
-    }
+    for (const RChoiceItem &Item : Setting.ItemsOn(Model))
+        List->addItem(Item.Text, Item.Code);
     List->setCurrentIndex(-1);
 }
 
@@ -136,6 +136,87 @@ const TSettingBinding &TPageBinding::Bound(TSettingKind Kind, int Purpose) const
     if (!Binding)
         throw Exception(QStringLiteral("Настройка %1 страницы «%2» не связана.").arg(SettingName(Kind, Purpose), FPage.Title));
     return *Binding;
+}
+
+TSettingBinding &TPageBinding::Bound(const QWidget *Control)
+{
+    for (const std::unique_ptr<TSettingBinding> &Binding : FBindings) {
+        if (Binding && !Binding->FGrid && Binding->FControls.constLast() == Control)
+            return *Binding;
+    }
+    throw Exception(QStringLiteral("Элемент «%1» страницы «%2» не связан с настройкой.")
+                        .arg(Control->objectName(), FPage.Title));
+}
+
+void TPageBinding::BindControls(QWidget *Page, const std::function<int()> &Model, TTextMap Shown, TTextMap Sent)
+{
+    for (const RCatalogueSetting &Setting : std::as_const(FPage.Settings)) {
+        if (!Find(Setting.Kind, Setting.Purpose))
+            BindControl(Page, Setting, Model, Shown, Sent);
+    }
+}
+
+void TPageBinding::BindControl(QWidget *Page, const RCatalogueSetting &Setting, const std::function<int()> &Model,
+                               TTextMap Shown, TTextMap Sent)
+{
+    QWidget *Control = Page->findChild<QWidget *>(Setting.Control);
+    const auto Missing = [&] {
+        return Exception(QStringLiteral("Для настройки %1 на странице «%2» нет элемента «%3» нужного вида.")
+                             .arg(SettingName(Setting.Kind, Setting.Purpose), FPage.Title, Setting.Control));
+    };
+    if (!Control)
+        throw Missing();
+    QLabel *Label = nullptr;
+    for (QLabel *Candidate : Page->findChildren<QLabel *>()) {
+        if (Candidate->buddy() == Control)
+            Label = Candidate;
+    }
+    // A list, a number or an edit is named by its label, in a refusal and to assistive tools.
+    if (!Label && Setting.Form != TSettingForm::Flag && Setting.Form != TSettingForm::Line) {
+        throw Exception(QStringLiteral("У элемента «%1» настройки %2 на странице «%3» нет подписи.")
+                            .arg(Setting.Control, SettingName(Setting.Kind, Setting.Purpose), FPage.Title));
+    }
+    const auto ModelOf = [&] {
+        return Setting.DiffersByModel() && Model ? Model() : FR106Catalogue::ServedModel;
+    };
+    switch (Setting.Form) {
+    case TSettingForm::Flag:
+        if (auto *Box = qobject_cast<QCheckBox *>(Control)) {
+            BindFlag(Setting.Purpose, Box);
+            return;
+        }
+        break;
+    case TSettingForm::Choice:
+        if (auto *List = qobject_cast<QComboBox *>(Control)) {
+            FillChoiceList(List, Setting, ModelOf());
+            BindChoice(Setting.Purpose, Label, List);
+            return;
+        }
+        break;
+    case TSettingForm::Number:
+        if (auto *Edit = qobject_cast<TQalIntNumberEdit *>(Control)) {
+            BindNumber(Setting.Purpose, Label, Edit);
+            // The value at load, within the bounds.
+            Edit->SetValue(Setting.Minimum);
+            return;
+        }
+        break;
+    case TSettingForm::Text:
+        if (auto *Edit = qobject_cast<TEdit *>(Control)) {
+            if (Setting.DiffersByModel())
+                Edit->SetMaxLength(Setting.MaxLength(ModelOf()));
+            BindText(Setting.Purpose, Label, Edit);
+            return;
+        }
+        break;
+    case TSettingForm::Line:
+        if (auto *Grid = qobject_cast<TStringGrid *>(Control)) {
+            BindLines(Grid, Shown, Sent);
+            return;
+        }
+        break;
+    }
+    throw Missing();
 }
 
 TSettingBinding &TPageBinding::BindFlag(int Purpose, QCheckBox *Box)
@@ -325,22 +406,21 @@ void TPageBinding::Write(const QVariant &Driver, TQalProgressForm *Progress) con
         if (const QString Problem = Binding->FProblem(); !Problem.isEmpty())
             throw Exception(Problem);
     }
-    bool LastWritten = false;
-    for (const bool Last : {false, true}) {
-        for (const std::unique_ptr<TSettingBinding> &Binding : FBindings) {
-            if (Binding->FSetting.Has(TSettingRule::WrittenLast) != Last)
-                continue;
-            const bool Written = (!Binding->FChosen || Binding->FChosen())
-                                 && (!Binding->FWriteCondition || Binding->FWriteCondition());
+    TWrittenLast Last;
+    for (const std::unique_ptr<TSettingBinding> &Binding : FBindings) {
+        const TSettingBinding *Setting = Binding.get();
+        const auto WriteIt = [this, &Driver, Progress, Setting] {
+            const bool Written = (!Setting->FChosen || Setting->FChosen())
+                                 && (!Setting->FWriteCondition || Setting->FWriteCondition());
             if (Written)
-                WriteOne(Driver, *Binding);
+                WriteOne(Driver, *Setting);
             Progress->StepBy(1);
-            LastWritten = LastWritten || (Written && Last);
-        }
+            return Written;
+        };
+        if (!Last.HoldBack(Setting->FSetting, WriteIt))
+            WriteIt();
     }
-    // The device needs the time to switch its link.
-    if (LastWritten)
-        PauseAfterSpeedChange();
+    Last.Finish();
 }
 
 bool TPageBinding::WhollyRead() const

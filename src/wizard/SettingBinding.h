@@ -24,8 +24,8 @@ class TStringGrid;
 // value setting it reads. Beyond the range of int it is -1, which no list of a page holds.
 int RoundToInt(double Value);
 
-// Fills List with the items of a Choice setting, each carrying its code, for the driver's Model;
-// no item is selected and no change handler runs.
+// Fills List with the items of a Choice setting that the driver's Model offers, each carrying
+// its code; no item is selected and no change handler runs.
 void FillChoiceList(QComboBox *List, const RCatalogueSetting &Setting, int Model);
 
 // The controls that show one setting, disabled together when the device lacks it.
@@ -88,6 +88,15 @@ public:
 
     const RCataloguePage &Page() const { return FPage; }
 
+    // Binds every setting of the catalogue page not bound yet to the control of Page that the
+    // catalogue names, in the form the catalogue gives it, with the label whose buddy it is: a
+    // list is filled with its items, a number edit takes its bounds and its least value, an edit
+    // its longest text. A setting that differs by model asks Model, once for each such setting;
+    // a page of the served model alone gives none. Shown and Sent map the texts of the lines.
+    // Raises naming the first control that is missing or is not of its form.
+    void BindControls(QWidget *Page, const std::function<int()> &Model = {}, TTextMap Shown = nullptr,
+                      TTextMap Sent = nullptr);
+
     // A check box alone, set silently.
     TSettingBinding &BindFlag(int Purpose, QCheckBox *Box);
     // A label and its list, filled already (FillChoiceList); a selection by reading fires no
@@ -104,6 +113,8 @@ public:
     void BindLines(TStringGrid *Grid, TTextMap Shown = nullptr, TTextMap Sent = nullptr);
     // The binding of a setting of the page, once bound.
     TSettingBinding &Bound(TSettingKind Kind, int Purpose);
+    // The binding whose input control is Control (one setting shown by it alone).
+    TSettingBinding &Bound(const QWidget *Control);
     const TSettingBinding &Bound(TSettingKind Kind, int Purpose) const;
 
     // Raises naming the first setting of the catalogue page that is not bound.
@@ -133,6 +144,8 @@ private:
 
     TSettingBinding &Bind(TSettingKind Kind, int Purpose, TSettingForm Form, ControlList Controls);
     TSettingBinding *Find(TSettingKind Kind, int Purpose) const;
+    void BindControl(QWidget *Page, const RCatalogueSetting &Setting, const std::function<int()> &Model,
+                     TTextMap Shown, TTextMap Sent);
     void ReadOne(const QVariant &Driver, TSettingBinding &Binding);
     void WriteOne(const QVariant &Driver, const TSettingBinding &Binding) const;
 
