@@ -1,5 +1,5 @@
 # The CMake package (EcrWizardConfig.cmake with its version file and targets), relocatable: it
-# finds the rest of the installed tree from where it lies; and the pkg-config file.
+# finds the rest of the installed tree from where it lies; and the pkg-config files.
 include(CMakePackageConfigHelpers)
 
 set(ECRWIZARD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/EcrWizard)
@@ -26,9 +26,12 @@ foreach(kind IN ITEMS LIBDIR INCLUDEDIR)
         set(ECRWIZARD_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
     endif()
 endforeach()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/ecrwizard.pc.in ${PROJECT_BINARY_DIR}/ecrwizard.pc.in @ONLY)
-set(installed_pc ${PROJECT_BINARY_DIR}/installed/ecrwizard.pc)
-install(CODE "
-    set(ECRWIZARD_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-    configure_file(${PROJECT_BINARY_DIR}/ecrwizard.pc.in ${installed_pc} @ONLY)" COMPONENT Development)
-install(FILES ${installed_pc} DESTINATION ${pc_dir} COMPONENT Development)
+# ecrwizard for the dialog library, fpemulator for the emulated device, as the CMake targets.
+foreach(pc IN ITEMS ecrwizard fpemulator)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc.in @ONLY)
+    set(installed_pc ${PROJECT_BINARY_DIR}/installed/${pc}.pc)
+    install(CODE "
+        set(ECRWIZARD_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+        configure_file(${PROJECT_BINARY_DIR}/${pc}.pc.in ${installed_pc} @ONLY)" COMPONENT Development)
+    install(FILES ${installed_pc} DESTINATION ${pc_dir} COMPONENT Development)
+endforeach()

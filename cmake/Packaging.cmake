@@ -74,13 +74,15 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
 The header <ecrwizard/ecrwizard.h>, the CMake package EcrWizard and the
 pkg-config file ecrwizard for building a host program against the dialog
 library, and the emulated fiscal printer (static library fpemulator with its
-headers) for the host program's own tests.")
+headers and pkg-config file) for the host program's own tests.")
 
 # The tools stand on the exchange core, linked in; they need the library's package no more than
 # the Qt libraries dpkg-shlibdeps finds, and a session bus for the service.
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${PROJECT_NAME}-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS dbus)
+# ecr-xch's completion, installed for bash-completion to load.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SUGGESTS bash-completion)
 set(CPACK_DEBIAN_TOOLS_DESCRIPTION
 "equipment-parameters of the model-106 fiscal printer - command line tools
 ecr-xch exports, imports (with a backup to undo it), compares and shows

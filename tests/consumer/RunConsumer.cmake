@@ -1,5 +1,6 @@
 # Installs a build into a fresh prefix, builds the host program of this folder against it with
-# find_package alone, runs it, and builds and runs a check with pkg-config's flags alone.
+# find_package alone, runs it, and builds and runs a check with pkg-config's flags alone; the
+# README's host example is built both ways.
 #   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DGENERATOR=<generator> [-DMAKE_PROGRAM=...]
 #         -DCXX=<compiler> -DCONFIG=<config> [-DREADME=<README.md>] -P RunConsumer.cmake
 function(run)
@@ -29,24 +30,35 @@ run(${CMAKE_COMMAND} --build ${WORK}/build --config ${CONFIG})
 run(${WORK}/build/consumer)
 message(STATUS "${output}")
 
+# The README's code after its marker "<!-- host <part> -->", or "" when it has no such marker.
+function(readme_block part out)
+    set(${out} "" PARENT_SCOPE)
+    string(FIND "${readme}" "<!-- host ${part} -->" at)
+    if(at EQUAL -1)
+        return()
+    endif()
+    string(SUBSTRING "${readme}" ${at} -1 rest)
+    if(NOT rest MATCHES "```[a-z]*\n(.*)")
+        message(FATAL_ERROR "${README}: no code after the host ${part}")
+    endif()
+    set(rest "${CMAKE_MATCH_1}")
+    string(FIND "${rest}" "```" end)
+    string(SUBSTRING "${rest}" 0 ${end} code)
+    set(${out} "${code}" PARENT_SCOPE)
+endfunction()
+
 # The README's host example, as written there: it is built, not run, since it waits for a person.
+set(example ${WORK}/example)
 if(README)
     file(READ ${README} readme)
     foreach(part "CMakeLists.txt" "main.cpp")
-        string(FIND "${readme}" "<!-- host ${part} -->" at)
-        if(at EQUAL -1)
+        readme_block(${part} code)
+        if(code STREQUAL "")
             message(FATAL_ERROR "${README} has no host ${part}")
         endif()
-        string(SUBSTRING "${readme}" ${at} -1 rest)
-        if(NOT rest MATCHES "```[a-z]*\n(.*)")
-            message(FATAL_ERROR "${README}: no code after the host ${part}")
-        endif()
-        set(rest "${CMAKE_MATCH_1}")
-        string(FIND "${rest}" "```" end)
-        string(SUBSTRING "${rest}" 0 ${end} code)
-        file(WRITE ${WORK}/example/${part} "${code}")
+        file(WRITE ${example}/${part} "${code}")
     endforeach()
-    run(${CMAKE_COMMAND} -S ${WORK}/example -B ${WORK}/example-build -G ${GENERATOR} ${make_program}
+    run(${CMAKE_COMMAND} -S ${example} -B ${WORK}/example-build -G ${GENERATOR} ${make_program}
         -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_PREFIX_PATH=${prefix})
     run(${CMAKE_COMMAND} --build ${WORK}/example-build --config ${CONFIG})
     message(STATUS "the README's host example builds")
@@ -74,3 +86,21 @@ if(NOT loaded STREQUAL version)
     message(FATAL_ERROR "pkg-config says ${version}, the library says ${loaded}")
 endif()
 message(STATUS "pkg-config: ecrwizard ${version}")
+
+# The same example with pkg-config's flags alone: the emulator's headers and archive, and the Qt
+# modules the two need, come from the two files.
+if(README)
+    run(${PKG_CONFIG} --cflags --libs ecrwizard fpemulator)
+    separate_arguments(flags UNIX_COMMAND "${output}")
+    run(${CXX} -std=c++17 -fPIC ${example}/main.cpp -o ${WORK}/example-pkg-config ${flags})
+    # And the README's own pkg-config line, when it shows one, run in the example's folder.
+    readme_block("pkg-config" command)
+    if(NOT command STREQUAL "")
+        execute_process(COMMAND sh -e -c "${command}" WORKING_DIRECTORY ${example}
+                        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "the README's pkg-config build failed (${status}):\n${command}\n${out}\n${err}")
+        endif()
+    endif()
+    message(STATUS "the README's host example builds with pkg-config")
+endif()
