@@ -205,10 +205,10 @@ int FpDeviceModel::getValue(int purpose, double *value) const
     const ValueSetting *s = valueSetting(purpose);
     if (!s)
         return FpResult::NoField;
-    if (s->code != FpResult::Ok)
+    if (s->code != FpResult::Success)
         return s->code;
     *value = s->value;
-    return FpResult::Ok;
+    return FpResult::Success;
 }
 
 int FpDeviceModel::setValue(int purpose, double value)
@@ -216,7 +216,7 @@ int FpDeviceModel::setValue(int purpose, double value)
     ValueSetting *s = valueSetting(purpose);
     if (!s)
         return FpResult::NoField;
-    if (s->code != FpResult::Ok)
+    if (s->code != FpResult::Success)
         return s->code;
     if (s->readOnly)
         return FpResult::ReadOnly;
@@ -230,7 +230,7 @@ int FpDeviceModel::setValue(int purpose, double value)
     if (std::abs(scaled - std::round(scaled)) > 1e-6)
         return FpResult::InvalidValue;
     s->value = value;
-    return FpResult::Ok;
+    return FpResult::Success;
 }
 
 int FpDeviceModel::getCaption(int purpose, QString *text) const
@@ -238,10 +238,10 @@ int FpDeviceModel::getCaption(int purpose, QString *text) const
     const CaptionSetting *s = captionSetting(purpose);
     if (!s)
         return FpResult::NoField;
-    if (s->code != FpResult::Ok)
+    if (s->code != FpResult::Success)
         return s->code;
     *text = s->text;
-    return FpResult::Ok;
+    return FpResult::Success;
 }
 
 int FpDeviceModel::setCaption(int purpose, const QString &text)
@@ -249,7 +249,7 @@ int FpDeviceModel::setCaption(int purpose, const QString &text)
     CaptionSetting *s = captionSetting(purpose);
     if (!s)
         return FpResult::NoField;
-    if (s->code != FpResult::Ok)
+    if (s->code != FpResult::Success)
         return s->code;
     if (s->readOnly)
         return FpResult::ReadOnly;
@@ -258,13 +258,13 @@ int FpDeviceModel::setCaption(int purpose, const QString &text)
     if (text.size() > s->maxLength)
         return FpResult::InvalidValue;
     s->text = text;
-    return FpResult::Ok;
+    return FpResult::Success;
 }
 
 int FpDeviceModel::maxCaptionLength(int purpose) const
 {
     const CaptionSetting *s = captionSetting(purpose);
-    return s && s->code == FpResult::Ok ? s->maxLength : 0;
+    return s && s->code == FpResult::Success ? s->maxLength : 0;
 }
 
 double FpDeviceModel::value(int purpose) const
@@ -352,7 +352,7 @@ QJsonObject FpDeviceModel::toJson() const
 {
     QJsonObject values;
     for (int p = 0; p < m_values.size(); ++p) {
-        if (m_values[p].code == FpResult::Ok)
+        if (m_values[p].code == FpResult::Success)
             values.insert(QString::number(p), m_values[p].value);
     }
     // The passwords are stored only when they were changed: the file need not hold a secret the
@@ -360,7 +360,7 @@ QJsonObject FpDeviceModel::toJson() const
     static const FpDeviceModel Defaults;
     QJsonObject captions;
     for (int p = 0; p < m_captions.size(); ++p) {
-        if (m_captions[p].code != FpResult::Ok)
+        if (m_captions[p].code != FpResult::Success)
             continue;
         if (isPassword(p) && m_captions[p].text == Defaults.m_captions[p].text)
             continue;

@@ -39,7 +39,7 @@ FpEmulator::FpEmulator(std::shared_ptr<FpDeviceModel> device, QObject *parent)
     : QObject(parent)
     , m_shared(device ? std::move(device) : std::make_shared<FpDeviceModel>())
     , m_device(*m_shared)
-    , m_resultDescription(FpResult::describe(FpResult::Ok))
+    , m_resultDescription(FpResult::describe(FpResult::Success))
 {
 }
 
@@ -174,7 +174,7 @@ int FpEmulator::readValue(int purpose, double *value)
     const int code = call(QStringLiteral("ReadValue"), [this, purpose, &read] {
         return m_device.getValue(purpose, &read);
     }, SettingUse{false, purpose, false});
-    *value = code == FpResult::Ok ? read : 0;
+    *value = code == FpResult::Success ? read : 0;
     return code;
 }
 
@@ -192,7 +192,7 @@ int FpEmulator::readCaption(int purpose, QString *text, int *maxLength)
         m_carried = read.size();
         return answer;
     }, SettingUse{true, purpose, false});
-    const bool ok = code == FpResult::Ok;
+    const bool ok = code == FpResult::Success;
     *text = ok ? read : QString();
     *maxLength = ok ? m_device.maxCaptionLength(purpose) : 0;
     return code;
@@ -209,7 +209,7 @@ int FpEmulator::ResetMode()
 {
     return call(QStringLiteral("ResetMode"), [this] {
         m_mode = 0;
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -217,7 +217,7 @@ int FpEmulator::SetMode()
 {
     return call(QStringLiteral("SetMode"), [this] {
         m_mode = m_modeRequested;
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -227,7 +227,7 @@ int FpEmulator::GetStatusPictureArray()
         if (!m_device.pictureSupport())
             return int(FpResult::NotSupported);
         m_pictureNumber = int(m_device.pictures().size());
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -239,7 +239,7 @@ int FpEmulator::ClearPictureArray()
         // A picture being loaded goes with the memory it was to be added to.
         dropLoad();
         m_device.pictures().clear();
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -255,7 +255,7 @@ int FpEmulator::BeginReport()
         m_transfer = Transfer::Report;
         m_transferRecords = m_device.pictures().at(m_pictureNumber - 1);
         m_nextRecord = 0;
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -272,7 +272,7 @@ int FpEmulator::GetRecord()
         }
         m_inbound = m_transferRecords.at(m_nextRecord++);
         m_carried = m_inbound.size();
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -283,7 +283,7 @@ int FpEmulator::EndReport()
             return int(FpResult::NotSupported);
         if (m_transfer == Transfer::Report)
             endTransfer();
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -296,7 +296,7 @@ int FpEmulator::BeginAdd()
             return int(FpResult::InvalidValue);
         endTransfer();
         m_transfer = Transfer::Add;
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -316,7 +316,7 @@ int FpEmulator::SetRecord()
         m_device.reservePictureMemory(m_outbound.size());
         m_loadReserved += m_outbound.size();
         m_transferRecords.append(m_outbound);
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -327,7 +327,7 @@ int FpEmulator::EndAdd()
             return int(FpResult::NotSupported);
         if (m_transfer == Transfer::Add)
             return endTransfer();
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -336,7 +336,7 @@ int FpEmulator::ClearOutput()
     // Not a picture call: it resets whatever transfer is under way, on any device.
     return call(QStringLiteral("ClearOutput"), [this] {
         endTransfer();
-        return int(FpResult::Ok);
+        return int(FpResult::Success);
     });
 }
 
@@ -346,7 +346,7 @@ int FpEmulator::endTransfer()
     // as nothing at all. Its room was held record by record, so it fits unless the memory was
     // filled behind the loads' backs (a state loaded meanwhile): then it is not stored, and the
     // memory never holds more than the device has.
-    int code = FpResult::Ok;
+    int code = FpResult::Success;
     if (m_transfer == Transfer::Add) {
         const QStringList loaded = m_transferRecords;
         const qsizetype held = m_loadReserved;

@@ -5,7 +5,7 @@ namespace FpResult {
 QString describe(int code)
 {
     switch (code) {
-    case Ok:
+    case Success:
         return QStringLiteral("Ошибок нет");
     case InvalidValue:
         return QStringLiteral("Недопустимое значение");

@@ -1,5 +1,6 @@
 #include "FpBusDevice.h"
 
+#include "FiscalPrinterBus.h"
 #include "FpEmulator.h"
 #include "ServiceText.h"
 
@@ -18,14 +19,20 @@ namespace {
 constexpr QLatin1StringView IntrospectableInterface("org.freedesktop.DBus.Introspectable");
 constexpr QLatin1StringView PropertiesInterface("org.freedesktop.DBus.Properties");
 constexpr QLatin1StringView PeerInterface("org.freedesktop.DBus.Peer");
-constexpr QLatin1StringView ClaimedForProperty("ClaimedFor");
 
-constexpr QLatin1StringView ClaimMethod("Claim");
-constexpr QLatin1StringView ReleaseMethod("Release");
-constexpr QLatin1StringView ReadValuesMethod("ReadValues");
-constexpr QLatin1StringView ReadCaptionsMethod("ReadCaptions");
-constexpr QLatin1StringView WriteValuesMethod("WriteValues");
-constexpr QLatin1StringView WriteCaptionsMethod("WriteCaptions");
+// The members served apart from the emulator's own, as the interface file names them.
+namespace Contract = FiscalPrinterBus::Methods;
+
+constexpr QLatin1StringView memberName(const FiscalPrinterBus::Method &method)
+{
+    return QLatin1StringView(method.Name);
+}
+
+// Whether the call is that method with the arguments the file gives it.
+bool isCallOf(const QDBusMessage &message, const FiscalPrinterBus::Method &method)
+{
+    return message.member() == memberName(method) && message.signature() == QLatin1StringView(method.In);
+}
 
 // Whether a value passed over the bus is of the one type the contract gives.
 bool HasType(const QVariant &Value, const QString &Type)
@@ -77,17 +84,17 @@ FpBusDevice::~FpBusDevice() = default;
 
 QString FpBusDevice::busyError()
 {
-    return QStringLiteral("org.ecrwizard.FiscalPrinter.Error.Busy");
+    return QString::fromLatin1(FiscalPrinterBus::Errors::Busy);
 }
 
 QString FpBusDevice::tooLargeError()
 {
-    return QStringLiteral("org.ecrwizard.FiscalPrinter.Error.TooLarge");
+    return QString::fromLatin1(FiscalPrinterBus::Errors::TooLarge);
 }
 
 QString FpBusDevice::notSavedError()
 {
-    return QStringLiteral("org.ecrwizard.FiscalPrinter.Error.NotSaved");
+    return QString::fromLatin1(FiscalPrinterBus::Errors::NotSaved);
 }
 
 QString FpBusDevice::introspect(const QString &path) const
@@ -132,7 +139,7 @@ bool FpBusDevice::handleMessage(const QDBusMessage &message, const QDBusConnecti
 std::optional<QDBusMessage> FpBusDevice::advanceWrites(Job &job, FpEmulator &client)
 {
     const QDBusMessage &message = job.message;
-    const bool values = message.member() == WriteValuesMethod;
+    const bool values = message.member() == memberName(Contract::WriteValues);
     if (!job.purposes) {
         const QList<QVariant> arguments = message.arguments();
         job.purposes = qdbus_cast<QList<int>>(arguments.at(0));
@@ -185,7 +192,7 @@ bool FpBusDevice::usesLink(const QDBusMessage &message) const
     if (message.interface() == PropertiesInterface)
         return false;
     const QString member = message.member();
-    return m_contract.methods().contains(member) && member != ClaimMethod && member != ReleaseMethod;
+    return m_contract.methods().contains(member) && member != memberName(Contract::Claim) && member != memberName(Contract::Release);
 }
 
 void FpBusDevice::scheduleTurn()
@@ -231,13 +238,12 @@ void FpBusDevice::serveTurn()
 std::optional<QDBusMessage> FpBusDevice::advance(Job &job, FpEmulator &client)
 {
     const QDBusMessage &message = job.message;
-    const QString member = message.member();
-    if (message.interface() != PropertiesInterface
-        && ((member == WriteValuesMethod && message.signature() == QLatin1String("aiad"))
-            || (member == WriteCaptionsMethod && message.signature() == QLatin1String("aias"))))
+    if (message.interface() == PropertiesInterface)
+        return call(message, client);
+    if (isCallOf(message, Contract::WriteValues) || isCallOf(message, Contract::WriteCaptions))
         return advanceWrites(job, client);
-    const bool batch = member == ReadValuesMethod || member == ReadCaptionsMethod;
-    if (!batch || message.interface() == PropertiesInterface || message.signature() != QLatin1String("ai"))
+    const bool readsValues = isCallOf(message, Contract::ReadValues);
+    if (!readsValues && !isCallOf(message, Contract::ReadCaptions))
         return call(message, client);
     if (!job.purposes) {
         job.purposes = qdbus_cast<QList<int>>(message.arguments().at(0));
@@ -248,7 +254,7 @@ std::optional<QDBusMessage> FpBusDevice::advance(Job &job, FpEmulator &client)
     const qsizetype next = job.codes.size();
     if (next < job.purposes->size()) {
         const int purpose = job.purposes->at(next);
-        if (member == ReadValuesMethod) {
+        if (readsValues) {
             double value = 0;
             job.codes << client.readValue(purpose, &value);
             job.values << value;
@@ -262,7 +268,7 @@ std::optional<QDBusMessage> FpBusDevice::advance(Job &job, FpEmulator &client)
     }
     if (job.codes.size() < job.purposes->size())
         return std::nullopt;
-    if (member == ReadValuesMethod)
+    if (readsValues)
         return message.createReply({QVariant::fromValue(job.codes), QVariant::fromValue(job.values)});
     return message.createReply({QVariant::fromValue(job.codes), job.texts, QVariant::fromValue(job.lengths)});
 }
@@ -330,7 +336,7 @@ QDBusMessage FpBusDevice::call(const QDBusMessage &message, FpEmulator &client)
 
 QVariant FpBusDevice::property(const QString &name, FpEmulator &client) const
 {
-    if (name == ClaimedForProperty)
+    if (name == QLatin1StringView(FiscalPrinterBus::Properties::ClaimedFor.Name))
         return m_claim.holder.isEmpty() ? QString() : m_claim.reason;
     return client.property(name.toLatin1().constData());
 }
@@ -444,9 +450,9 @@ QDBusMessage FpBusDevice::methodCall(const QDBusMessage &message, FpEmulator &cl
     if (message.signature() != found->inSignature)
         return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes (%2), not (%3)")
                                                                      .arg(member, found->inSignature, message.signature()));
-    if (member == QLatin1String("Claim"))
+    if (member == memberName(Contract::Claim))
         return claim(message);
-    if (member == QLatin1String("Release"))
+    if (member == memberName(Contract::Release))
         return release(message);
 
     const bool writing = writes(member, client);
@@ -456,18 +462,18 @@ QDBusMessage FpBusDevice::methodCall(const QDBusMessage &message, FpEmulator &cl
     }
     const QList<QVariant> arguments = message.arguments();
     QDBusMessage reply;
-    if (member == QLatin1String("ReadValue")) {
+    if (member == memberName(Contract::ReadValue)) {
         double value = 0;
         const int code = client.readValue(arguments.at(0).toInt(), &value);
         reply = message.createReply({code, value});
-    } else if (member == QLatin1String("WriteValue")) {
+    } else if (member == memberName(Contract::WriteValue)) {
         reply = message.createReply(client.writeValue(arguments.at(0).toInt(), arguments.at(1).toDouble()));
-    } else if (member == QLatin1String("ReadCaption")) {
+    } else if (member == memberName(Contract::ReadCaption)) {
         QString text;
         int maxLength = 0;
         const int code = client.readCaption(arguments.at(0).toInt(), &text, &maxLength);
         reply = message.createReply({code, text, maxLength});
-    } else if (member == QLatin1String("WriteCaption")) {
+    } else if (member == memberName(Contract::WriteCaption)) {
         const QString text = arguments.at(1).toString();
         if (text.size() > MaxTextLength)
             return message.createErrorReply(tooLargeError(), FpService::tr("a caption takes at most %1 characters").arg(MaxTextLength));

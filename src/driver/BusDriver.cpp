@@ -21,19 +21,15 @@ int TimeoutOf(const QDBusAbstractInterface *Interface)
     return Interface->timeout() >= 0 ? Interface->timeout() : DefaultTimeout;
 }
 
-// The device service's errors, under its interface's name.
-constexpr char BusyError[] = "org.ecrwizard.FiscalPrinter.Error.Busy";
-constexpr char NotSavedError[] = "org.ecrwizard.FiscalPrinter.Error.NotSaved";
-
 [[noreturn]] void RaiseBusError(const char *Member, const QDBusMessage &Reply)
 {
     const QDBusError error(Reply);
     // Another program's work on the device, in its own words.
-    if (error.name() == QLatin1String(BusyError))
+    if (error.name() == QLatin1String(FiscalPrinterBus::Errors::Busy))
         throw Exception(CoreText::tr("ККМ занята другой программой: %1. Ничего не записано; повторите, когда "
                                      "эта работа закончится.")
                             .arg(error.message()));
-    if (error.name() == QLatin1String(NotSavedError))
+    if (error.name() == QLatin1String(FiscalPrinterBus::Errors::NotSaved))
         throw Exception(CoreText::tr("ККМ приняла запись, но не смогла её сохранить: %1").arg(error.message()));
     QString text = error.message();
     if (text.isEmpty())
@@ -73,6 +69,11 @@ bool Offers(const QDBusAbstractInterface *Interface, const char *Method)
     return false;
 }
 
+bool Offers(const QDBusAbstractInterface *Interface, const FiscalPrinterBus::Method &Method)
+{
+    return Offers(Interface, Method.Name);
+}
+
 QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const char *Method, const QList<QVariant> &Arguments,
                          const char *Answer)
 {
@@ -86,6 +87,12 @@ QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const char *Method, 
     return reply.arguments();
 }
 
+QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const FiscalPrinterBus::Method &Method,
+                         const QList<QVariant> &Arguments)
+{
+    return CallWith(Interface, Method.Name, Arguments, Method.Out);
+}
+
 QVariant Call(QDBusAbstractInterface *Interface, const char *Method)
 {
     const QDBusMessage request = QDBusMessage::createMethodCall(
@@ -94,10 +101,10 @@ QVariant Call(QDBusAbstractInterface *Interface, const char *Method)
     return arguments.isEmpty() ? QVariant() : arguments.first();
 }
 
-void Post(QDBusAbstractInterface *Interface, const char *Method)
+void Post(QDBusAbstractInterface *Interface, const FiscalPrinterBus::Method &Method)
 {
     QDBusMessage request = QDBusMessage::createMethodCall(Interface->service(), Interface->path(),
-                                                          Interface->interface(), QString::fromLatin1(Method));
+                                                          Interface->interface(), QString::fromLatin1(Method.Name));
     request.setAutoStartService(false);
     Interface->connection().send(request);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FiscalPrinterBus.h"
+
 #include <QList>
 #include <QVariant>
 
@@ -26,6 +28,7 @@ QDBusAbstractInterface *Interface(QObject *Object);
 // Whether the remote object has a method of that name (its introspection says so), such as the
 // device service's claim and the calls that need no selection.
 bool Offers(const QDBusAbstractInterface *Interface, const char *Method);
+bool Offers(const QDBusAbstractInterface *Interface, const FiscalPrinterBus::Method &Method);
 
 // A method with no arguments; its first reply argument, or an invalid variant when it has none.
 QVariant Call(QDBusAbstractInterface *Interface, const char *Method);
@@ -33,8 +36,12 @@ QVariant Call(QDBusAbstractInterface *Interface, const char *Method);
 // and a double), so that a reply of another shape raises.
 QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const char *Method, const QList<QVariant> &Arguments,
                          const char *Answer);
+// A method of the device service's contract, its reply checked against the signature the
+// interface file gives it.
+QList<QVariant> CallWith(QDBusAbstractInterface *Interface, const FiscalPrinterBus::Method &Method,
+                         const QList<QVariant> &Arguments);
 // A method with no arguments, sent without waiting for its answer, after every call made before it.
-void Post(QDBusAbstractInterface *Interface, const char *Method);
+void Post(QDBusAbstractInterface *Interface, const FiscalPrinterBus::Method &Method);
 QVariant Read(QDBusAbstractInterface *Interface, const char *Property);
 // Value is sent as the property's own type.
 void Write(QDBusAbstractInterface *Interface, const QMetaProperty &Property, const QVariant &Value);

@@ -8,15 +8,15 @@
 TDeviceClaim::TDeviceClaim(const QVariant &Driver, const QString &Reason)
 {
     QDBusAbstractInterface *bus = BusDriver::Interface(DriverAccess::DriverObject(Driver));
-    if (!bus || !BusDriver::Offers(bus, "Claim"))
+    if (!bus || !BusDriver::Offers(bus, FiscalPrinterBus::Methods::Claim))
         return;
     try {
-        BusDriver::CallWith(bus, "Claim", {Reason}, "");
+        BusDriver::CallWith(bus, FiscalPrinterBus::Methods::Claim, {Reason});
     } catch (...) {
         // A claim not answered in time may still be taken once the device gets to it, and nobody
         // here would release it: the release, sent after it, undoes it then. After a refusal it
         // finds nothing of ours to release.
-        BusDriver::Post(bus, "Release");
+        BusDriver::Post(bus, FiscalPrinterBus::Methods::Release);
         throw;
     }
     FInterface = bus;
@@ -37,5 +37,5 @@ void TDeviceClaim::Release()
         return;
     QDBusAbstractInterface *bus = FInterface;
     FInterface = nullptr;
-    BusDriver::CallWith(bus, "Release", {}, "");
+    BusDriver::CallWith(bus, FiscalPrinterBus::Methods::Release, {});
 }

@@ -1,22 +1,13 @@
 #pragma once
 
+#include "driver/ResultCodes.h"
+
 #include <QVariant>
 
 #include <functional>
 
-// What the driver's result codes mean, and what follows from a driver call.
-namespace ResultCodes {
-constexpr int Success = 0;
-constexpr int InvalidValue = -6;
-constexpr int NotSupported = -12;
-constexpr int NoMoreRecords = -17; // a report has no record left
-constexpr int ShiftOpen = -3837;
-constexpr int NoTable = -3839;
-constexpr int NoRow = -3840;
-constexpr int NoField = -3841;
-constexpr int WrongFormat = -3905;
-constexpr int ReadOnly = -4056;
-} // namespace ResultCodes
+// What the driver's result codes (driver/ResultCodes.h) mean to the library, and what follows
+// from a driver call.
 
 // Where an answer of GetValue, GetCaption, SetValue or SetCaption is judged: the same code means
 // one thing to a page that shows or writes its controls and another to an exchange file.

@@ -17,9 +17,12 @@ namespace SettingAccess {
 
 namespace {
 
+// The members of the device service that a driver in this process lacks.
+namespace Contract = FiscalPrinterBus::Methods;
+
 // The calls of the device service that need no selection, where the driver is on the bus and
 // has them.
-QDBusAbstractInterface *SelectionFree(const QVariant &Driver, const char *Method)
+QDBusAbstractInterface *SelectionFree(const QVariant &Driver, const FiscalPrinterBus::Method &Method)
 {
     QDBusAbstractInterface *Bus = BusDriver::Interface(DriverAccess::DriverObject(Driver));
     return Bus && BusDriver::Offers(Bus, Method) ? Bus : nullptr;
@@ -28,11 +31,11 @@ QDBusAbstractInterface *SelectionFree(const QVariant &Driver, const char *Method
 constexpr qsizetype BatchSize = BatchReadSize;
 
 template <typename TList>
-TList ListOf(const QVariant &Argument, const char *Method, qsizetype Expected)
+TList ListOf(const QVariant &Argument, const FiscalPrinterBus::Method &Method, qsizetype Expected)
 {
     const TList List = qdbus_cast<TList>(Argument);
     if (List.size() != Expected)
-        throw Exception(CoreText::tr("Драйвер ответил на «%1» не на все настройки.").arg(QString::fromLatin1(Method)));
+        throw Exception(CoreText::tr("Драйвер ответил на «%1» не на все настройки.").arg(QString::fromLatin1(Method.Name)));
     return List;
 }
 
@@ -59,8 +62,8 @@ TRead Classed(int Code, TResultClass Class)
 
 TValueAnswer ReadValue(const QVariant &Driver, int Purpose, TResultUse Use, TReadOptions Options)
 {
-    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, "ReadValue")) {
-        const QList<QVariant> Reply = BusDriver::CallWith(Bus, "ReadValue", {Purpose}, "id");
+    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, Contract::ReadValue)) {
+        const QList<QVariant> Reply = BusDriver::CallWith(Bus, Contract::ReadValue, {Purpose});
         const int Code = Reply.at(0).toInt();
         auto Answer = Classed<TValueAnswer>(Code, ClassifyResult(Code, Use));
         if (Answer.Succeeded())
@@ -80,8 +83,8 @@ TValueAnswer ReadValue(const QVariant &Driver, int Purpose, TResultUse Use, TRea
 
 TCaptionAnswer ReadCaption(const QVariant &Driver, int Purpose, TResultUse Use, TReadOptions Options)
 {
-    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, "ReadCaption")) {
-        const QList<QVariant> Reply = BusDriver::CallWith(Bus, "ReadCaption", {Purpose}, "isi");
+    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, Contract::ReadCaption)) {
+        const QList<QVariant> Reply = BusDriver::CallWith(Bus, Contract::ReadCaption, {Purpose});
         const int Code = Reply.at(0).toInt();
         auto Answer = Classed<TCaptionAnswer>(Code, ClassifyCaptionRead(Code, Purpose, Use));
         if (Answer.Succeeded()) {
@@ -103,8 +106,8 @@ TCaptionAnswer ReadCaption(const QVariant &Driver, int Purpose, TResultUse Use, 
 
 TAnswer WriteValue(const QVariant &Driver, int Purpose, double Value, TResultUse Use)
 {
-    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, "WriteValue")) {
-        const int Code = BusDriver::CallWith(Bus, "WriteValue", {Purpose, Value}, "i").at(0).toInt();
+    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, Contract::WriteValue)) {
+        const int Code = BusDriver::CallWith(Bus, Contract::WriteValue, {Purpose, Value}).at(0).toInt();
         return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
     }
     DriverAccess::Put(Driver, "ValuePurpose", Purpose);
@@ -115,8 +118,8 @@ TAnswer WriteValue(const QVariant &Driver, int Purpose, double Value, TResultUse
 
 TAnswer WriteCaption(const QVariant &Driver, int Purpose, const QString &Text, TResultUse Use)
 {
-    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, "WriteCaption")) {
-        const int Code = BusDriver::CallWith(Bus, "WriteCaption", {Purpose, Text}, "i").at(0).toInt();
+    if (QDBusAbstractInterface *Bus = SelectionFree(Driver, Contract::WriteCaption)) {
+        const int Code = BusDriver::CallWith(Bus, Contract::WriteCaption, {Purpose, Text}).at(0).toInt();
         return Classed<TAnswer>(Code, ClassifyResult(Code, Use));
     }
     DriverAccess::Put(Driver, "CaptionPurpose", Purpose);
@@ -130,7 +133,7 @@ namespace {
 // The writes of a batch through the bus method that takes a list, BatchWriteSize a call, or one
 // by one through Single, both stopping after the first answer that is not a success.
 template <typename TItem>
-QList<TAnswer> WriteBatch(const QVariant &Driver, const char *Method, const QList<int> &Purposes,
+QList<TAnswer> WriteBatch(const QVariant &Driver, const FiscalPrinterBus::Method &Method, const QList<int> &Purposes,
                           const QList<TItem> &Items, TResultUse Use,
                           const std::function<TAnswer(int Purpose, const TItem &Item)> &Single)
 {
@@ -145,7 +148,7 @@ QList<TAnswer> WriteBatch(const QVariant &Driver, const char *Method, const QLis
             qDBusRegisterMetaType<QList<double>>();
             const QList<int> Batch = Purposes.mid(From, BatchWriteSize);
             const QList<QVariant> Reply = BusDriver::CallWith(
-                Bus, Method, {QVariant::fromValue(Batch), QVariant::fromValue(Items.mid(From, BatchWriteSize))}, "ai");
+                Bus, Method, {QVariant::fromValue(Batch), QVariant::fromValue(Items.mid(From, BatchWriteSize))});
             const QList<int> Codes = qdbus_cast<QList<int>>(Reply.at(0));
             // Every setting up to the first that did not take it, no more, no fewer.
             const bool Whole = Codes.size() == Batch.size() && std::all_of(Codes.cbegin(), Codes.cend() - 1, [](int Code) { return Code == 0; });
@@ -153,7 +156,7 @@ QList<TAnswer> WriteBatch(const QVariant &Driver, const char *Method, const QLis
                                  && std::all_of(Codes.cbegin(), Codes.cend() - 1, [](int Code) { return Code == 0; });
             if (!Whole && !Stopped)
                 throw Exception(CoreText::tr("Драйвер ответил на «%1» не тем, чем должен: %2 ответов на %3 настроек.")
-                                    .arg(QString::fromLatin1(Method)).arg(Codes.size()).arg(Batch.size()));
+                                    .arg(QString::fromLatin1(Method.Name)).arg(Codes.size()).arg(Batch.size()));
             for (const int Code : Codes)
                 Answers << Classed<TAnswer>(Code, ClassifyResult(Code, Use));
             From += Codes.size();
@@ -168,13 +171,13 @@ QList<TAnswer> WriteBatch(const QVariant &Driver, const char *Method, const QLis
 
 QList<TAnswer> WriteValues(const QVariant &Driver, const QList<int> &Purposes, const QList<double> &Values, TResultUse Use)
 {
-    return WriteBatch<double>(Driver, "WriteValues", Purposes, Values, Use,
+    return WriteBatch<double>(Driver, Contract::WriteValues, Purposes, Values, Use,
                               [&](int Purpose, const double &Value) { return WriteValue(Driver, Purpose, Value, Use); });
 }
 
 QList<TAnswer> WriteCaptions(const QVariant &Driver, const QList<int> &Purposes, const QStringList &Texts, TResultUse Use)
 {
-    return WriteBatch<QString>(Driver, "WriteCaptions", Purposes, Texts, Use,
+    return WriteBatch<QString>(Driver, Contract::WriteCaptions, Purposes, Texts, Use,
                                [&](int Purpose, const QString &Text) { return WriteCaption(Driver, Purpose, Text, Use); });
 }
 
@@ -182,7 +185,7 @@ bool HasWriteChecks(const QVariant &Driver)
 {
     QObject *Object = DriverAccess::DriverObject(Driver);
     if (QDBusAbstractInterface *Bus = BusDriver::Interface(Object))
-        return BusDriver::Offers(Bus, "CheckValue") && BusDriver::Offers(Bus, "CheckCaption");
+        return BusDriver::Offers(Bus, Contract::CheckValue) && BusDriver::Offers(Bus, Contract::CheckCaption);
     const QMetaObject *Meta = Object->metaObject();
     return Meta->indexOfMethod("CheckValue()") >= 0 && Meta->indexOfMethod("CheckCaption()") >= 0;
 }
@@ -205,13 +208,13 @@ TAnswer CheckCaption(const QVariant &Driver, int Purpose, const QString &Text, T
 
 bool HasBatchReads(const QVariant &Driver)
 {
-    return SelectionFree(Driver, "ReadValues") && SelectionFree(Driver, "ReadCaptions");
+    return SelectionFree(Driver, Contract::ReadValues) && SelectionFree(Driver, Contract::ReadCaptions);
 }
 
 QList<TValueAnswer> ReadValues(const QVariant &Driver, const QList<int> &Purposes, TResultUse Use)
 {
     QList<TValueAnswer> Answers;
-    QDBusAbstractInterface *Bus = SelectionFree(Driver, "ReadValues");
+    QDBusAbstractInterface *Bus = SelectionFree(Driver, Contract::ReadValues);
     if (!Bus) {
         for (const int Purpose : Purposes)
             Answers << ReadValue(Driver, Purpose, Use);
@@ -221,9 +224,9 @@ QList<TValueAnswer> ReadValues(const QVariant &Driver, const QList<int> &Purpose
     qDBusRegisterMetaType<QList<double>>();
     for (qsizetype From = 0; From < Purposes.size(); From += BatchSize) {
         const QList<int> Batch = Purposes.mid(From, BatchSize);
-        const QList<QVariant> Reply = BusDriver::CallWith(Bus, "ReadValues", {QVariant::fromValue(Batch)}, "aiad");
-        const auto Codes = ListOf<QList<int>>(Reply.at(0), "ReadValues", Batch.size());
-        const auto Values = ListOf<QList<double>>(Reply.at(1), "ReadValues", Batch.size());
+        const QList<QVariant> Reply = BusDriver::CallWith(Bus, Contract::ReadValues, {QVariant::fromValue(Batch)});
+        const auto Codes = ListOf<QList<int>>(Reply.at(0), Contract::ReadValues, Batch.size());
+        const auto Values = ListOf<QList<double>>(Reply.at(1), Contract::ReadValues, Batch.size());
         for (qsizetype I = 0; I < Batch.size(); ++I) {
             auto Answer = Classed<TValueAnswer>(Codes.at(I), ClassifyResult(Codes.at(I), Use));
             if (Answer.Succeeded())
@@ -237,7 +240,7 @@ QList<TValueAnswer> ReadValues(const QVariant &Driver, const QList<int> &Purpose
 QList<TCaptionAnswer> ReadCaptions(const QVariant &Driver, const QList<int> &Purposes, TResultUse Use)
 {
     QList<TCaptionAnswer> Answers;
-    QDBusAbstractInterface *Bus = SelectionFree(Driver, "ReadCaptions");
+    QDBusAbstractInterface *Bus = SelectionFree(Driver, Contract::ReadCaptions);
     if (!Bus) {
         for (const int Purpose : Purposes)
             Answers << ReadCaption(Driver, Purpose, Use);
@@ -246,10 +249,10 @@ QList<TCaptionAnswer> ReadCaptions(const QVariant &Driver, const QList<int> &Pur
     qDBusRegisterMetaType<QList<int>>();
     for (qsizetype From = 0; From < Purposes.size(); From += BatchSize) {
         const QList<int> Batch = Purposes.mid(From, BatchSize);
-        const QList<QVariant> Reply = BusDriver::CallWith(Bus, "ReadCaptions", {QVariant::fromValue(Batch)}, "aiasai");
-        const auto Codes = ListOf<QList<int>>(Reply.at(0), "ReadCaptions", Batch.size());
-        const auto Texts = ListOf<QStringList>(Reply.at(1), "ReadCaptions", Batch.size());
-        const auto Lengths = ListOf<QList<int>>(Reply.at(2), "ReadCaptions", Batch.size());
+        const QList<QVariant> Reply = BusDriver::CallWith(Bus, Contract::ReadCaptions, {QVariant::fromValue(Batch)});
+        const auto Codes = ListOf<QList<int>>(Reply.at(0), Contract::ReadCaptions, Batch.size());
+        const auto Texts = ListOf<QStringList>(Reply.at(1), Contract::ReadCaptions, Batch.size());
+        const auto Lengths = ListOf<QList<int>>(Reply.at(2), Contract::ReadCaptions, Batch.size());
         for (qsizetype I = 0; I < Batch.size(); ++I) {
             auto Answer = Classed<TCaptionAnswer>(Codes.at(I), ClassifyCaptionRead(Codes.at(I), Batch.at(I), Use));
             if (Answer.Succeeded()) {
