@@ -69,7 +69,13 @@ expect_lines "$unit" "Type=dbus" "BusName=$name" "ExecStart=$program"
 if command -v systemd-analyze > /dev/null; then
     # It needs a runtime folder, which a test's environment may lack.
     mkdir -m 700 "$work/runtime"
-    XDG_RUNTIME_DIR="$work/runtime" systemd-analyze --user verify "$unit" \
+    # The unit's Documentation= page is looked up with man, among the pages installed with it.
+    man=yes
+    if ! command -v man > /dev/null; then
+        man=no
+        echo "activation: man was not found (Debian package man-db): the unit's manual page is not looked up"
+    fi
+    XDG_RUNTIME_DIR="$work/runtime" MANPATH="$prefix/share/man" systemd-analyze --user verify --man="$man" "$unit" \
         || fail "systemd-analyze --user verify refuses $unit"
 else
     echo "activation: systemd-analyze was not found (Debian package systemd): the user unit is not verified"
