@@ -198,7 +198,9 @@ private:
     RRun Run(const QStringList &Arguments, const std::function<void()> &ChildSetUp = {}) const;
     // Arguments as bytes, which a shell makes of their octal escapes: QProcess would take them
     // as text.
-    RRun RunBytes(const QList<QByteArray> &Arguments) const;
+    // The columns and rows of the commands that read FILE: show, diff, a dry run and an import.
+    void AddReadingCommands() const;
+    RRun RunBytes(const QList<QByteArray> &Arguments, const QString &Locale = QStringLiteral("C.UTF-8")) const;
     // Input is the child's standard input.
     RRun RunWith(const QString &Locale, const QStringList &Arguments, const QByteArray &Input = QByteArray()) const;
     QByteArray InDir(const QByteArray &Name) const { return QFile::encodeName(FDir.path()) + '/' + Name; }
@@ -243,6 +245,8 @@ private Q_SLOTS:
     void stopSignals();
     void exportPastFileSizeLimit();
     void namesThatAreNotUtf8();
+    void exportOntoWhatIsNoFile_data();
+    void exportOntoWhatIsNoFile();
     void importIntoUnwritableState_data();
     void importIntoUnwritableState();
     void unreadableFileRefused();
@@ -285,7 +289,7 @@ RRun TestEcrXch::Run(const QStringList &Arguments, const std::function<void()> &
     return Finish(Process);
 }
 
-RRun TestEcrXch::RunBytes(const QList<QByteArray> &Arguments) const
+RRun TestEcrXch::RunBytes(const QList<QByteArray> &Arguments, const QString &Locale) const
 {
     QString Script = QStringLiteral("exec \"$0\"");
     for (const QByteArray &Argument : Arguments) {
@@ -295,7 +299,7 @@ RRun TestEcrXch::RunBytes(const QList<QByteArray> &Arguments) const
         Script += QStringLiteral(" \"$(printf '%1')\"").arg(Escaped);
     }
     QProcess Process;
-    Prepare(Process);
+    Prepare(Process, Locale);
     Process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Script, QStringLiteral(ECRXCH_PROGRAM)});
     return Finish(Process);
 }
@@ -872,21 +876,27 @@ void TestEcrXch::sizeLimitAtTheEdge()
     QCOMPARE(LoadDevice()->value(60), Accepted ? 9.0 : 7.0);
 }
 
+void TestEcrXch::AddReadingCommands() const
+{
+    QTest::addColumn<QStringList>("arguments"); // then the file
+    const QStringList Device{QStringLiteral("--device"), DeviceSpec()};
+    const QString Json = QStringLiteral("--json");
+    const QStringList DryRun{QStringLiteral("import"), QStringLiteral("--dry-run")};
+    QTest::newRow("show") << QStringList{QStringLiteral("show")};
+    QTest::newRow("show --json") << QStringList{QStringLiteral("show"), Json};
+    QTest::newRow("diff") << Device + QStringList{QStringLiteral("diff")};
+    QTest::newRow("diff --json") << Device + QStringList{QStringLiteral("diff"), Json};
+    QTest::newRow("dry run") << Device + DryRun;
+    QTest::newRow("dry run --json") << Device + DryRun + QStringList{Json};
+    QTest::newRow("import") << Device + QStringList{QStringLiteral("import")};
+    QTest::newRow("import --json") << Device + QStringList{QStringLiteral("import"), Json};
+}
+
 void TestEcrXch::passwordsNeverShown_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-
-    const QString Dev = QStringLiteral("--device");
-    QTest::newRow("show") << QStringList{QStringLiteral("show")};
-    QTest::newRow("show --json") << QStringList{QStringLiteral("show"), QStringLiteral("--json")};
-    QTest::newRow("diff") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff")};
-    QTest::newRow("diff --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff"), QStringLiteral("--json")};
-    QTest::newRow("dry run") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--dry-run")};
-    QTest::newRow("dry run --json")
-        << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--dry-run"), QStringLiteral("--json")};
-    QTest::newRow("import") << QStringList{Dev, DeviceSpec(), QStringLiteral("import")};
-    QTest::newRow("import --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--json")};
-    QTest::newRow("export --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("export"), QStringLiteral("--json")};
+    AddReadingCommands();
+    QTest::newRow("export --json") << QStringList{QStringLiteral("--device"), DeviceSpec(), QStringLiteral("export"),
+                                                  QStringLiteral("--json")};
 }
 
 void TestEcrXch::passwordsNeverShown()
@@ -1018,15 +1028,7 @@ void TestEcrXch::errorsAreOneLine()
 
 void TestEcrXch::repeatedSettingShownAsWritten_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    const QString Dev = QStringLiteral("--device");
-    QTest::newRow("show") << QStringList{QStringLiteral("show")};
-    QTest::newRow("show --json") << QStringList{QStringLiteral("show"), QStringLiteral("--json")};
-    QTest::newRow("diff") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff")};
-    QTest::newRow("diff --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("diff"), QStringLiteral("--json")};
-    QTest::newRow("dry run") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--dry-run")};
-    QTest::newRow("import") << QStringList{Dev, DeviceSpec(), QStringLiteral("import")};
-    QTest::newRow("import --json") << QStringList{Dev, DeviceSpec(), QStringLiteral("import"), QStringLiteral("--json")};
+    AddReadingCommands();
 }
 
 void TestEcrXch::repeatedSettingShownAsWritten()
@@ -1286,6 +1288,39 @@ void TestEcrXch::namesThatAreNotUtf8()
     const RRun Missing = RunBytes({"show", "miss\xe9.xch"});
     QCOMPARE(Missing.Status, 2);
     QCOMPARE(Missing.Err, QStringLiteral("ecr-xch: the file miss\\xE9.xch does not exist.\n"));
+}
+
+void TestEcrXch::exportOntoWhatIsNoFile_data()
+{
+    QTest::addColumn<bool>("folder"); // else a FIFO
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("error"); // the whole of stderr
+
+    QTest::newRow("a folder, C") << true << QStringLiteral("C.UTF-8")
+                                 << QStringLiteral("ecr-xch: cannot write the file export\\xE9: it is a folder\n");
+    QTest::newRow("a folder, ru") << true << QStringLiteral("ru_RU.UTF-8")
+                                  << QStringLiteral("ecr-xch: Не удалось записать файл export\\xE9: это папка\n");
+    QTest::newRow("a FIFO, C") << false << QStringLiteral("C.UTF-8")
+                               << QStringLiteral("ecr-xch: cannot write the file export\\xE9: it is not a plain file\n");
+    QTest::newRow("a FIFO, ru") << false << QStringLiteral("ru_RU.UTF-8")
+                                << QStringLiteral("ecr-xch: Не удалось записать файл export\\xE9: это не обычный файл\n");
+}
+
+void TestEcrXch::exportOntoWhatIsNoFile()
+{
+    // A name that is not UTF-8 is written through a target of its own, which tells what is in the
+    // way in the program's language.
+    QFETCH(bool, folder);
+    QFETCH(QString, locale);
+    QFETCH(QString, error);
+    const QByteArray Name("export\xe9");
+    const QByteArray Path = InDir(Name);
+    const auto Remove = qScopeGuard([&] { folder ? ::rmdir(Path.constData()) : ::unlink(Path.constData()); });
+    QCOMPARE(folder ? ::mkdir(Path.constData(), 0700) : ::mkfifo(Path.constData(), 0600), 0);
+
+    const RRun Result = RunBytes({"--device", DeviceSpec().toUtf8(), "export", Name}, locale);
+    QCOMPARE(Result.Status, 2);
+    QCOMPARE(Result.Err, error);
 }
 
 void TestEcrXch::importIntoUnwritableState_data()

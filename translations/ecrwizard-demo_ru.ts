@@ -20,10 +20,6 @@
         <translation>Открывает диалог параметров оборудования на эмулированном фискальном регистраторе модели 106.</translation>
     </message>
     <message>
-        <source>Show this help and exit.</source>
-        <translation>Показать эту справку и выйти.</translation>
-    </message>
-    <message>
         <source>Open the dialog in view-only mode.</source>
         <translation>Открыть диалог в режиме только для просмотра.</translation>
     </message>
@@ -34,10 +30,6 @@
     <message>
         <source>The device: state:FILE, the emulated device in this program with its state file (as --state), or dbus:NAME, the device service (fpemulator-service) with that name on the session bus.</source>
         <translation>Устройство: state:ФАЙЛ — эмулированное устройство в этой программе с его файлом состояния (как --state), или dbus:ИМЯ — служба устройства (fpemulator-service) с этим именем на сеансовой шине.</translation>
-    </message>
-    <message>
-        <source>Emulate the serial link&apos;s delay at N baud (0: none).</source>
-        <translation>Эмулировать задержку последовательного канала на скорости N бод (0 — без задержки).</translation>
     </message>
     <message>
         <source>Render the dialog offscreen to a PNG file and exit.</source>
@@ -66,14 +58,6 @@
     <message>
         <source>With --screenshot, draw the window&apos;s title bar above the picture, as a window frame would show it.</source>
         <translation>С --screenshot нарисовать над картинкой заголовок окна, как его показала бы рамка окна.</translation>
-    </message>
-    <message>
-        <source>Unexpected argument: %1</source>
-        <translation>Лишний аргумент: %1</translation>
-    </message>
-    <message>
-        <source>--link-baud needs a baud rate such as 9600 or 115200, not &quot;%1&quot;.</source>
-        <translation>--link-baud требует скорости в бодах, например 9600 или 115200, а не «%1».</translation>
     </message>
     <message>
         <source>--read-error needs a setting such as V60 or C66, not &quot;%1&quot;.</source>
@@ -132,10 +116,6 @@
         <translation>wizard-demo: на сеансовой шине нет службы устройства %1: %2</translation>
     </message>
     <message>
-        <source>wizard-demo: %1 (see --help)</source>
-        <translation>wizard-demo: %1 (см. --help)</translation>
-    </message>
-    <message>
         <source>wizard-demo: there is no display here; use --screenshot FILE to render the dialog to a PNG instead.</source>
         <translation>wizard-demo: здесь нет дисплея; укажите --screenshot ФАЙЛ, чтобы отрисовать диалог в PNG.</translation>
     </message>
@@ -158,6 +138,37 @@
     <message>
         <source>SETTING</source>
         <translation>НАСТРОЙКА</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramCommandLine</name>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>Emulate the serial link&apos;s delay at N baud (0: none).</source>
+        <translation>Эмулировать задержку последовательного канала на скорости N бод (0 — без задержки).</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Лишний аргумент: %1</translation>
+    </message>
+    <message>
+        <source>--link-baud needs a baud rate such as 9600 or 115200, not &quot;%1&quot;.</source>
+        <translation>--link-baud требует скорости в бодах, например 9600 или 115200, а не «%1».</translation>
+    </message>
+    <message>
+        <source>%1 (see --help)</source>
+        <translation>%1 (см. --help)</translation>
     </message>
 </context>
 </TS>

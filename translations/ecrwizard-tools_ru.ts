@@ -48,32 +48,12 @@
         <translation>Предоставляет на сеансовой шине эмулированный фискальный регистратор модели 106: объект %1, интерфейс %2.</translation>
     </message>
     <message>
-        <source>Show this help and exit.</source>
-        <translation>Показать эту справку и выйти.</translation>
-    </message>
-    <message>
         <source>The well-known name to take on the session bus (default: %1).</source>
         <translation>Имя, занимаемое на сеансовой шине (по умолчанию: %1).</translation>
     </message>
     <message>
         <source>The emulated device&apos;s state file, loaded at start and saved on exit (default: %1).</source>
         <translation>Файл состояния эмулированного устройства: загружается при запуске и сохраняется при выходе (по умолчанию: %1).</translation>
-    </message>
-    <message>
-        <source>Emulate the serial link&apos;s delay at N baud (0: none).</source>
-        <translation>Эмулировать задержку последовательного канала на скорости N бод (0 — без задержки).</translation>
-    </message>
-    <message>
-        <source>Unexpected argument: %1</source>
-        <translation>Лишний аргумент: %1</translation>
-    </message>
-    <message>
-        <source>--link-baud needs a baud rate such as 9600 or 115200, not &quot;%1&quot;.</source>
-        <translation>--link-baud требует скорости в бодах, например 9600 или 115200, а не «%1».</translation>
-    </message>
-    <message>
-        <source>%1 (see --help)</source>
-        <translation>%1 (см. --help)</translation>
     </message>
     <message>
         <source>cannot watch for SIGTERM, SIGINT and SIGHUP</source>
@@ -104,14 +84,6 @@
         <translation>ИМЯ</translation>
     </message>
     <message>
-        <source>FILE</source>
-        <translation>ФАЙЛ</translation>
-    </message>
-    <message>
-        <source>N</source>
-        <translation>N</translation>
-    </message>
-    <message>
         <source>line %1: %2 of %3 is neither &quot;always&quot; nor &quot;while-loading-a-picture&quot;</source>
         <translation>строка %1: %2 метода %3 — ни «always», ни «while-loading-a-picture»</translation>
     </message>
@@ -122,6 +94,37 @@
     <message>
         <source>one call writes at most %1 settings</source>
         <translation>один вызов записывает не больше %1 настроек</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramCommandLine</name>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>Emulate the serial link&apos;s delay at N baud (0: none).</source>
+        <translation>Эмулировать задержку последовательного канала на скорости N бод (0 — без задержки).</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>Лишний аргумент: %1</translation>
+    </message>
+    <message>
+        <source>--link-baud needs a baud rate such as 9600 or 115200, not &quot;%1&quot;.</source>
+        <translation>--link-baud требует скорости в бодах, например 9600 или 115200, а не «%1».</translation>
+    </message>
+    <message>
+        <source>%1 (see --help)</source>
+        <translation>%1 (см. --help)</translation>
     </message>
 </context>
 <context>
@@ -397,10 +400,6 @@
         <translation>прервано сигналом %1.</translation>
     </message>
     <message>
-        <source>Show this help and exit.</source>
-        <translation>Показать эту справку и выйти.</translation>
-    </message>
-    <message>
         <source>Show the version and exit.</source>
         <translation>Показать версию и выйти.</translation>
     </message>
@@ -459,10 +458,6 @@
     <message>
         <source>export to - writes the file to the standard output, where --json cannot go too</source>
         <translation>export в - выводит файл на стандартный вывод, и --json туда уже не поместится</translation>
-    </message>
-    <message>
-        <source>%1 (see --help)</source>
-        <translation>%1 (см. --help)</translation>
     </message>
     <message>
         <source>SPEC</source>
@@ -601,6 +596,26 @@ diff завершается с кодом 0, если устройство хр�
     <message>
         <source>%1: caption %2 holds the character DEL together with characters that Windows-1251 lacks, which no exchange file can carry at once</source>
         <translation>%1: надпись %2 содержит символ DEL вместе с символами, которых нет в Windows-1251, а их вместе не несёт ни один файл обмена</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>it is not a plain file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>the file name is not UTF-8</source>
+        <translation>имя файла не в UTF-8</translation>
+    </message>
+    <message>
+        <source>no file can be made in its folder: %1</source>
+        <translation>в его папке нельзя создать файл: %1</translation>
+    </message>
+    <message>
+        <source>no temporary file can be made in its folder</source>
+        <translation>в его папке нельзя создать временный файл</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include "XchText.h"
+
 #include "exchange/FileMessages.h"
 #include "platform/Exception.h"
 
@@ -258,9 +260,9 @@ TWriteTarget::TWriteTarget(const QString &Name)
     const bool Exists = ::fstatat(FFolder, FBase.constData(), &Info, 0) == 0;
     try {
         if (Exists && S_ISDIR(Info.st_mode))
-            throw FileWriteError(Name, QStringLiteral("это папка"));
+            throw FileWriteError(Name, Xch::tr("it is a folder"));
         if (Exists && !S_ISREG(Info.st_mode))
-            throw FileWriteError(Name, QStringLiteral("это не обычный файл"));
+            throw FileWriteError(Name, Xch::tr("it is not a plain file"));
         Reserve(Exists ? Info.st_mode & 07777 : 0666, Exists);
     } catch (...) {
         if (!FStandIn.isEmpty())
@@ -270,7 +272,7 @@ TWriteTarget::TWriteTarget(const QString &Name)
     }
     FPath = FileNames::DescriptorPath(FFolder, FStandIn, Name);
 #else
-    throw FileWriteError(Name, QStringLiteral("имя файла не в UTF-8"));
+    throw FileWriteError(Name, Xch::tr("the file name is not UTF-8"));
 #endif
 }
 
@@ -292,7 +294,7 @@ void TWriteTarget::Reserve(unsigned Mode, bool Exists)
         if (File < 0 && errno == EEXIST)
             continue;
         if (File < 0)
-            throw FileWriteError(FName, QStringLiteral("в его папке нельзя создать файл: %1").arg(FileNames::SystemError()));
+            throw FileWriteError(FName, Xch::tr("no file can be made in its folder: %1").arg(FileNames::SystemError()));
         FStandIn = Candidate;
         // The target's own permissions, which the mask of new files may have cut.
         const bool Kept = !Exists || ::fchmod(File, Mode) == 0;
@@ -302,7 +304,7 @@ void TWriteTarget::Reserve(unsigned Mode, bool Exists)
             throw FileWriteError(FName, Error);
         return;
     }
-    throw FileWriteError(FName, QStringLiteral("в его папке нельзя создать временный файл"));
+    throw FileWriteError(FName, Xch::tr("no temporary file can be made in its folder"));
 }
 #endif
 

@@ -6,7 +6,7 @@
 #include "ExchangeFileContent.h"
 #include "ImportBackup.h"
 #include "Output.h"
-#include "StopSignals.h"
+#include "Interruption.h"
 #include "TerminalProgress.h"
 #include "XchOptions.h"
 #include "FileNames.h"

@@ -1,6 +1,7 @@
 #include "Output.h"
 
 #include "FileNames.h"
+#include "ProgramOutput.h"
 #include "StandardStreams.h"
 #include "XchText.h"
 
@@ -102,17 +103,14 @@ bool Told()
 
 void PrintLine(FILE *Stream, const QString &Text)
 {
-    const QByteArray Bytes = FileNames::Shown(Text).toUtf8();
-    if (Stream == stdout) {
-        StandardOutput::Write(Bytes);
-        StandardOutput::Write("\n");
+    const QString Shown = FileNames::Shown(Text);
+    if (Stream != stdout) {
+        StandardOutput::Flush();
+        ProgramOutput::printLine(Stream, Shown);
         return;
     }
-    StandardOutput::Flush();
-    // One write: stderr is not buffered, and a message is not to be split.
-    const QByteArray Line = Bytes + '\n';
-    std::fwrite(Line.constData(), 1, size_t(Line.size()), Stream);
-    std::fflush(Stream);
+    StandardOutput::Write(Shown.toUtf8());
+    StandardOutput::Write("\n");
 }
 
 QString OneLine(const QString &Message)

@@ -2,7 +2,7 @@
 
 #include "FileNames.h"
 #include "Output.h"
-#include "StopSignals.h"
+#include "Interruption.h"
 #include "XchText.h"
 
 #include "exchange/IniFile.h"

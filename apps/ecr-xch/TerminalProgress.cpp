@@ -1,7 +1,7 @@
 #include "TerminalProgress.h"
 
 #include "Output.h"
-#include "StopSignals.h"
+#include "Interruption.h"
 
 #include <QByteArray>
 

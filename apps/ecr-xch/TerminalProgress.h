@@ -5,7 +5,7 @@
 #include <QString>
 
 // A progress bar on stderr while stderr is a terminal; silent otherwise (a pipe, a log file).
-// Each step first raises the stop that a signal asked for (see StopSignals.h).
+// Each step first raises the stop that a signal asked for (see Interruption.h).
 class TTerminalProgress final : public TProgress
 {
 public:

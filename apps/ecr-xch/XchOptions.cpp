@@ -2,7 +2,7 @@
 
 #include "XchText.h"
 
-#include <QCommandLineParser>
+#include "ProgramCommandLine.h"
 
 namespace {
 
@@ -48,10 +48,9 @@ TXchOptions::TCommand CommandNamed(const QString &Name)
 
 TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
 {
-    QCommandLineParser Parser;
-    Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")}, Xch::tr("Show this help and exit."));
-    const QCommandLineOption Version(QStringLiteral("version"), Xch::tr("Show the version and exit."));
+    ProgramCommandLine CommandLine(QStringLiteral("ecr-xch"));
+    CommandLine.addVersionOption(Xch::tr("Show the version and exit."));
+    QCommandLineParser &Parser = CommandLine.parser();
     const QCommandLineOption Device(QStringLiteral("device"),
                                     Xch::tr("The device: state:PATH or dbus:NAME (default: the "
                                             "emulated device of wizard-demo)."),
@@ -68,7 +67,7 @@ TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
     const QCommandLineOption NoBackup(QStringLiteral("no-backup"),
                                       Xch::tr("import: save no backup of what the import changes."));
     const QCommandLineOption Json(QStringLiteral("json"), Xch::tr("Print one JSON document instead of text."));
-    Parser.addOptions({Help, Version, Device, Groups, DryRun, OnlyDiffering, NoBackup, Json});
+    Parser.addOptions({Device, Groups, DryRun, OnlyDiffering, NoBackup, Json});
     Parser.addPositionalArgument(Xch::tr("command"), Xch::tr("export, import, diff or show."));
     Parser.addPositionalArgument(Xch::tr("FILE"), Xch::tr("The exchange file; - for the standard input or output."),
                                  Xch::tr("FILE..."));
@@ -82,15 +81,16 @@ TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
         return Options;
     };
     // What the answer's form is and what it answers are known even of a wrong command line.
-    const bool Parsed = Parser.parse(Arguments);
+    CommonOptions Common;
+    const bool Parsed = CommandLine.parse(Arguments, Common, ProgramCommandLine::Positionals::Taken);
     Options.Json = Parser.isSet(Json);
     const QStringList Positional = Parser.positionalArguments();
     if (!Positional.isEmpty())
         Options.CommandWord = Positional.first();
     if (!Parsed)
-        return Fail(Parser.errorText());
-    Options.Help = Parser.isSet(Help);
-    Options.Version = Parser.isSet(Version);
+        return Fail(Common.error);
+    Options.Help = Common.helpShown;
+    Options.Version = Common.versionShown;
     if (Options.Help || Options.Version)
         return Options;
 

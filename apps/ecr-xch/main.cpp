@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "FileNames.h"
 #include "Output.h"
+#include "ProgramCommandLine.h"
 #include "StopSignals.h"
 #include "XchOptions.h"
 #include "StandardStreams.h"
@@ -66,7 +67,7 @@ int Run(const TXchOptions &Options, TOutput &Out)
 int main(int argc, char *argv[])
 {
     StandardStreams::HoldClosed();
-    const TStopSignals Stops;
+    const StopSignals Stops(StopSignals::Ignored::StayIgnored);
 #ifdef SIGXFSZ
     // A write past the file size limit then fails with its reason, told, instead of ending the
     // program unsaid.
@@ -83,7 +84,7 @@ int main(int argc, char *argv[])
     Out.Document().insert(QStringLiteral("command"),
                           Options.CommandWord.isEmpty() ? QJsonValue() : QJsonValue(Options.CommandWord));
     if (!Options.Error.isEmpty()) {
-        Out.Error(Xch::tr("%1 (see --help)").arg(Options.Error));
+        Out.Error(ProgramCommandLine::usageError(Options.Error));
         return Out.Finish(ExitStatus::Failure);
     }
 
@@ -94,7 +95,7 @@ int main(int argc, char *argv[])
             Out.Document().insert(QStringLiteral("help"), HelpText);
             Status = ExitStatus::Success;
         } else if (Options.Version) {
-            Out.Line(QStringLiteral("ecr-xch %1").arg(QCoreApplication::applicationVersion()));
+            Out.Line(ProgramCommandLine::versionLine());
             Out.Document().insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
             Status = ExitStatus::Success;
         } else {

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "ProgramCommandLine.h"
+
 #include <QString>
 #include <QStringList>
 
 // What the service was asked to do.
-struct ServiceOptions
+struct ServiceOptions : CommonOptions
 {
-    QString busName;   // the well-known name taken on the session bus
-    QString stateFile; // the emulated device's state
-    bool stateFileGiven = false;
-    int linkBaud = 0;  // 0 = no emulated link delay
-    QString error;     // set when the arguments are wrong
-    bool helpShown = false;
-    bool versionShown = false;
+    QString busName; // the well-known name taken on the session bus
 
-    static ServiceOptions Parse(const QStringList &arguments, QString *helpText);
+    static ServiceOptions Parse(const QStringList &arguments);
 };

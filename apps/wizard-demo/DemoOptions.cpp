@@ -4,37 +4,21 @@
 #include "FpDeviceAddress.h"
 #include "DemoText.h"
 
-#include "CommandLineHelp.h"
-
-#include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
-DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
+DemoOptions DemoOptions::Parse(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    // Qt's own options (-style, -platform, -reverse) are gone by now; one dash names a long option
-    // as two do, as Qt's own take one.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    ProgramCommandLine commandLine(QStringLiteral("wizard-demo"));
+    QCommandLineParser &parser = commandLine.parser();
     parser.setApplicationDescription(
         Demo::tr("Opens the equipment-parameters dialog on an emulated model-106 fiscal printer."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  Demo::tr("Show this help and exit."));
     const QCommandLineOption readOnly(QStringLiteral("read-only"),
                                       Demo::tr("Open the dialog in view-only mode."));
-    const QCommandLineOption state(QStringLiteral("state"),
-                                   Demo::tr("The emulated device's state file (default: %1).")
-                                       .arg(DefaultStateFile()),
-                                   Demo::tr("FILE"));
     const QCommandLineOption device(QStringLiteral("device"),
                                     Demo::tr("The device: state:FILE, the emulated device in this program "
                                              "with its state file (as --state), or dbus:NAME, the device "
                                              "service (fpemulator-service) with that name on the session bus."),
                                     Demo::tr("DEVICE"));
-    const QCommandLineOption baud(QStringLiteral("link-baud"),
-                                  Demo::tr("Emulate the serial link's delay at N baud (0: none)."),
-                                  Demo::tr("N"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         Demo::tr("Render the dialog offscreen to a PNG file and exit."),
                                         Demo::tr("FILE"));
@@ -63,35 +47,20 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
     const QCommandLineOption titleBar(QStringLiteral("title-bar"),
                                       Demo::tr("With --screenshot, draw the window's title bar above "
                                                "the picture, as a window frame would show it."));
-    parser.addOptions(
-        {help, readOnly, state, device, baud, screenshot, tab, readOnlyNames, readError, exportTree, import, titleBar});
+    parser.addOption(readOnly);
+    commandLine.addStateOption(Demo::tr("The emulated device's state file (default: %1)."));
+    parser.addOption(device);
+    commandLine.addLinkBaudOption();
+    parser.addOptions({screenshot, tab, readOnlyNames, readError, exportTree, import, titleBar});
     const QCommandLineOption palette = DemoPalette::Option();
     parser.addOption(palette);
-    const QCommandLineOption version = parser.addVersionOption();
-    *helpText = HelpWithProgramName(parser, QStringLiteral("wizard-demo"));
+    commandLine.addVersionOption();
 
     DemoOptions options;
-    if (!parser.parse(arguments)) {
-        options.error = parser.errorText();
+    if (!commandLine.parse(arguments, options))
         return options;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        options.error = Demo::tr("Unexpected argument: %1").arg(parser.positionalArguments().first());
-        return options;
-    }
-    options.helpShown = parser.isSet(help);
-    options.versionShown = parser.isSet(version);
     options.readOnly = parser.isSet(readOnly);
-    options.stateFileGiven = parser.isSet(state);
-    options.stateFile = options.stateFileGiven ? parser.value(state) : DefaultStateFile();
     options.screenshotFile = parser.value(screenshot);
-    if (parser.isSet(baud)) {
-        bool ok = false;
-        options.linkBaud = parser.value(baud).toInt(&ok);
-        if (!ok || options.linkBaud < 0)
-            options.error = Demo::tr("--link-baud needs a baud rate such as 9600 or 115200, not \"%1\".")
-                                .arg(parser.value(baud));
-    }
     options.readOnlyNames = parser.isSet(readOnlyNames);
     if (parser.isSet(readError)) {
         const QString setting = parser.value(readError);
@@ -143,9 +112,4 @@ DemoOptions DemoOptions::Parse(const QStringList &arguments, QString *helpText)
             options.error = Demo::tr("--export-tree and --import press different buttons; give one of them.");
     }
     return options;
-}
-
-QString DemoOptions::DefaultStateFile()
-{
-    return FpDeviceAddress::DefaultStateFile();
 }

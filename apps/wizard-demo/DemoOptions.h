@@ -1,16 +1,15 @@
 #pragma once
 
+#include "ProgramCommandLine.h"
+
 #include <QString>
 #include <QStringList>
 
 // What the demo host was asked to do.
-struct DemoOptions
+struct DemoOptions : CommonOptions
 {
     bool readOnly = false;
-    QString stateFile;      // the emulated device's state
-    bool stateFileGiven = false;
     QString busName;        // a device service on the session bus instead of the emulator in process
-    int linkBaud = 0;       // 0 = no emulated link delay
     QString screenshotFile; // render the dialog to this PNG and exit
     int tab = 0;            // 1..3: the tab to open on; 0 = the one used last
     bool readOnlyNames = false; // payment names 1 to 4 refuse writes
@@ -24,10 +23,6 @@ struct DemoOptions
     QString importFile;
     bool titleBar = false;  // the screenshot gets a drawn title bar
     QString palette;        // --palette: see DemoPalette; empty for the platform's
-    QString error;          // set when the arguments are wrong
-    bool helpShown = false;
-    bool versionShown = false;
 
-    static DemoOptions Parse(const QStringList &arguments, QString *helpText);
-    static QString DefaultStateFile();
+    static DemoOptions Parse(const QStringList &arguments);
 };

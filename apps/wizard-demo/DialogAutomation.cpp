@@ -3,6 +3,7 @@
 #include "DemoOptions.h"
 #include "WindowPicture.h"
 #include "DemoText.h"
+#include "ProgramOutput.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,14 +15,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <cstdio>
-
 namespace {
 
-void PrintLine(FILE *Stream, const QString &Text)
-{
-    std::fprintf(Stream, "%s\n", Text.toLocal8Bit().constData());
-}
+using ProgramOutput::printLine;
 
 // The dialog once it is shown and read, or null while it is not.
 QWidget *ReadyDialog()
@@ -91,7 +87,7 @@ void DialogAutomation::Tick()
         if (auto *Box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             Box && Box->isVisible() && Box->objectName() == QLatin1String("frmQalMessageBox")) {
             const auto *Text = Box->findChild<QLabel *>(QStringLiteral("lblText"));
-            PrintLine(stderr, Demo::tr("wizard-demo: the dialog says: %1").arg(Text ? Text->text() : Box->windowTitle()));
+            printLine(stderr, Demo::tr("wizard-demo: the dialog says: %1").arg(Text ? Text->text() : Box->windowTitle()));
             Box->reject();
             return;
         }
@@ -171,7 +167,7 @@ void DialogAutomation::Render(QWidget *Window)
     FRendered = true;
     QString Reason;
     if (SaveWindowPicture(Window, FTitleBar, FScreenshotFile, &Reason)) {
-        PrintLine(stdout, Demo::tr("wizard-demo: screenshot of \"%1\" written to %2")
+        printLine(stdout, Demo::tr("wizard-demo: screenshot of \"%1\" written to %2")
                               .arg(Window->windowTitle(), FScreenshotFile));
     } else {
         Fail(Demo::tr("cannot write the screenshot to %1: %2").arg(FScreenshotFile, Reason));
@@ -182,7 +178,7 @@ void DialogAutomation::Fail(const QString &Message)
 {
     // The first failure tells the cause; what follows from it is not told again.
     if (FSucceeded)
-        PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(Message));
+        ProgramOutput::printMessage(stderr, Message);
     FSucceeded = false;
 }
 

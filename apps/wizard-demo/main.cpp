@@ -10,14 +10,15 @@
 #include "FpEmulator.h"
 #include "FpResultCodes.h"
 #include "FpStateFile.h"
+#include "ProgramOutput.h"
 #include "SessionBusAutolaunch.h"
+#include "StateSaving.h"
 #include "ToolTranslation.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusInterface>
-#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
@@ -29,7 +30,6 @@
 #include <QWidget>
 
 #include <csignal>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -38,10 +38,8 @@ namespace {
 
 using WizardShowFunction = void (*)(bool, const QFont *, const QVariant *);
 
-void PrintLine(FILE *stream, const QString &text)
-{
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
-}
+using ProgramOutput::printLine;
+using ProgramOutput::printMessage;
 
 // The theme's icon where the desktop has one installed, else the program's own; a PNG beside the
 // drawing, since Qt's SVG icon engine may be absent.
@@ -79,13 +77,13 @@ bool LoadLocalDevice(FpEmulator &Device, const DemoOptions &Options)
     Device.setLinkBaud(Options.linkBaud);
     const FpStateFile::LoadResult loaded = FpStateFile::load(Device, Options.stateFile);
     if (loaded.outcome == FpStateFile::LoadResult::Outcome::Refused) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(loaded.message));
+        printMessage(stderr, loaded.message);
         return false;
     }
     // A screenshot saves nothing, so the notice would not be true.
     if (loaded.outcome == FpStateFile::LoadResult::Outcome::NotThereYet && Options.stateFileGiven
         && Options.screenshotFile.isEmpty())
-        PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(loaded.message));
+        printMessage(stderr, loaded.message);
     if (Options.readOnlyNames) {
         for (int purpose : {66, 67, 68, 223})
             Device.setCaptionReadOnly(purpose, true);
@@ -104,13 +102,13 @@ std::unique_ptr<QDBusInterface> OpenBusDevice(const QString &BusName)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        PrintLine(stderr, Demo::tr("wizard-demo: no session bus: %1").arg(bus.lastError().message()));
+        printLine(stderr, Demo::tr("wizard-demo: no session bus: %1").arg(bus.lastError().message()));
         return nullptr;
     }
     auto device = std::make_unique<QDBusInterface>(BusName, QLatin1String(FpDeviceAddress::ObjectPath),
                                                    QLatin1String(FpDeviceAddress::Interface), bus);
     if (!device->isValid()) {
-        PrintLine(stderr, Demo::tr("wizard-demo: no device service %1 on the session bus: %2")
+        printLine(stderr, Demo::tr("wizard-demo: no device service %1 on the session bus: %2")
                               .arg(BusName, device->lastError().message()));
         return nullptr;
     }
@@ -142,22 +140,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("wizard-demo"));
     QApplication::setApplicationVersion(QStringLiteral(ECRWIZARD_TOOLS_VERSION));
     ToolTranslation::Install(app, QStringLiteral("ecrwizard-demo"));
-    QString helpText;
-    const DemoOptions options = DemoOptions::Parse(QCoreApplication::arguments(), &helpText);
-    if (!options.error.isEmpty()) {
-        PrintLine(stderr, Demo::tr("wizard-demo: %1 (see --help)").arg(options.error));
-        return 2;
-    }
-    if (options.helpShown) {
-        PrintLine(stdout, helpText);
-        return 0;
-    }
-    if (options.versionShown) {
-        PrintLine(stdout, QStringLiteral("wizard-demo %1").arg(QCoreApplication::applicationVersion()));
-        return 0;
-    }
+    const DemoOptions options = DemoOptions::Parse(QCoreApplication::arguments());
+    if (const std::optional<int> status = ProgramCommandLine::answer(options))
+        return *status;
     if (noDisplay) {
-        PrintLine(stderr, Demo::tr("wizard-demo: there is no display here; use --screenshot FILE "
+        printLine(stderr, Demo::tr("wizard-demo: there is no display here; use --screenshot FILE "
                                    "to render the dialog to a PNG instead."));
         return 2;
     }
@@ -184,7 +171,7 @@ int main(int argc, char *argv[])
     if (options.busName.isEmpty()) {
         stateLock.emplace(options.stateFile);
         if (stateLock->refused()) {
-            PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(stateLock->message()));
+            printMessage(stderr, stateLock->message());
             return 2;
         }
         if (!LoadLocalDevice(localDevice, options))
@@ -204,7 +191,7 @@ int main(int argc, char *argv[])
     }
     const auto wizardShow = reinterpret_cast<WizardShowFunction>(library.resolve("WizardShow"));
     if (!wizardShow) {
-        PrintLine(stderr, Demo::tr("wizard-demo: cannot load WizardShow from the dialog library: %1")
+        printLine(stderr, Demo::tr("wizard-demo: cannot load WizardShow from the dialog library: %1")
                               .arg(library.errorString()));
         return 1;
     }
@@ -220,17 +207,16 @@ int main(int argc, char *argv[])
     try {
         wizardShow(options.readOnly, &font, &driver);
     } catch (const std::exception &error) {
-        PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(QString::fromUtf8(error.what())));
+        printMessage(stderr, QString::fromUtf8(error.what()));
         result = 1;
     }
     if (automation && !automation->Succeeded())
         result = 1;
 
     if (!busDevice && options.screenshotFile.isEmpty()) {
-        QDir().mkpath(QFileInfo(options.stateFile).absolutePath());
         QString error;
-        if (!localDevice.saveState(options.stateFile, &error)) {
-            PrintLine(stderr, QStringLiteral("wizard-demo: %1").arg(error));
+        if (!StateSaving::save(localDevice, options.stateFile, &error)) {
+            printMessage(stderr, error);
             result = 1;
         }
     }
