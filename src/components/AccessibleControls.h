@@ -18,5 +18,6 @@ void LabelControl(QLabel *Label, QWidget *Control);
 void MarkViewOnly(QWidget *Control, bool ViewOnly = true);
 
 // Installs the library's accessible interfaces once per process (they are removed when the
-// library is unloaded). Every form and control of the library calls it before it is shown.
+// library is unloaded). Every form of the library calls it as it is made, before any of its
+// controls is asked about; a control is never shown outside a form.
 void EnsureAccessibleControls();

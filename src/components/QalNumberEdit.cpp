@@ -1,6 +1,5 @@
 #include "components/QalNumberEdit.h"
 
-#include "components/AccessibleControls.h"
 #include "components/ExceptionDisplay.h"
 #include "components/QalControlUtils.h"
 #include "components/QalEditButtons.h"
@@ -81,7 +80,6 @@ TQalCustomNumberEdit::TQalCustomNumberEdit(QWidget *parent)
     : TQalCustomButtonEdit(parent)
     , FUpDownType(DefaultUpDownType)
 {
-    EnsureAccessibleControls();
     // Whatever changes the text outside the judged paths (code calling the edit's own slots, the
     // context menu's actions) is judged here, after the fact.
     connect(this, &QLineEdit::textChanged, this, &TQalCustomNumberEdit::TextChangedElsewhere);
