@@ -31,5 +31,9 @@
         <source>%1 (see --help)</source>
         <translation>%1 (см. --help)</translation>
     </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Показать версию и выйти.</translation>
+    </message>
 </context>
 </TS>

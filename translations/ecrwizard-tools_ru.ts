@@ -369,10 +369,6 @@
         <translation>прервано сигналом %1.</translation>
     </message>
     <message>
-        <source>Show the version and exit.</source>
-        <translation>Показать версию и выйти.</translation>
-    </message>
-    <message>
         <source>The device: state:PATH or dbus:NAME (default: the emulated device of wizard-demo).</source>
         <translation>Устройство: state:ПУТЬ или dbus:ИМЯ (по умолчанию — эмулированное устройство wizard-demo).</translation>
     </message>

@@ -49,7 +49,7 @@ TXchOptions::TCommand CommandNamed(const QString &Name)
 TXchOptions TXchOptions::Parse(const QStringList &Arguments, QString *HelpText)
 {
     ProgramCommandLine CommandLine(QStringLiteral("ecr-xch"));
-    CommandLine.addVersionOption(Xch::tr("Show the version and exit."));
+    CommandLine.addVersionOption();
     QCommandLineParser &Parser = CommandLine.parser();
     const QCommandLineOption Device(QStringLiteral("device"),
                                     Xch::tr("The device: state:PATH or dbus:NAME (default: the "

@@ -30,12 +30,8 @@ void ProgramCommandLine::addLinkBaudOption()
 
 void ProgramCommandLine::addVersionOption()
 {
-    m_version = m_parser.addVersionOption();
-}
-
-void ProgramCommandLine::addVersionOption(const QString &description)
-{
-    m_version.emplace(QStringLiteral("version"), description);
+    // Not Qt's own option, whose text differs from the other options' and is Qt's to translate.
+    m_version.emplace(QStringList{QStringLiteral("v"), QStringLiteral("version")}, tr("Show the version and exit."));
     m_parser.addOption(*m_version);
 }
 

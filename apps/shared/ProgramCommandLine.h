@@ -38,10 +38,8 @@ public:
     // --state FILE; the description's %1 is the default file.
     void addStateOption(const QString &description);
     void addLinkBaudOption();
-    // Qt's -v and --version.
+    // -v and --version, alike in every program.
     void addVersionOption();
-    // --version alone, described so.
-    void addVersionOption(const QString &description);
 
     enum class Positionals { Refused, Taken };
     // Fills the shared options of Options. False when the command line cannot be read further (an
