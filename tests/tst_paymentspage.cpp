@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void altDTypesTheMark_data();
     void altDTypesTheMark();
     void typingStopsAtTheCaptionLength();
+    void gridScrollsSidewaysOnlyWhenItsColumnsDoNotFit();
 
 private:
     std::unique_ptr<FpEmulator> m_device;
@@ -425,6 +427,57 @@ void TestPaymentsPage::typingStopsAtTheCaptionLength()
     Dialog d = OpenDialog(*m_device);
     TypeName(d.grid, 6, QStringLiteral("ПОДАРОЧНЫЙ СЕРТИФИКАТ МАГАЗИНА"));
     QCOMPARE(d.grid->Cell(1, 6), QStringLiteral("ПОДАРОЧНЫЙ СЕРТИФИКАТ МАГАЗИНА").left(18));
+}
+
+void TestPaymentsPage::gridScrollsSidewaysOnlyWhenItsColumnsDoNotFit()
+{
+    Dialog d = OpenDialog(*m_device);
+    QVERIFY(QTest::qWaitForWindowExposed(d.form.get()));
+    TStringGrid *grid = d.grid;
+    const QScrollBar *bar = grid->horizontalScrollBar();
+    const QFontMetrics metrics(grid->font());
+    const auto widestName = [grid, &metrics] {
+        int widest = 0;
+        for (int row = 1; row < grid->RowCount(); ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(grid->Cell(1, row)));
+        return widest;
+    };
+
+    // The designed columns (180 and 311) are wider than the dialog's page: the names' column
+    // takes what the numbers leave, which the names fit in.
+    QCOMPARE(grid->ColWidth(0), 180);
+    const int viewport = grid->viewport()->width();
+    QVERIFY2(180 + 311 > viewport, qPrintable(QString::number(viewport)));
+    QCOMPARE(grid->ColWidth(0) + grid->ColWidth(1), viewport);
+    QVERIFY(widestName() < grid->ColWidth(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 10000);
+    QCOMPARE(bar->maximum(), 0);
+
+    // A longer name still fits; one the column cannot show whole widens it past the viewport.
+    grid->SetCell(1, 3, QString(18, QLatin1Char('W')));
+    QCOMPARE(grid->ColWidth(0) + grid->ColWidth(1), viewport);
+    grid->SetCell(1, 3, QString(60, QLatin1Char('W')));
+    QVERIFY(grid->ColWidth(1) > widestName());
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 10000);
+    grid->SetCell(1, 3, QStringLiteral("КРЕДИТОМ"));
+    QCOMPARE(grid->ColWidth(0) + grid->ColWidth(1), viewport);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 10000);
+
+    // A number column wider than the viewport leaves the names their width, beside it.
+    grid->SetColWidth(0, viewport + 20);
+    QVERIFY(grid->ColWidth(1) > widestName());
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 10000);
+    grid->SetColWidth(0, 180);
+    QCOMPARE(grid->ColWidth(0) + grid->ColWidth(1), viewport);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 10000);
+
+    // Where the designed columns fit, they keep their widths: a form widened, as a wide font
+    // widens it, with its tabs.
+    d.form->setFixedSize(d.form->width() + 200, d.form->height());
+    d.form->pagesInfo->resize(d.form->width(), d.form->pagesInfo->height());
+    QTRY_VERIFY_WITH_TIMEOUT(grid->viewport()->width() >= 180 + 311, 10000);
+    QCOMPARE(grid->ColWidth(1), 311);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 10000);
 }
 
 QTEST_MAIN(TestPaymentsPage)

@@ -28,7 +28,9 @@ struct TCaptionGridDesign
     bool HorizontalLines = true;    // between the lines
     bool RangeSelect = false;
     bool AlwaysShowEditor = false;
-    bool HorizontalScrollBar = true; // as needed; otherwise never
+    // As needed, the text column narrowed to the viewport down to what its texts need; otherwise
+    // never, the text column as set.
+    bool HorizontalScrollBar = true;
     // What a screen reader calls the columns when the header row shows no text.
     QStringList ColumnNames;
 };
@@ -36,7 +38,7 @@ struct TCaptionGridDesign
 // The grid, made a child of Page.
 TStringGrid *CreateCaptionGrid(QWidget *Page, const TCaptionGridDesign &Design);
 
-// Connects the grid's notifications to the page's handlers (Parts 3.2, 3.3): the edit-text
+// Connects the grid's notifications to the page's handlers: the edit-text
 // notification, the editor's opening (the edit mask request) and the key-down notification. The
 // grid calls them in the middle of its own work, so nothing they throw gets back to it
 // (HandleExceptionsLater).
