@@ -149,6 +149,9 @@ remote_tmp = $work/remote-tmp
 [ssh_connection]
 # No connection outlives the test (no ControlPersist), and the host key must be the test's own.
 ssh_args = -F /dev/null -o ControlMaster=no -o IdentitiesOnly=yes -o UserKnownHostsFile=$work/known_hosts -o StrictHostKeyChecking=yes
+# A busy machine's sshd now and then resets a connection while it is being set up (seen as
+# "kex_exchange_identification: Connection reset by peer"); Ansible tries such a connection again.
+retries = 3
 CONFIG
 inventory="$work/registers.yml"
 cat > "$inventory" <<INVENTORY

@@ -14,25 +14,6 @@
 #include <map>
 #include <memory>
 
-// The standard output, written here alone, so that a write that fails is known: the reason of the
-// first failure is kept, nothing more is written after it, and the program ends with it (exit
-// status 2, the reason on stderr) whatever its command did.
-namespace StandardOutput {
-// Off a terminal: what is written goes out in blocks, and on Flush().
-void WriteInBlocks();
-void Write(QByteArrayView Bytes);
-// Sends what the buffer holds; false when anything written so far did not go out.
-bool Flush();
-bool Failed();
-// Why, as a message: "cannot write to the standard output: No space left on device".
-QString Error();
-// Sends what the buffer holds, and raises Error() as the library's Exception when anything
-// written did not go out.
-void RaiseIfFailed();
-// Whether that was raised, and so told as the command's error.
-bool Told();
-} // namespace StandardOutput
-
 // What a command prints: text lines on stdout, or with --json one JSON document instead. A file
 // name is shown as FileNames::Shown() shows it, in text and JSON alike.
 //

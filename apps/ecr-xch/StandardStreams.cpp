@@ -1,7 +1,6 @@
 #include "StandardStreams.h"
 
 #include "FileNames.h"
-#include "Output.h"
 #include "Interruption.h"
 #include "XchText.h"
 
@@ -12,7 +11,9 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -136,3 +137,90 @@ void TStandardOutputFile::Send() const
     StandardOutput::Write(Written.readAll());
     StandardOutput::RaiseIfFailed();
 }
+
+namespace StandardOutput {
+
+namespace {
+int FirstError = 0; // errno of the first write that failed
+bool Raised = false; // and raised as the error of the command, which tells it
+
+// Blocks as large as a pipe holds, held here rather than in stdio's buffer: a listing writes a
+// line or an item at a time, and a copy into this costs a fraction of an fwrite().
+constexpr qsizetype BlockSize = 64 * 1024;
+bool InBlocks = false;
+char Block[BlockSize];
+qsizetype Held = 0;
+
+void Send(const char *Data, qsizetype Size)
+{
+    if (FirstError == 0 && Size > 0 && std::fwrite(Data, 1, size_t(Size), stdout) != size_t(Size))
+        FirstError = errno != 0 ? errno : EIO;
+}
+
+void SendBlock()
+{
+    Send(Block, Held);
+    Held = 0;
+}
+} // namespace
+
+void WriteInBlocks()
+{
+    // stdio's buffer would only copy the blocks once more.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    InBlocks = true;
+}
+
+void Write(QByteArrayView Bytes)
+{
+    if (FirstError != 0 || Bytes.isEmpty())
+        return;
+    if (!InBlocks) {
+        Send(Bytes.data(), Bytes.size());
+        return;
+    }
+    if (Bytes.size() > BlockSize - Held) {
+        SendBlock();
+        if (Bytes.size() >= BlockSize) {
+            Send(Bytes.data(), Bytes.size());
+            return;
+        }
+    }
+    std::memcpy(Block + Held, Bytes.data(), size_t(Bytes.size()));
+    Held += Bytes.size();
+}
+
+bool Flush()
+{
+    SendBlock();
+    if (FirstError == 0 && std::fflush(stdout) != 0)
+        FirstError = errno != 0 ? errno : EIO;
+    return FirstError == 0;
+}
+
+bool Failed()
+{
+    return FirstError != 0;
+}
+
+QString Error()
+{
+    if (StandardStreams::OutputClosed())
+        return Xch::tr("the standard output is closed");
+    return Xch::tr("cannot write to the standard output: %1").arg(qt_error_string(FirstError));
+}
+
+void RaiseIfFailed()
+{
+    if (Flush())
+        return;
+    Raised = true;
+    throw Exception(Error());
+}
+
+bool Told()
+{
+    return Raised;
+}
+
+} // namespace StandardOutput

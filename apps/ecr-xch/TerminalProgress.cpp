@@ -1,7 +1,7 @@
 #include "TerminalProgress.h"
 
-#include "Output.h"
 #include "Interruption.h"
+#include "StandardStreams.h"
 
 #include <QByteArray>
 

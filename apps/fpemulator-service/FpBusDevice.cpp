@@ -2,6 +2,7 @@
 
 #include "FiscalPrinterBus.h"
 #include "FpEmulator.h"
+#include "ProgramOutput.h"
 #include "ServiceText.h"
 
 #include <QDBusArgument>
@@ -164,7 +165,7 @@ std::optional<QDBusMessage> FpBusDevice::advanceWrites(Job &job, FpEmulator &cli
     if (std::optional<QDBusMessage> refused = refusal(message)) {
         QString error;
         if (m_unsaved && !save(&error))
-            std::fprintf(stderr, "fpemulator-service: %s\n", error.toLocal8Bit().constData());
+            ProgramOutput::printLine(stderr, QStringLiteral("fpemulator-service: ") + error);
         return refused;
     }
     const qsizetype next = job.codes.size();
@@ -313,7 +314,7 @@ void FpBusDevice::clientLeft(const QString &client)
     m_claim = Claim();
     QString error;
     if (m_unsaved && !save(&error))
-        std::fprintf(stderr, "fpemulator-service: %s\n", error.toLocal8Bit().constData());
+        ProgramOutput::printLine(stderr, QStringLiteral("fpemulator-service: ") + error);
 }
 
 bool FpBusDevice::save(QString *error)
