@@ -28,10 +28,12 @@ public:
         Grid->installEventFilter(this);
         connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TCaptionColumnFit::Fit);
         const QAbstractItemModel *model = Grid->model();
-        connect(model, &QAbstractItemModel::dataChanged, this, &TCaptionColumnFit::Fit);
+        // A reading sets every cell: each change measures only its own texts, and all of them
+        // only where the column is wider than its room and a text may give some back.
+        connect(model, &QAbstractItemModel::dataChanged, this, &TCaptionColumnFit::CellsChanged);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &TCaptionColumnFit::Fit);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &TCaptionColumnFit::Fit);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &TCaptionColumnFit::Fit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TCaptionColumnFit::FitIfWider);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TCaptionColumnFit::FitIfWider);
         Fit();
     }
 
@@ -45,16 +47,27 @@ protected:
     }
 
 private:
-    // The widest text of the column, the header's included, with the margins it is drawn within
-    // and the grid line.
-    int TextsWidth() const
+    // The widest text of the cells of the column from row First to row Last, with the margins
+    // it is drawn within and the grid line.
+    int CellsWidth(int First, int Last) const
     {
         const QStyle *style = FGrid->style();
         const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FGrid) + 1) + 1;
         const QFontMetrics cells(FGrid->font());
         int width = 0;
-        for (int row = FGrid->FixedRows(); row < FGrid->RowCount(); ++row)
-            width = qMax(width, cells.horizontalAdvance(FGrid->Cell(CaptionColumn, row)) + cellMargin);
+        for (int row = qMax(First, FGrid->FixedRows()); row <= Last; ++row) {
+            const QString text = FGrid->Cell(CaptionColumn, row);
+            if (!text.isEmpty())
+                width = qMax(width, cells.horizontalAdvance(text) + cellMargin);
+        }
+        return width;
+    }
+
+    // The widest text of the column, the header's included.
+    int TextsWidth() const
+    {
+        const QStyle *style = FGrid->style();
+        int width = CellsWidth(0, FGrid->RowCount() - 1);
         if (FGrid->FixedRows() > 0) {
             const QHeaderView *header = FGrid->horizontalHeader();
             const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
@@ -64,19 +77,59 @@ private:
         return width;
     }
 
-    void Fit()
+    // What the viewport leaves the column beside the others.
+    int Room() const
     {
-        if (FFitting)
-            return;
-        const QScopedValueRollback fitting(FFitting, true);
         int room = FGrid->viewport()->width();
         for (int col = 0; col < FGrid->ColCount(); ++col) {
             if (col != CaptionColumn)
                 room -= FGrid->ColWidth(col);
         }
-        const int width = room >= FDesignedWidth ? FDesignedWidth : qMax(room, TextsWidth());
-        if (width != FGrid->ColWidth(CaptionColumn))
-            FGrid->SetColWidth(CaptionColumn, width);
+        return room;
+    }
+
+    void SetWidth(int Width)
+    {
+        if (Width == FGrid->ColWidth(CaptionColumn))
+            return;
+        const QScopedValueRollback fitting(FFitting, true);
+        FGrid->SetColWidth(CaptionColumn, Width);
+    }
+
+    bool Idle() const { return FFitting; }
+
+    void Fit()
+    {
+        if (Idle())
+            return;
+        const int room = Room();
+        SetWidth(room >= FDesignedWidth ? FDesignedWidth : qMax(room, TextsWidth()));
+    }
+
+    // Rows come and go: only a column wider than its room has width that a row may have held.
+    void FitIfWider()
+    {
+        if (!Idle() && FGrid->ColWidth(CaptionColumn) > Room())
+            Fit();
+    }
+
+    void CellsChanged(const QModelIndex &TopLeft, const QModelIndex &BottomRight)
+    {
+        if (Idle() || TopLeft.column() > CaptionColumn || BottomRight.column() < CaptionColumn)
+            return;
+        const int room = Room();
+        if (room >= FDesignedWidth)
+            return; // the design's width, whatever the texts
+        const int shown = FGrid->ColWidth(CaptionColumn);
+        if (shown > room) {
+            Fit(); // a text changed may have been the one that needed the width
+            return;
+        }
+        // The column fits its room and every other text fits it: only a wider one changes it.
+        // The model's rows are the grid's below its fixed rows.
+        const int needed = CellsWidth(TopLeft.row() + FGrid->FixedRows(), BottomRight.row() + FGrid->FixedRows());
+        if (needed > shown)
+            SetWidth(needed);
     }
 
     TStringGrid *FGrid;
