@@ -21,10 +21,11 @@ public:
     TCaptionColumnFit(TStringGrid *Grid, int DesignedWidth)
         : QObject(Grid)
         , FGrid(Grid)
+        , FViewport(Grid->viewport())
         , FDesignedWidth(DesignedWidth)
     {
         // The viewport narrows when the vertical scroll bar shows, not only when the grid does.
-        Grid->viewport()->installEventFilter(this);
+        FViewport->installEventFilter(this);
         Grid->installEventFilter(this);
         connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TCaptionColumnFit::Fit);
         const QAbstractItemModel *model = Grid->model();
@@ -40,8 +41,12 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if ((Watched == FGrid->viewport() && Event->type() == QEvent::Resize)
-            || (Watched == FGrid && (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)))
+        // Pointers compared only: the grid's children, the viewport among them, go after the
+        // grid's own destructors ran, so the viewport's last events come while the grid is no
+        // longer a scroll area.
+        const QEvent::Type Type = Event->type();
+        if ((Watched == FViewport && Type == QEvent::Resize)
+            || (Watched == FGrid && (Type == QEvent::FontChange || Type == QEvent::StyleChange)))
             Fit();
         return QObject::eventFilter(Watched, Event);
     }
@@ -80,7 +85,7 @@ private:
     // What the viewport leaves the column beside the others.
     int Room() const
     {
-        int room = FGrid->viewport()->width();
+        int room = FViewport->width();
         for (int col = 0; col < FGrid->ColCount(); ++col) {
             if (col != CaptionColumn)
                 room -= FGrid->ColWidth(col);
@@ -133,6 +138,7 @@ private:
     }
 
     TStringGrid *FGrid;
+    QWidget *FViewport;
     int FDesignedWidth;
     bool FFitting = false;
 };
