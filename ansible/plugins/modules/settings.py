@@ -28,17 +28,10 @@ description:
 author:
   - ecrwizard developers (@ecrwizard)
 requirements:
-  - C(ecr-xch) on the managed host (Debian package C(ecrwizard-tools))
   - For C(dbus:) devices, a session bus with C(fpemulator-service) or the driver serving the name
+extends_documentation_fragment:
+  - ecrwizard.fiscal.ecr_xch
 options:
-  device:
-    description:
-      - The device, as C(ecr-xch --device) takes it.
-      - C(state:PATH) is an emulated device kept in the state file PATH on the managed host; a
-        relative PATH is taken from the module's working folder.
-      - C(dbus:NAME) is a device served on the session bus under NAME.
-    type: str
-    required: true
   src:
     description:
       - An exchange file (C(.xch)) on the managed host, as C(ecr-xch import) reads it.
@@ -68,17 +61,6 @@ options:
       - No backup is made when nothing changes.
     type: bool
     default: true
-  ecr_xch:
-    description:
-      - The ecr-xch program, a name looked up on the managed host's C(PATH) or a path.
-    type: path
-    default: ecr-xch
-  bus_address:
-    description:
-      - The session bus of a C(dbus:) device.
-      - Default the module's environment C(DBUS_SESSION_BUS_ADDRESS), else the user bus
-        C(unix:path=$XDG_RUNTIME_DIR/bus), the session of the cashier's login on a register.
-    type: str
 notes:
   - Check mode compares and writes nothing; C(changes) then lists what would be written.
   - Diff mode shows the settings that change, one line each, by section and purpose

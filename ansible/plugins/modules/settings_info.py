@@ -19,16 +19,9 @@ description:
   - The device's passwords (caption purposes 121 and 249) are never read.
 author:
   - ecrwizard developers (@ecrwizard)
-requirements:
-  - C(ecr-xch) on the managed host (Debian package C(ecrwizard-tools))
+extends_documentation_fragment:
+  - ecrwizard.fiscal.ecr_xch
 options:
-  device:
-    description:
-      - The device, as C(ecr-xch --device) takes it.
-      - C(state:PATH) is an emulated device kept in the state file PATH on the managed host.
-      - C(dbus:NAME) is a device served on the session bus under NAME.
-    type: str
-    required: true
   groups:
     description:
       - The groups to read, as C(ecr-xch export --groups) takes them, by name or number
@@ -38,17 +31,6 @@ options:
       - Default everything, the picture memory included.
     type: list
     elements: raw
-  ecr_xch:
-    description:
-      - The ecr-xch program, a name looked up on the managed host's C(PATH) or a path.
-    type: path
-    default: ecr-xch
-  bus_address:
-    description:
-      - The session bus of a C(dbus:) device.
-      - Default the module's environment C(DBUS_SESSION_BUS_ADDRESS), else the user bus
-        C(unix:path=$XDG_RUNTIME_DIR/bus).
-    type: str
 notes:
   - Read C(values) as C(result['values']) in a template, since C(result.values) is the mapping's
     own method there.
