@@ -11,6 +11,7 @@ name=org.ecrwizard.FpEmulator
 rm -rf "$work" && mkdir -p "$work"
 
 fail() { echo "activation: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/private-bus.sh"
 
 # The state, parent and group of a process into $fields, read by the shell itself (polled often).
 read_fields() {
@@ -81,23 +82,7 @@ else
     echo "activation: systemd-analyze was not found (Debian package systemd): the user unit is not verified"
 fi
 
-# A session bus that knows no other service folder; what it starts inherits its environment.
-cat > "$work/bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$servicedir</servicedir>
-  <limit name="service_start_timeout">120000</limit>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
+# What the bus starts inherits its environment.
 unset DBUS_SESSION_BUS_ADDRESS
 export XDG_DATA_HOME="$work/data"
 state="$XDG_DATA_HOME/wizard-demo/emulated-device.json"
@@ -105,12 +90,12 @@ state="$XDG_DATA_HOME/wizard-demo/emulated-device.json"
 # Job control gives the daemon a process group of its own, which the service it starts joins:
 # ending the group leaves nothing behind, whatever failed.
 set -m
-mkfifo "$work/address"
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 \
-    3> "$work/address" > "$work/bus.log" 2>&1 &
-group=$!
+# A session bus that knows no other service folder.
+start_private_bus "$work" "<servicedir>$servicedir</servicedir>" \
+    '<limit name="service_start_timeout">120000</limit>'
+group="$bus_pid"
+address="$bus_address"
 trap 'kill -KILL -- "-$group" 2>/dev/null || true' EXIT
-read -r address < "$work/address" || { cat "$work/bus.log"; fail "dbus-daemon gave no address"; }
 
 call() {
     dbus-send --bus="$address" --print-reply=literal --reply-timeout=120000 "$@" 2> "$work/call.err" \

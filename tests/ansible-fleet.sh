@@ -20,6 +20,7 @@ rm -rf "$work" && mkdir -p "$work"
 mkdir -p "$HOME"
 
 fail() { echo "ansible-fleet: $*" >&2; exit 1; }
+. "$here/private-bus.sh"
 for tool in ansible-playbook dbus-daemon dbus-send; do
     command -v "$tool" > /dev/null || fail "$tool is missing (scripts/setup installs ansible-core and dbus)"
 done
@@ -27,20 +28,6 @@ done
 results() { /usr/bin/python3 "$here/ansible/results.py" "$@"; }
 
 # --- The bus and its two services --------------------------------------------------------------
-cat > "$work/bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
 # Every background program in a process group of its own, all ended whatever fails.
 set -m
 groups=()
@@ -50,11 +37,9 @@ cleanup() {
     { wait; } 2> /dev/null
 }
 trap cleanup EXIT
-mkfifo "$work/address"
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 \
-    3> "$work/address" > "$work/bus.log" 2>&1 &
-groups+=($!)
-read -r address < "$work/address" || { cat "$work/bus.log"; fail "dbus-daemon gave no address"; }
+start_private_bus "$work"
+groups+=("$bus_pid")
+address="$bus_address"
 export DBUS_SESSION_BUS_ADDRESS="$address"
 
 call() {

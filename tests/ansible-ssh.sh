@@ -14,6 +14,7 @@ rm -rf "$work" && mkdir -p -m 700 "$work"
 mkdir -p "$HOME"
 
 fail() { echo "ansible-ssh: $*" >&2; exit 1; }
+. "$here/private-bus.sh"
 skip() { echo "ansible-ssh: SKIPPED: $*"; exit 77; }
 results() { /usr/bin/python3 "$here/ansible/results.py" "$@"; }
 sshd=/usr/sbin/sshd
@@ -97,25 +98,9 @@ done
 echo "[127.0.0.1]:$port $(cut -d' ' -f1,2 "$work/host_key.pub")" > "$work/known_hosts"
 
 # The bus on the managed host and the device it serves.
-cat > "$work/bus.conf" <<CONFIG
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONFIG
-mkfifo "$work/address"
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 \
-    3> "$work/address" > "$work/bus.log" 2>&1 &
-groups+=($!)
-read -r address < "$work/address" || { cat "$work/bus.log"; fail "dbus-daemon gave no address"; }
+start_private_bus "$work"
+groups+=("$bus_pid")
+address="$bus_address"
 name=org.ecrwizard.Test.OverSsh
 DBUS_SESSION_BUS_ADDRESS="$address" "$bin/fpemulator-service" --name "$name" --state "$work/bus-device.json" \
     > "$work/service.log" 2>&1 &
